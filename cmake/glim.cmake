@@ -1,0 +1,60 @@
+# Helpers shared by every folder's CMakeLists: tests, fuzz targets and benchmarks.
+find_package(GTest QUIET)
+find_package(benchmark QUIET)
+
+# glim_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l] [WINDOW])
+#   A GoogleTest executable registered with ctest. WINDOW marks tests that need a display
+#   (the test command runs the suite under Xvfb when there is none).
+function(glim_add_test name)
+  if(GLIM_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}" GLIM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(labels ${T_LABELS})
+  if(T_WINDOW)
+    list(APPEND labels window)
+  endif()
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  endif()
+endfunction()
+
+# glim_add_fuzzer(NAME SOURCES a.cpp LIBS x [SECONDS n])
+#   A libFuzzer target, built only in the fuzz build (clang). ctest runs it for a bounded time.
+function(glim_add_fuzzer name)
+  if(NOT GLIM_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${name} PRIVATE GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}")
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=10
+                   -print_final_stats=1 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
+
+# glim_add_bench(NAME SOURCES a.cpp LIBS x)
+#   A Google Benchmark executable; `./glim bench` runs every one of them.
+function(glim_add_bench name)
+  if(GLIM_FUZZ OR GLIM_SANITIZE)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
