@@ -1,0 +1,28 @@
+// Debug log sink: one formatted line at a time to standard error.
+#include "engine/base/Log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace gx {
+namespace {
+std::atomic<bool> g_enabled{std::getenv("GLIM_QUIET") == nullptr};
+}
+
+void setLogEnabled(bool enabled) { g_enabled = enabled; }
+bool isLogEnabled() { return g_enabled; }
+
+void log(const char* format, ...) {
+    if (!g_enabled) return;
+    char line[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    // One fprintf per line keeps lines from different threads whole.
+    std::fprintf(stderr, "glim: %s\n", line);
+}
+
+}  // namespace gx

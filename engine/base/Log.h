@@ -1,0 +1,14 @@
+// Debug logging for the engine and the game: printf-style lines to standard error on the desktop
+// (the Android host would route the same calls to its log).
+#pragma once
+
+namespace gx {
+
+// Writes one debug line ("glim: " prefix, newline added). Thread-safe.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Silences or restores debug lines (tests and the bot run quietly unless asked otherwise).
+void setLogEnabled(bool enabled);
+bool isLogEnabled();
+
+}  // namespace gx
