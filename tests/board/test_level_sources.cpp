@@ -27,9 +27,9 @@ spawn green 30 yellow 30
 spawn anchor 10 red 30
 seed 4 2
 grid
-  .  G  ~  #
-  H  h  \  /
+  .  G  ~  H
   R~ Y! A  =150
+  #  h  \  /
 end
 )";
 
@@ -58,7 +58,7 @@ TEST(LevelText, ParsesEveryKeywordAndCellSymbol) {
     ASSERT_EQ(level.seeds.size(), 1u);
     EXPECT_EQ(level.columns, 4);
     EXPECT_EQ(level.rows, 3);
-    EXPECT_EQ(level.cells, (std::vector<int>{101, 502, 201, 0, 300, 400, 700, 800, 606, 903, 516, 150}));
+    EXPECT_EQ(level.cells, (std::vector<int>{101, 502, 201, 300, 606, 903, 516, 150, 0, 400, 700, 800}));
 }
 
 TEST(LevelText, RoundTripGivesTheSameBytes) {
@@ -68,7 +68,8 @@ TEST(LevelText, RoundTripGivesTheSameBytes) {
     LevelConfig config;
     config.initFromData(bytes);
     EXPECT_EQ(config.moves, 20);
-    EXPECT_EQ(config.getCell(0, 3), 150);  // the last row of the text is the bottom of the board
+    EXPECT_EQ(config.getCell(0, 3), 800);  // the last row of the text is the bottom of the board
+    EXPECT_EQ(config.getCell(1, 3), 150);
     EXPECT_EQ(config.getCell(2, 0), 101);
 
     std::string text = levelc::writeLevelText(levelc::levelFromConfig(config));
@@ -149,6 +150,33 @@ TEST(LevelRules, BrokenLevelsAreRefusedWithTheirReason) {
         EXPECT_EQ(errors[0].line, c.wantLine) << errors[0].message;
         EXPECT_NE(errors[0].message.find(c.reason), std::string::npos) << errors[0].message;
     }
+    // Cells below an outside cell or a slope are refused unless a slope beside them slides pieces in.
+    struct GridCase {
+        const char* grid;
+        int wantLine;  // 0: accepted
+    };
+    const GridCase grids[] = {
+        {" . .\n # .\n . .\n", 8},   // nothing can reach the bottom-left cell
+        {" . .\n / .\n . .\n", 8},   // nor below a slope
+        {" . # .\n \\ . .\n", 0},  // the slope on the left slides pieces into the cell below "#"
+        {" . # .\n . . /\n", 0},    // and so does a mirrored slope on the right
+        {" . # .\n . . .\n \\ . .\n", 7},  // but only into cells level with it or lower
+        {" . .\n # .\n # .\n", 0},  // outside cells below outside cells are fine
+    };
+    for (const GridCase& g : grids) {
+        std::string text = "moves 20\ntarget green 5\nstars 1 2 3\nspawn green 50 red 50\ngrid\n" +
+                           std::string(g.grid) + "end\n";
+        std::vector<Diagnostic> errors;
+        levelc::compileLevel(text, &errors);
+        if (g.wantLine == 0) {
+            EXPECT_TRUE(errors.empty()) << g.grid << errors[0].message;
+        } else {
+            ASSERT_FALSE(errors.empty()) << g.grid;
+            EXPECT_EQ(errors[0].line, g.wantLine) << errors[0].message;
+            EXPECT_NE(errors[0].message.find("never be refilled"), std::string::npos) << errors[0].message;
+        }
+    }
+
     // More than eight rows.
     std::string tall = "moves 20\ntarget green 5\nstars 1 2 3\nspawn green 100\ngrid\n";
     for (int r = 0; r < 9; ++r) tall += " .\n";

@@ -263,6 +263,7 @@ private:
                               std::to_string(m_firstRowLine) + ") has " + std::to_string(m_rows.front().size()));
         }
         m_rows.push_back(std::move(row));
+        m_result.level.gridRowLines.push_back(lineNo);
     }
 
     void finishGrid() {
@@ -285,6 +286,53 @@ private:
     std::vector<std::vector<int>> m_rows;
     int m_firstRowLine = 0;
 };
+
+bool blocksFalls(int code) {
+    const int kind = code / 100;
+    return code >= 0 && (kind == 0 || kind == 7 || kind == 8);
+}
+
+bool holdsPiece(int code) {
+    const int kind = code / 100;
+    return kind == 1 || kind == 2 || kind == 5 || kind == 6 || kind == 9;
+}
+
+// Nothing falls across an outside cell or a slope, so a piece cell below one is refilled only by a
+// slide off a slope beside it (a slope on the left slides right, a mirrored one on the right slides
+// left). Without one, the first clear there leaves a hole for the rest of the level.
+template <typename Fail>
+void checkRefill(const LevelSource& level, Fail& fail) {
+    if (level.columns <= 0 || level.rows <= 0 ||
+        level.cells.size() != static_cast<size_t>(level.columns) * static_cast<size_t>(level.rows)) {
+        return;
+    }
+    auto at = [&](int line, int col) {
+        return level.cells[static_cast<size_t>(line) * static_cast<size_t>(level.columns) + static_cast<size_t>(col)];
+    };
+    for (int c = 0; c < level.columns; ++c) {
+        bool blocked = false;
+        bool relieved = false;
+        for (int line = 0; line < level.rows; ++line) {  // top row first
+            const int code = at(line, c);
+            if (blocksFalls(code)) {
+                blocked = true;
+                relieved = false;
+                continue;
+            }
+            if ((c > 0 && at(line, c - 1) / 100 == 7) || (c + 1 < level.columns && at(line, c + 1) / 100 == 8)) {
+                relieved = true;
+            }
+            if (blocked && !relieved && holdsPiece(code)) {
+                const int sourceLine = static_cast<size_t>(line) < level.gridRowLines.size()
+                                           ? level.gridRowLines[static_cast<size_t>(line)]
+                                           : level.gridLine;
+                fail(sourceLine, "the cell in column " + std::to_string(c + 1) +
+                                                    " lies below an outside cell or slope and would never be refilled");
+                return;
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -412,6 +460,7 @@ std::vector<Diagnostic> checkLevel(const LevelSource& level) {
     if (level.rows > 0 && pieceCells == 0) {
         fail(level.gridLine, "the grid holds no piece");
     }
+    checkRefill(level, fail);
 
     // Star thresholds: one, two and three stars are read, each harder than the last.
     if (level.starsLine == 0) {

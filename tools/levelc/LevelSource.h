@@ -33,6 +33,7 @@ struct LevelSource {
     int gridLine = 0;
     std::vector<int> targetLines;
     std::vector<int> seedLines;
+    std::vector<int> gridRowLines;  // one per grid row, top row first
 };
 
 struct ParseResult {
