@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
 
 namespace gx {
 namespace {
@@ -142,8 +144,25 @@ HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled, con
 }  // namespace
 
 HttpClient& HttpClient::getInstance() {
-    static HttpClient instance;
+    static HttpClient& instance = [] () -> HttpClient& {
+        // Never destroyed: detached workers and the Director's scheduler may refer to it until exit.
+        auto* client = new HttpClient();
+        client->m_followsDirector = true;
+        return *client;
+    }();
     return instance;
+}
+
+void HttpClient::followDirector() {
+    Scheduler* scheduler = Director::getInstance().getScheduler();
+    if (scheduler->hasUpdate(this)) return;
+    if (m_polledByDirector && !m_pending.empty()) {
+        log("http: the Director was reset; %zu pending callbacks dropped", m_pending.size());
+        for (auto& [id, pending] : m_pending) pending.cancelled->store(true);
+        m_pending.clear();
+    }
+    scheduler->scheduleUpdate(this, Scheduler::kPrioritySystem, false, [this](float) { poll(); });
+    m_polledByDirector = true;
 }
 
 HttpClient::HttpClient() : m_shared(std::make_shared<Shared>()) { initCurlOnce(); }
@@ -164,6 +183,7 @@ HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const voi
             methodName(request.method), request.url.c_str());
         return 0;
     }
+    if (m_followsDirector) followDirector();
     HttpRequestId id = m_nextId++;
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_pending[id] = Pending{std::move(callback), owner, cancelled};

@@ -33,7 +33,9 @@ public:
     void cancel(HttpRequestId id);
     void cancelAll(const void* owner);
 
-    // Main thread: runs the callbacks of the requests that finished since the last poll.
+    // Main thread: runs the callbacks of the requests that finished since the last poll. The
+    // shared instance is polled by the Director's scheduler every frame (a system update it
+    // registers with its first request); other instances are polled by their owner.
     void poll();
     // Requests sent whose callbacks have not run yet.
     size_t pendingCount() const { return m_pending.size(); }
@@ -50,6 +52,10 @@ public:
     float getTimeoutForRead() const { return m_readTimeoutMillis / 1000.0f; }
 
 private:
+    // Keeps the shared instance's per-frame poll registered. A Director reset removes it, and
+    // with it the world the pending callbacks belonged to, so those are dropped.
+    void followDirector();
+
     struct Shared;  // what workers and the client share; outlives whichever ends first
     struct Pending {
         Callback callback;
@@ -63,6 +69,8 @@ private:
     int m_connectTimeoutMillis = 10'000;
     int m_readTimeoutMillis = 30'000;
     bool m_shutDown = false;
+    bool m_followsDirector = false;
+    bool m_polledByDirector = false;
 };
 
 }  // namespace gx

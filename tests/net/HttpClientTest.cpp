@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
 
 namespace gx {
 namespace {
@@ -219,6 +220,40 @@ TEST_F(Loopback, WorkersOutlivingTheirClientTouchNothingOfIt) {
     releaseSlow();
     std::this_thread::sleep_for(200ms);  // the workers end now, after the client is gone
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Loopback, TheSharedClientIsPolledByTheFrameLoop) {
+    Director& director = Director::getInstance();
+    director.reset();
+    HttpClient& client = HttpClient::getInstance();
+    std::optional<HttpResponse> got;
+    client.send(get(url("/hello"), "frame"), [&](const HttpResponse& r) { got = r; });
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!got && std::chrono::steady_clock::now() < until) {
+        director.mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->body, "hello");
+
+    // A reset tears down what the pending callbacks belonged to: they are dropped.
+    int stale = 0;
+    client.send(get(url("/slow")), [&](const HttpResponse&) { ++stale; });
+    director.reset();
+    got.reset();
+    client.send(get(url("/hello")), [&](const HttpResponse& r) { got = r; });
+    releaseSlow();
+    until = std::chrono::steady_clock::now() + 10s;
+    while (!got && std::chrono::steady_clock::now() < until) {
+        director.mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(got);
+    std::this_thread::sleep_for(100ms);
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(client.pendingCount(), 0u);
+    director.reset();
 }
 
 }  // namespace
