@@ -92,7 +92,7 @@ TEST_F(GLBatcherTest, OneDrawCallPerRunOfEqualState) {
     Vertex v[4];
     quad(v, 0, 0, 4, 4, {255, 255, 255, 255});
     for (GLuint t : {a, a, a, b, b, a}) m_batcher->drawQuad(v, t, defaultShaderProgram());
-    m_batcher->drawQuad(v, a, defaultShaderProgram(), gl::BlendMode::Additive);
+    m_batcher->drawQuad(v, a, defaultShaderProgram(), BlendMode::Additive);
     readBack();
     EXPECT_EQ(m_batcher->drawCalls(), 4);
     gl::deleteTexture(a);

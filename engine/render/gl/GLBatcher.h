@@ -9,19 +9,15 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "engine/render/RenderVertex.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/gl/GLHeaders.h"
 #include "engine/render/gl/GLProgram.h"
 
 namespace gx::gl {
 
-struct Vertex {
-    float x, y;
-    uint8_t r, g, b, a;
-    float u, v;
-};
-
-enum class BlendMode { Alpha, Additive };
+using Vertex = RenderVertex;
+using gx::BlendMode;
 
 // An axis-aligned rectangle in view units, origin bottom-left.
 struct ClipRect {
