@@ -1,5 +1,4 @@
-// Picture decoding and PNG writing on SDL_image, plus a bounded header reader for PNG and JPEG
-// sizes that never decodes pixels (the null renderer needs real sizes without the cost).
+// Picture decoding and PNG writing on SDL_image.
 #include "engine/render/Image.h"
 
 #include <SDL.h>
@@ -36,58 +35,6 @@ Image decodeImage(const std::vector<uint8_t>& data) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
-}
-
-namespace {
-
-uint32_t readBigEndian(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-bool probeJpeg(const std::vector<uint8_t>& d, int& width, int& height) {
-    size_t i = 2;
-    while (i + 4 <= d.size()) {
-        if (d[i] != 0xFF) return false;
-        uint8_t marker = d[i + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;  // markers without a length
-            continue;
-        }
-        uint32_t length = readBigEndian(&d[i + 2], 2);
-        if (length < 2) return false;
-        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                            marker != 0xCC;
-        if (startOfFrame) {
-            if (i + 9 > d.size()) return false;
-            height = static_cast<int>(readBigEndian(&d[i + 5], 2));
-            width = static_cast<int>(readBigEndian(&d[i + 7], 2));
-            return width > 0 && height > 0;
-        }
-        i += 2 + length;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool probeImageSize(const std::vector<uint8_t>& d, int& width, int& height) {
-    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (d.size() >= 24 && std::memcmp(d.data(), kPngSignature, 8) == 0 &&
-        std::memcmp(&d[12], "IHDR", 4) == 0) {
-        uint32_t w = readBigEndian(&d[16], 4), h = readBigEndian(&d[20], 4);
-        if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
-        width = static_cast<int>(w);
-        height = static_cast<int>(h);
-        return true;
-    }
-    if (d.size() >= 4 && d[0] == 0xFF && d[1] == 0xD8) return probeJpeg(d, width, height);
-    return false;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// Decoded pictures in memory: PNG and JPEG decoding to RGBA, header-only size probing, and PNG
-// writing (screenshots, test pictures). Used by the texture cache of both renderer backends.
+// Decoded pictures in memory: PNG and JPEG decoding to RGBA and PNG writing (screenshots, test
+// pictures). The GL backend decodes with it; header-only sizes are ImageHeader's job.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,6 @@ struct Image {
 
 // Decodes a PNG or JPEG held in memory. Damaged or unknown data gives an empty image.
 Image decodeImage(const std::vector<uint8_t>& data);
-
-// Width and height from the file header alone (PNG, JPEG); false when the header is unreadable.
-bool probeImageSize(const std::vector<uint8_t>& data, int& width, int& height);
 
 // Encodes RGBA rows as PNG. Empty result on failure.
 std::vector<uint8_t> encodePng(const Image& image);

@@ -1,4 +1,4 @@
-// Picture decoding, PNG writing and header-only size probing, including damaged input.
+// Picture decoding and PNG writing, including damaged input.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,10 +15,6 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndSize) {
     Image in = quadrantImage(6, 4, {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {9, 8, 7, 6});
     std::vector<uint8_t> png = encodePng(in);
     ASSERT_FALSE(png.empty());
-    int w = 0, h = 0;
-    ASSERT_TRUE(probeImageSize(png, w, h));
-    EXPECT_EQ(w, 6);
-    EXPECT_EQ(h, 4);
     Image out = decodeImage(png);
     ASSERT_EQ(out.width, 6);
     ASSERT_EQ(out.height, 4);
@@ -32,10 +28,6 @@ TEST(ImageTest, JpegDecodesAndProbes) {
     ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 95), 0);
     SDL_FreeSurface(s);
     std::vector<uint8_t> jpg = FileUtils::getInstance().getDataFromFile(path);
-    int w = 0, h = 0;
-    ASSERT_TRUE(probeImageSize(jpg, w, h));
-    EXPECT_EQ(w, 20);
-    EXPECT_EQ(h, 10);
     Image out = decodeImage(jpg);
     ASSERT_EQ(out.width, 20);
     EXPECT_NEAR(out.at(5, 5)[0], 200, 6);
@@ -49,13 +41,10 @@ TEST(ImageTest, DamagedDataGivesNothing) {
         {0x89, 'P', 'N', 'G'},
         std::vector<uint8_t>(png.begin(), png.begin() + 40),  // header but cut pixels
         {0xFF, 0xD8, 0xFF, 0xC0, 0x00},                       // JPEG cut inside a frame header
-        {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0x01},           // zero segment length
     };
     for (const auto& data : bad) {
         EXPECT_TRUE(decodeImage(data).empty());
     }
-    int w = 0, h = 0;
-    for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_FALSE(probeImageSize(bad[i], w, h)) << i;
 }
 
 }  // namespace

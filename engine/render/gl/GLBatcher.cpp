@@ -17,6 +17,7 @@ constexpr size_t kMaxVertices = 65532;
 
 GLBatcher::GLBatcher() = default;
 
+
 GLBatcher::~GLBatcher() {
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
@@ -42,36 +43,27 @@ bool GLBatcher::init() {
     return true;
 }
 
-void GLBatcher::begin(int fbWidth, int fbHeight, float viewWidth, float viewHeight) {
-    m_fbWidth = fbWidth;
-    m_fbHeight = fbHeight;
-    m_scaleX = viewWidth > 0 ? static_cast<float>(fbWidth) / viewWidth : 1.0f;
-    m_scaleY = viewHeight > 0 ? static_cast<float>(fbHeight) / viewHeight : 1.0f;
+void GLBatcher::begin(const ViewTransform& view) {
+    m_view = view;
     m_drawCalls = 0;
     m_triangles = 0;
     m_hasState = false;
     m_clips.clear();
     m_vertices.clear();
     m_indices.clear();
-    glViewport(0, 0, fbWidth, fbHeight);
+    glViewport(static_cast<GLint>(std::lround(view.viewportX)), static_cast<GLint>(std::lround(view.viewportY)),
+               static_cast<GLsizei>(std::lround(view.viewportWidth)),
+               static_cast<GLsizei>(std::lround(view.viewportHeight)));
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    // Column-major orthographic projection: (0..w, 0..h) to clip space.
-    std::memset(m_mvp, 0, sizeof m_mvp);
-    m_mvp[0] = viewWidth > 0 ? 2.0f / viewWidth : 1.0f;
-    m_mvp[5] = viewHeight > 0 ? 2.0f / viewHeight : 1.0f;
-    m_mvp[10] = -1.0f;
-    m_mvp[12] = -1.0f;
-    m_mvp[13] = -1.0f;
-    m_mvp[15] = 1.0f;
 }
 
-void GLBatcher::clear(float r, float g, float b, float a) {
+void GLBatcher::clear(const Color4F& c) {
     flush();
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(r, g, b, a);
+    glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
     applyScissor();
 }
@@ -81,68 +73,35 @@ void GLBatcher::end() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-GLProgram* GLBatcher::programFor(const ShaderProgram& program) {
-    if (program.isDefault()) return m_default.get();
-    auto it = m_programs.find(program.name);
-    if (it == m_programs.end()) {
-        auto built = GLProgram::createFromFiles(program.name, program.vertexFile, program.fragmentFile);
-        if (!built) log("renderer: program %s falls back to the default", program.name.c_str());
-        it = m_programs.emplace(program.name, std::move(built)).first;
+void GLBatcher::draw(GLuint texture, GLProgram* program, BlendFunc blend, const Vertex* vertices,
+                     size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+    if (!m_default || !vertices || !indices || vertexCount == 0 || indexCount < 3) return;
+    if (vertexCount > kMaxVertices) return;  // larger meshes are split by their makers
+    State next{texture ? texture : m_white, program ? program : m_default.get(), blend};
+    if (!m_hasState || !(next == m_state)) {
+        flush();
+        m_state = next;
+        m_hasState = true;
     }
-    return it->second ? it->second.get() : m_default.get();
-}
-
-void GLBatcher::setState(GLuint texture, const ShaderProgram& program, BlendMode blend) {
-    State next{texture ? texture : m_white, programFor(program), blend};
-    if (m_hasState && next == m_state) return;
-    flush();
-    m_state = next;
-    m_hasState = true;
-}
-
-void GLBatcher::reserve(size_t vertexCount) {
     if (m_vertices.size() + vertexCount > kMaxVertices) flush();
-}
-
-void GLBatcher::drawQuad(const Vertex corners[4], GLuint texture, const ShaderProgram& program,
-                         BlendMode blend) {
-    if (!m_default) return;
-    setState(texture, program, blend);
-    reserve(4);
-    auto base = static_cast<uint16_t>(m_vertices.size());
-    m_vertices.insert(m_vertices.end(), corners, corners + 4);
-    const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                              static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
-                              static_cast<uint16_t>(base + 3)};
-    m_indices.insert(m_indices.end(), quad, quad + 6);
-}
-
-void GLBatcher::drawTriangles(const Vertex* vertices, size_t count, GLuint texture,
-                              const ShaderProgram& program, BlendMode blend) {
-    if (!m_default || count < 3) return;
-    count -= count % 3;
-    setState(texture, program, blend);
-    for (size_t i = 0; i < count; i += 3) {
-        reserve(3);
-        auto base = static_cast<uint16_t>(m_vertices.size());
-        m_vertices.insert(m_vertices.end(), vertices + i, vertices + i + 3);
-        m_indices.push_back(base);
-        m_indices.push_back(static_cast<uint16_t>(base + 1));
-        m_indices.push_back(static_cast<uint16_t>(base + 2));
+    const size_t base = m_vertices.size();
+    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    indexCount -= indexCount % 3;
+    for (size_t i = 0; i < indexCount; ++i) {
+        // An index past the given vertices would read another sprite's corners: drop it.
+        uint16_t index = indices[i] < vertexCount ? indices[i] : 0;
+        m_indices.push_back(static_cast<uint16_t>(base + index));
     }
 }
 
-void GLBatcher::pushClip(const ClipRect& rect) {
+void GLBatcher::pushClip(const Rect& rect) {
     flush();
-    ClipRect next = rect;
-    if (next.width < 0) next.width = 0;
-    if (next.height < 0) next.height = 0;
+    Rect next(rect.origin, Size(std::max(0.0f, rect.size.width), std::max(0.0f, rect.size.height)));
     if (!m_clips.empty()) {
-        const ClipRect& outer = m_clips.back();
-        float x0 = std::max(next.x, outer.x), y0 = std::max(next.y, outer.y);
-        float x1 = std::min(next.x + next.width, outer.x + outer.width);
-        float y1 = std::min(next.y + next.height, outer.y + outer.height);
-        next = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        const Rect& outer = m_clips.back();
+        float x0 = std::max(next.getMinX(), outer.getMinX()), y0 = std::max(next.getMinY(), outer.getMinY());
+        float x1 = std::min(next.getMaxX(), outer.getMaxX()), y1 = std::min(next.getMaxY(), outer.getMaxY());
+        next = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
     }
     m_clips.push_back(next);
     applyScissor();
@@ -159,12 +118,11 @@ void GLBatcher::applyScissor() {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const ClipRect& c = m_clips.back();
-    // Round outward-in consistently: a pixel is inside when its centre is.
-    int x0 = static_cast<int>(std::lround(c.x * m_scaleX));
-    int y0 = static_cast<int>(std::lround(c.y * m_scaleY));
-    int x1 = static_cast<int>(std::lround((c.x + c.width) * m_scaleX));
-    int y1 = static_cast<int>(std::lround((c.y + c.height) * m_scaleY));
+    const Rect& c = m_clips.back();
+    // Design units to window pixels; a pixel is inside when its centre is.
+    auto px = [&](float x) { return static_cast<int>(std::lround(m_view.viewportX + x * m_view.scaleX)); };
+    auto py = [&](float y) { return static_cast<int>(std::lround(m_view.viewportY + y * m_view.scaleY)); };
+    int x0 = px(c.getMinX()), x1 = px(c.getMaxX()), y0 = py(c.getMinY()), y1 = py(c.getMaxY());
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
@@ -177,15 +135,13 @@ void GLBatcher::flush() {
     }
     GLProgram* program = m_state.program;
     glUseProgram(program->id());
-    glUniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, m_mvp);
+    glUniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, m_view.projection.m);
     glUniform1i(program->textureLocation(), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_state.texture);
-    if (m_state.blend == BlendMode::Additive) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    } else {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    // Colour by the node's factors; alpha always accumulates coverage so read-backs and
+    // offscreen targets hold a sensible alpha.
+    glBlendFuncSeparate(m_state.blend.src, m_state.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),

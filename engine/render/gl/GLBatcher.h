@@ -1,28 +1,20 @@
-// The GL backend's draw batcher: vertices in view units (design points) collected into one buffer
-// and flushed as one draw call per run of equal texture, program, blend mode and clip rectangle.
+// The GL backend's draw batcher: world-space vertices (design units) collected into one buffer
+// and flushed as one draw call per run of equal texture, program, blend function and clip.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "engine/base/Mat4.h"
+#include "engine/base/Types.h"
 #include "engine/render/Image.h"
-#include "engine/render/RenderVertex.h"
-#include "engine/render/ShaderProgram.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/gl/GLHeaders.h"
 #include "engine/render/gl/GLProgram.h"
 
 namespace gx::gl {
-
-using Vertex = RenderVertex;
-using gx::BlendMode;
-
-// An axis-aligned rectangle in view units, origin bottom-left.
-struct ClipRect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
 
 class GLBatcher {
 public:
@@ -34,22 +26,18 @@ public:
     // Needs a current GL context; false (logged) when the default program cannot be built.
     bool init();
 
-    // Starts a frame into the bound framebuffer: the view (0..viewWidth, 0..viewHeight, y up)
-    // fills the framebuffer's fbWidth × fbHeight pixels.
-    void begin(int fbWidth, int fbHeight, float viewWidth, float viewHeight);
-    void clear(float r, float g, float b, float a);
+    // Starts a frame into the bound framebuffer with the view's viewport and projection.
+    void begin(const ViewTransform& view);
+    void clear(const Color4F& color);
     // Flushes what is pending; the frame's counters stay readable until the next begin().
     void end();
 
-    // Corners in order bottom-left, bottom-right, top-left, top-right. texture 0 = plain colour.
-    void drawQuad(const Vertex corners[4], GLuint texture, const ShaderProgram& program,
-                  BlendMode blend = BlendMode::Alpha);
-    // Independent triangles (count a multiple of 3).
-    void drawTriangles(const Vertex* vertices, size_t count, GLuint texture,
-                       const ShaderProgram& program, BlendMode blend = BlendMode::Alpha);
+    // Indexed triangles. texture 0 = plain colour; program nullptr = the default program.
+    void draw(GLuint texture, GLProgram* program, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
+              const uint16_t* indices, size_t indexCount);
 
-    // Clipping: nested rectangles intersect; everything drawn until the matching pop is cut.
-    void pushClip(const ClipRect& rect);
+    // Clipping to a design-unit rectangle; nested rectangles intersect.
+    void pushClip(const Rect& designRect);
     void popClip();
 
     // RGBA pixels of the bound framebuffer's rectangle, rows top to bottom.
@@ -57,25 +45,22 @@ public:
 
     int drawCalls() const { return m_drawCalls; }
     int triangles() const { return m_triangles; }
+    GLProgram* defaultProgram() const { return m_default.get(); }
 
 private:
     struct State {
         GLuint texture = 0;
         GLProgram* program = nullptr;
-        BlendMode blend = BlendMode::Alpha;
+        BlendFunc blend;
         bool operator==(const State& o) const {
             return texture == o.texture && program == o.program && blend == o.blend;
         }
     };
 
-    GLProgram* programFor(const ShaderProgram& program);
-    void setState(GLuint texture, const ShaderProgram& program, BlendMode blend);
-    void reserve(size_t vertexCount);
     void flush();
     void applyScissor();
 
     std::unique_ptr<GLProgram> m_default;
-    std::map<std::string, std::unique_ptr<GLProgram>> m_programs;  // nullptr = failed, use default
     GLuint m_white = 0;
     GLuint m_vbo = 0;
     GLuint m_ibo = 0;
@@ -83,10 +68,8 @@ private:
     std::vector<uint16_t> m_indices;
     State m_state;
     bool m_hasState = false;
-    std::vector<ClipRect> m_clips;
-    float m_mvp[16] = {};
-    float m_scaleX = 1, m_scaleY = 1;
-    int m_fbWidth = 0, m_fbHeight = 0;
+    std::vector<Rect> m_clips;
+    ViewTransform m_view;
     int m_drawCalls = 0;
     int m_triangles = 0;
 };

@@ -7,8 +7,11 @@
 
 namespace gx::gl {
 
-// Uploads an image; 0 for an empty one.
-GLuint uploadTexture(const Image& image);
+// Uploads RGBA rows (top to bottom); 0 for an empty picture.
+GLuint uploadTexture(const uint8_t* rgba, int width, int height);
+inline GLuint uploadTexture(const Image& image) {
+    return image.empty() ? 0 : uploadTexture(image.pixels.data(), image.width, image.height);
+}
 void deleteTexture(GLuint texture);
 
 }  // namespace gx::gl
