@@ -44,15 +44,18 @@ void ArmatureAnimation::update(float dt) {
         fire(MovementEventType::Start);
         if (m_movement != movement || !m_playing) return;  // the callback changed the playback
     }
-    m_frame += dt * movement->fps * m_speedScale;
-    const float length = movement->frames;
-    if (m_frame < length) return;
+    m_frame += static_cast<double>(dt) * movement->fps * m_speedScale;
+    const double length = movement->frames;
+    // A step that lands a hair short of the end (rounding of the frame time) counts as the end.
+    constexpr double kSlack = 1e-4;
+    if (m_frame < length - kSlack) return;
     if (m_loop) {
         if (length <= 0) {
             m_frame = 0;  // a looped movement without length just holds its pose
             return;
         }
-        m_frame = std::fmod(m_frame, length);
+        m_frame = std::fmod(m_frame + kSlack, length) - kSlack;
+        if (m_frame < 0) m_frame = 0;
         fire(MovementEventType::LoopComplete);
     } else {
         m_frame = length;

@@ -49,7 +49,7 @@ public:
     const std::string& getCurrentMovementID() const { return m_movementName; }
     const MovementData* getCurrentMovement() const { return m_movement; }
     // The frame shown now (fractional between keys).
-    float getCurrentFrame() const { return m_frame; }
+    float getCurrentFrame() const { return static_cast<float>(m_frame); }
 
 private:
     void fire(MovementEventType type);
@@ -59,7 +59,7 @@ private:
     const MovementData* m_movement = nullptr;
     std::string m_movementName;
     MovementEventCallback m_callback;
-    float m_frame = 0;
+    double m_frame = 0;  // double: many small steps must add up to the end exactly
     float m_speedScale = 1;
     bool m_loop = false;
     bool m_playing = false;
