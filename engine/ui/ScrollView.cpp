@@ -55,8 +55,6 @@ void ScrollView::setContentSize(const Size& size) {
     updateRange();
 }
 
-Size ScrollView::getContainerSize() const { return m_container ? m_container->getContentSize() : Size(); }
-
 void ScrollView::setContainer(Node* container) {
     if (m_container) removeChild(m_container, true);
     m_container = container ? container : Node::create();

@@ -20,8 +20,10 @@ public:
 };
 
 // Contract:
-// - The node's own content size is its view size (what shows, and what layout helpers place);
-//   setContentSize sets the size of the scrollable container instead (getContainerSize).
+// - Two sizes: the view size (what shows) and the content size (the scrollable container).
+//   setContentSize / getContentSize on a scroll view mean the container, as callers of a scroll
+//   view expect; seen as a plain Node (layout helpers, bounding boxes, hit tests) the node's size
+//   is the view size, so it is placed by what shows.
 // - The content offset is the container's position inside the view: (0, 0) puts the container's
 //   bottom-left at the view's bottom-left. At rest it stays within the range where the container
 //   covers the view; a container smaller than the view rests at the view's top-left.
@@ -35,15 +37,16 @@ public:
     bool initWithViewSize(const Size& viewSize, Node* container);
 
     void setViewSize(const Size& size);
-    Size getViewSize() const { return getContentSize(); }
+    Size getViewSize() const { return Node::getContentSize(); }
     // The scrollable extent (the container's content size).
     void setContentSize(const Size& size) override;
-    Size getContainerSize() const;
+    const Size& getContentSize() const { return m_container ? m_container->getContentSize() : Node::getContentSize(); }
+    Size getContainerSize() const { return getContentSize(); }
     Node* getContainer() const { return m_container; }
     // Replaces the container (retained as the view's child); nullptr makes an empty one.
     void setContainer(Node* container);
 
-    void setDirection(Direction direction) { m_direction = direction; }
+    virtual void setDirection(Direction direction) { m_direction = direction; }
     Direction getDirection() const { return m_direction; }
     void setBounceable(bool bounceable);
     bool isBounceable() const { return m_x.isBounceable(); }

@@ -44,7 +44,23 @@ void TableView::setVerticalFillOrder(VerticalFillOrder order) {
     reloadData();
 }
 
-void TableView::setGridColumns(int columns) { m_columns = std::max(1, columns); }
+void TableView::setDirection(Direction direction) {
+    if (direction == getDirection()) return;
+    ScrollView::setDirection(direction);
+    reloadData();
+}
+
+void TableView::setGridColumns(int columns) {
+    if (std::max(1, columns) == m_columns) return;
+    m_columns = std::max(1, columns);
+    reloadData();
+}
+
+void TableView::setSpacing(const Size& spacing) {
+    if (spacing == m_spacing) return;
+    m_spacing = spacing;
+    reloadData();
+}
 
 void TableView::layoutCells() {
     m_origins.clear();

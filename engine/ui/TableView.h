@@ -65,13 +65,15 @@ public:
     using ScrollView::setDelegate;
     TableViewDelegate* getTableDelegate() const { return m_tableDelegate; }
 
+    // Changing the layout (direction, fill order, columns, spacing) reloads the table.
+    void setDirection(Direction direction) override;
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() const { return m_fillOrder; }
     // Cells per row (1 = a plain row or column); grids scroll vertically.
     void setGridColumns(int columns);
     int getGridColumns() const { return m_columns; }
     // Gap between neighbouring cells (width between columns, height between rows).
-    void setSpacing(const Size& spacing) { m_spacing = spacing; }
+    void setSpacing(const Size& spacing);
 
     void reloadData();
     // A cell from the reuse queue (autoreleased), or nullptr.

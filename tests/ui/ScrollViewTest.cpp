@@ -30,7 +30,10 @@ TEST_F(ScrollViewTest, StartsAtTheBottomAndFollowsTheFinger) {
     v->setDelegate(&rec);
     EXPECT_EQ(v->getContentOffset(), Vec2(0, 0));
     EXPECT_EQ(v->getViewSize(), Size(100, 200));
-    EXPECT_EQ(v->getContainerSize(), Size(100, 1000));
+    EXPECT_EQ(v->getContentSize(), Size(100, 1000));
+    // Layout sees the node by what shows.
+    EXPECT_EQ(static_cast<Node*>(v)->getContentSize(), Size(100, 200));
+    EXPECT_EQ(v->getBoundingBox(), Rect(50, 40, 100, 200));
     EXPECT_EQ(v->minContainerOffset(), Vec2(0, -800));
 
     // Dragging down shows what lies further up the container.

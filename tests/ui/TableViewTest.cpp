@@ -46,8 +46,9 @@ class TableViewTest : public UiTest {
 protected:
     TableView* makeRow(Source& src) {
         TableView* t = TableView::create(&src, {600, 148});
-        t->setDirection(ScrollView::Direction::Horizontal);
         t->setDelegate(&src);
+        t->setDirection(ScrollView::Direction::Horizontal);  // reloads
+        src.asked.clear();
         t->reloadData();
         scene->addChild(t);
         return t;
@@ -120,7 +121,6 @@ TEST_F(TableViewTest, ColumnsFillFromTheTopAndGridsByRows) {
     TableView* grid = TableView::create(&postcards, {518, 400});
     grid->setGridColumns(3);
     grid->setSpacing({17, 17});
-    grid->reloadData();
     scene->addChild(grid);
     // Seven rows of three: 7 * 160 + 6 * 17 high.
     EXPECT_EQ(grid->getContainerSize(), Size(3 * 150 + 2 * 17, 1222));
