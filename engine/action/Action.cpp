@@ -8,7 +8,9 @@ void Action::startWithTarget(Node* target) {
     m_originalTarget = target;
 }
 
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 void Action::update(float) {}
 
 void ActionInterval::startWithTarget(Node* target) {
@@ -36,7 +38,9 @@ void ActionInstant::startWithTarget(Node* target) {
     m_done = false;
 }
 
-void ActionInstant::step(float) { progressTo(0); }
+void ActionInstant::step(float) {
+    progressTo(0);
+}
 
 void ActionInstant::progressTo(double) {
     if (m_done) return;

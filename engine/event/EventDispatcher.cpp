@@ -135,7 +135,8 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, 
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        numberInDrawOrder(children[i], order, next);
     order[node] = next++;
     for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
 }
@@ -182,7 +183,9 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
 }
 
 namespace {
-bool callable(const EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); }
+bool callable(const EventListener* l) {
+    return l->isRegistered() && l->isEnabled() && !l->isPaused();
+}
 
 // Keeps a listener and its node alive while its callback runs.
 struct CallGuard {

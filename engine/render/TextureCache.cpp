@@ -8,7 +8,9 @@
 
 namespace gx {
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
 
 std::string TextureCache::keyFor(const std::string& path) const {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
@@ -62,7 +64,9 @@ void TextureCache::removeTexture(Texture2D* texture) {
         }
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { removeTexture(getTextureForKey(key)); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    removeTexture(getTextureForKey(key));
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {

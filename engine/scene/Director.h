@@ -114,7 +114,7 @@ private:
     Renderer* m_renderer = nullptr;
 
     Scene* m_running = nullptr;
-    Scene* m_next = nullptr;         // waiting for the next change point
+    Scene* m_next = nullptr;  // waiting for the next change point
     Scene* m_afterTransition = nullptr;
 
     Size m_frameSize{614, 1091.5555f};

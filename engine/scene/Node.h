@@ -159,7 +159,8 @@ public:
 
     // Timers. `key` names the timer for unscheduling.
     void schedule(SchedulerFunc callback, float interval, const std::string& key);
-    void schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void schedule(SchedulerFunc callback, const std::string& key) { schedule(std::move(callback), 0, key); }
     void scheduleOnce(SchedulerFunc callback, float delay, const std::string& key);
     void unschedule(const std::string& key);

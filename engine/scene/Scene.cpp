@@ -5,7 +5,9 @@
 
 namespace gx {
 
-Scene* Scene::create() { return createNode<Scene>(); }
+Scene* Scene::create() {
+    return createNode<Scene>();
+}
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);

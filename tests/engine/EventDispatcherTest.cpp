@@ -43,8 +43,8 @@ TEST_F(EventTest, ClaimingListenersFollowTheTouchAndSwallowingStopsTheRest) {
     dispatcher().addEventListenerWithSceneGraphPriority(recorder("bottom", true, false), bottom);
     dispatcher().addEventListenerWithSceneGraphPriority(recorder("top", true, false), top);
     tap();
-    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended",
-                                             "bottom:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "bottom:began", "top:moved", "bottom:moved",
+                                             "top:ended", "bottom:ended"}));
     log.clear();
     dispatcher().removeEventListenersForTarget(top);
     dispatcher().addEventListenerWithSceneGraphPriority(recorder("top", true, true), top);
@@ -181,7 +181,7 @@ TEST_F(EventTest, StrayMovesAndEndsAreIgnoredAndTouchesCarryTheirHistory) {
         now = t->getLocation();
     };
     dispatcher().addEventListenerWithFixedPriority(l, -1);
-    dispatcher().dispatchTouch(TouchPhase::Moved, {1, 1});   // never began
+    dispatcher().dispatchTouch(TouchPhase::Moved, {1, 1});  // never began
     dispatcher().dispatchTouch(TouchPhase::Ended, {1, 1});
     dispatcher().dispatchTouch(TouchPhase::Began, {5, 5});
     dispatcher().dispatchTouch(TouchPhase::Moved, {6, 7});
