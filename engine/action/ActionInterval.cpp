@@ -347,6 +347,105 @@ ActionFloat* ActionFloat::clone() const {
     return create(m_duration, m_from, m_to, m_callback);
 }
 
+// --- blink, jump, targeted ----------------------------------------------------------------------
+
+Blink* Blink::create(float d, int times) {
+    auto* a = new Blink;
+    a->initWithDuration(d);
+    a->m_times = std::max(1, times);
+    return autoreleased(a);
+}
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_originalVisible = target->isVisible();
+}
+void Blink::stop() {
+    if (m_target) m_target->setVisible(m_originalVisible);
+    ActionInterval::stop();
+}
+void Blink::update(float t) {
+    if (!m_target) return;
+    if (t >= 1) {
+        m_target->setVisible(m_originalVisible);
+        return;
+    }
+    float slice = 1.0f / static_cast<float>(m_times);
+    m_target->setVisible(std::fmod(t, slice) > slice / 2);
+}
+Blink* Blink::clone() const {
+    return create(m_duration, m_times);
+}
+
+JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {
+    auto* a = new JumpBy;
+    a->initWithDuration(d);
+    a->m_delta = delta;
+    a->m_height = height;
+    a->m_jumps = std::max(1, jumps);
+    return autoreleased(a);
+}
+void JumpBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_start = m_previous = target->getPosition();
+}
+void JumpBy::update(float t) {
+    if (!m_target) return;
+    float frac = std::fmod(t * static_cast<float>(m_jumps), 1.0f);
+    float y = t >= 1 ? 0 : m_height * 4 * frac * (1 - frac);
+    Vec2 current = m_target->getPosition();
+    m_start += current - m_previous;
+    Vec2 next = m_start + Vec2(m_delta.x * t, m_delta.y * t + y);
+    m_target->setPosition(next);
+    m_previous = next;
+}
+JumpBy* JumpBy::clone() const {
+    return create(m_duration, m_delta, m_height, m_jumps);
+}
+JumpBy* JumpBy::reverse() const {
+    return create(m_duration, -m_delta, m_height, m_jumps);
+}
+
+TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
+    if (!target || !action) return nullptr;
+    auto* a = new TargetedAction;
+    a->initWithDuration(action->getDuration());
+    target->retain();
+    a->m_forcedTarget = target;
+    action->retain();
+    a->m_action = action;
+    return autoreleased(a);
+}
+TargetedAction::~TargetedAction() {
+    releaseAndNull(m_action);
+    releaseAndNull(m_forcedTarget);
+}
+void TargetedAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_action->startWithTarget(m_forcedTarget);
+    m_innerRunning = true;
+}
+void TargetedAction::stop() {
+    if (m_innerRunning) m_action->stop();
+    m_innerRunning = false;
+    ActionInterval::stop();
+}
+void TargetedAction::update(float t) {
+    progressTo(static_cast<double>(t) * m_duration);
+}
+void TargetedAction::progressTo(double seconds) {
+    m_elapsed = seconds;
+    if (!m_innerRunning) return;
+    bool reachesEnd = seconds + kActionEpsilon >= m_action->getDuration();
+    m_action->progressTo(reachesEnd ? m_action->getDuration() : seconds);
+    if (reachesEnd && m_innerRunning) {
+        m_action->stop();
+        m_innerRunning = false;
+    }
+}
+TargetedAction* TargetedAction::clone() const {
+    return create(m_forcedTarget, m_action->clone());
+}
+
 // --- sequence ----------------------------------------------------------------------------------
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {

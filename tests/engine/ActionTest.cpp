@@ -120,6 +120,27 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndValues) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionTest, TargetedBlinkAndJumpActionsEndWhereTheyShould) {
+    Scene* s = runScene();
+    Node* driver = Node::create();
+    Node* other = Node::create();
+    s->addChild(driver);
+    s->addChild(other);
+    driver->runAction(Sequence::create(TargetedAction::create(other, MoveBy::create(0.2f, {0, 50})),
+                                       Blink::create(0.3f, 3), JumpBy::create(0.2f, {40, 0}, 30, 2)));
+    clock.advance(0.1);
+    EXPECT_NEAR(other->getPositionY(), 25, 1e-3);
+    EXPECT_FLOAT_EQ(driver->getPositionY(), 0);
+    clock.advance(0.12);
+    EXPECT_FALSE(driver->isVisible());  // blinking: hidden in the first half of each blink
+    clock.advance(0.28);
+    EXPECT_TRUE(driver->isVisible());
+    EXPECT_GT(driver->getPositionY(), 0);  // mid-jump
+    clock.advance(0.2);
+    EXPECT_TRUE(driver->getPosition().equals({40, 0}, 1e-3f));
+    EXPECT_TRUE(other->getPosition().equals({0, 50}, 1e-3f));
+}
+
 TEST_F(ActionTest, RotateToTakesTheShortWayRound) {
     Node* n = Node::create();
     runScene()->addChild(n);
