@@ -129,5 +129,24 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesInUse) {
     EXPECT_EQ(Director::getInstance().getNullRenderer().getLiveTextureCount(), 0u);
 }
 
+TEST_F(TextureCacheTest, ABackendThatGoesAwayLeavesNoDanglingTexturesOrRenderer) {
+    Director& d = Director::getInstance();
+    Texture2D* kept = nullptr;
+    {
+        NullRenderer backend;
+        d.setRenderer(&backend);
+        kept = cache().addImage("Images/bg.png");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->getRenderer(), &backend);
+        kept->retain();
+    }
+    EXPECT_EQ(&d.getRenderer(), &d.getNullRenderer());
+    EXPECT_EQ(kept->getRenderer(), nullptr);
+    EXPECT_EQ(kept->getHandle(), 0u);
+    cache().removeAllTextures();
+    kept->release();  // must not reach the destroyed backend
+    EXPECT_NE(cache().addImage("Images/photo.jpg"), nullptr);
+}
+
 }  // namespace
 }  // namespace gx::test
