@@ -18,9 +18,11 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::addListener(EventListener* l) {
-    l->retain();
     l->m_registered = true;
     l->m_order = m_nextOrder++;
+    // Removed earlier in this dispatch and not yet swept: it keeps its one slot and reference.
+    if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) return;
+    l->retain();
     m_listeners.push_back(l);
 }
 

@@ -146,6 +146,23 @@ TEST_F(EventTest, AListenerMayRemoveItselfItsNodeOrOtherListenersWhileCalled) {
     EXPECT_EQ(log, (std::vector<std::string>{"added:began", "added:moved", "added:ended"}));
 }
 
+TEST_F(EventTest, AListenerRemovedAndAddedBackWhileCalledIsCalledOncePerEvent) {
+    runScene();
+    auto* l = EventListenerTouchOneByOne::create();
+    int calls = 0;
+    l->onTouchBegan = [&, l](Touch*, Event*) {
+        ++calls;
+        dispatcher().removeEventListener(l);
+        dispatcher().addEventListenerWithFixedPriority(l, 10);
+        return false;
+    };
+    dispatcher().addEventListenerWithFixedPriority(l, 10);
+    dispatcher().dispatchTouch(TouchPhase::Began, {0, 0});
+    dispatcher().dispatchTouch(TouchPhase::Began, {0, 0});
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(dispatcher().getListenerCount(), 1u);
+}
+
 TEST_F(EventTest, BackKeyGoesToKeyboardListenersUntilOneStopsIt) {
     Scene* scene = runScene();
     Node* map = Node::create();
