@@ -45,7 +45,9 @@ public:
     // beyond the grid or beyond the end of a truncated file.
     int getCell(int row, int col) const;
     // True when the file held the whole grid it announced.
-    bool hasCompleteGrid() const { return cells.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows); }
+    bool hasCompleteGrid() const {
+        return cells.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    }
 
     int moves = 0;
     int columns = 0;

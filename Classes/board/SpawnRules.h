@@ -8,7 +8,6 @@
 
 #include "board/LevelRecords.h"
 
-
 namespace spawn {
 
 constexpr int kAnchorColour = 16;
@@ -35,11 +34,11 @@ using Draw = std::function<int(int lo, int hi)>;
 // `anchorsAllowed` is false (board building, or the anchor allowance used up) a drawn anchor is
 // drawn again. Codes 500-699 and 900-999 give the fixed colour 100 + code mod 100; every other code
 // is returned unchanged.
-int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
-                     const Draw& draw);
+int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
+                 const Draw& draw);
 
 // The same, drawing from RandomGenerator::getInstance().
-int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed);
+int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed);
 
 // The anchor allowance after a change of the anchors on the board: for each anchor target in
 // order, anchors may enter exactly while anchorsOnBoard / targetValue is below 0.399999. Without an
