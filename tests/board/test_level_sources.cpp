@@ -89,6 +89,7 @@ TEST(LevelText, SyntaxErrorsNameTheirLine) {
         {"moves 5\nmoves 6\n", 2, "twice"},
         {"moves 5\ntarget mauve 3\n", 2, "unknown colour"},
         {"moves 5\nspawn green\n", 2, "pairs"},
+        {"moves 5\ntarget 300 4\n", 2, "outside -128..127"},
         {"grid\n . . \n . Z \nend\n", 3, "unknown cell symbol \"Z\""},
         {"grid\n . . .\n . .\nend\n", 3, "row has 2 cells"},
         {"grid\n . .\n", 1, "not closed"},

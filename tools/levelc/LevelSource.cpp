@@ -197,6 +197,11 @@ private:
         if (args.size() == 2) {
             auto id = colour(lineNo, args[0]);
             auto value = integer(lineNo, args[1], "target value", 1, INT16_MAX);
+            // A target's colour is a single byte in the stage file.
+            if (id && (*id < INT8_MIN || *id > INT8_MAX)) {
+                error(lineNo, "target colour " + std::to_string(*id) + " is outside -128..127");
+                return;
+            }
             if (id && value) {
                 level.targets.emplace_back(kTargetCollect, *id, static_cast<int>(*value));
                 level.targetLines.push_back(lineNo);
@@ -293,7 +298,7 @@ private:
 
 bool blocksFalls(int code) {
     const int kind = code / 100;
-    return code >= 0 && (kind == 0 || kind == 7 || kind == 8);
+    return kind == 0 || kind == 7 || kind == 8;
 }
 
 bool holdsPiece(int code) {
