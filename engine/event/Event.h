@@ -7,8 +7,8 @@ namespace gx {
 
 class Node;
 
-// Key codes the engine reports. The Android Back key is 6; the desktop maps Escape and
-// Backspace to it.
+// Key codes the engine reports. The Android Back key is 6; desktop hosts report their
+// "go back" key (Escape) as Back too.
 enum class KeyCode : int {
     None = 0,
     Back = 6,
