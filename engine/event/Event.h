@@ -1,4 +1,5 @@
 // Events handed to listeners: touches and keys. A listener may stop an event's propagation.
+// Touch points are in design units with the origin at the bottom-left of the window.
 #pragma once
 
 #include "engine/event/Touch.h"

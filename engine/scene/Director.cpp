@@ -1,4 +1,5 @@
 // Director: scene changes, the design-resolution maths and the frame loop.
+// The Director is never destroyed; reset() is the teardown.
 #include "engine/scene/Director.h"
 
 #include <algorithm>
