@@ -11,14 +11,16 @@ endif()
 #   A GoogleTest executable registered with ctest. WINDOW marks tests that need a display
 #   (the test command runs the suite under Xvfb when there is none).
 function(glim_add_test name)
-  if(GLIM_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}" GLIM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(GLIM_FUZZ)
+    # The fuzz build keeps the target (folders may refer to it) but neither builds nor runs it.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set(labels ${T_LABELS})
   if(T_WINDOW)
