@@ -533,28 +533,24 @@ Export hammerExport() {
 
 Export scissorExport() {
     Export e{"Effects/scissor_output/scissor", {}, {}};
-    e.frames.push_back(pic("scissor_blade.png", 40, 110, [](cairo_t* cr, double, double) {
-        cairo_move_to(cr, 15, 62);
-        cairo_curve_to(cr, 13, 36, 17, 16, 20, 4);
-        cairo_curve_to(cr, 25, 16, 27, 36, 25, 62);
-        cairo_close_path(cr);
-        verticalGradient(cr, 4, rgb255(245, 248, 255), 62, rgb255(170, 182, 205));
-        cairo_fill_preserve(cr);
-        setColor(cr, rgb255(100, 112, 140));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        cairo_arc(cr, 20, 84, 14, 0, 2 * M_PI);
-        setColor(cr, rgb255(250, 120, 140));
-        cairo_set_line_width(cr, 8);
-        cairo_stroke(cr);
-    }));
-    // The blades point along +x (the way the scissors travel), opening and closing.
+    // Open and shut scissors pointing along +x, the way they travel along the row.
+    for (bool open : {true, false})
+        e.frames.push_back(pic(open ? "scissor_open.png" : "scissor_shut.png", 110, 110, [open](cairo_t* cr, double, double) {
+            cairo_translate(cr, 55, 55);
+            cairo_rotate(cr, M_PI / 2);
+            drawScissors(cr, 0, 0, 104, open ? 0.42 : 0.06);
+        }));
     Movement m;
     m.frames = 12;
     m.loop = true;
-    m.tracks = {{"upper", {key(0, 0, 0, 70), key(6, 0, 0, 90), key(12, 0, 0, 70)}},
-                {"lower", {key(0, 0, 0, 110), key(6, 0, 0, 90), key(12, 0, 0, 110)}}};
-    e.armatures.push_back({"jiandao", {{"lower", "scissor_blade.png", 0, 0, 0}, {"upper", "scissor_blade.png", 0, 0, 1}}, {m}});
+    Key shut = key(6);
+    shut.frameName = "scissor_shut.png";
+    Key reopen = key(12);
+    reopen.frameName = "scissor_open.png";
+    Key start = key(0);
+    start.frameName = "scissor_open.png";
+    m.tracks = {{"scissors", {start, shut, reopen}}};
+    e.armatures.push_back({"jiandao", {{"scissors", "scissor_open.png", 0, 0, 0}}, {m}});
     return e;
 }
 
