@@ -273,7 +273,23 @@ bool writeSheet(const Output& out, const std::string& path) {
         cairo_rectangle(cr, ox, oy, Output::kThumb, Output::kThumb);
         cairo_clip(cr);
         const Movement& m = an.a->movements.front();
-        drawArmature(cr, *an.e, *an.a, m.frames / 2.0, ox + Output::kThumb / 2.0, oy + Output::kThumb / 2.0, 0.5);
+        // Fit the pose's bounding box into the cell.
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const Pose& p : poseAt(*an.a, m, m.frames / 2.0))
+            for (const auto& f : an.e->frames)
+                if (f.name == p.frame) {
+                    double hw = f.w * std::abs(p.key.scaleX) / 2, hh = f.h * std::abs(p.key.scaleY) / 2;
+                    double r = std::max(hw, hh);
+                    minX = std::min(minX, p.key.x - r);
+                    maxX = std::max(maxX, p.key.x + r);
+                    minY = std::min(minY, p.key.y - r);
+                    maxY = std::max(maxY, p.key.y + r);
+                }
+        double extent = std::max({maxX - minX, maxY - minY, 1.0});
+        double k = std::min(1.0, (Output::kThumb - 8) / extent);
+        double midX = (minX + maxX) / 2, midY = (minY + maxY) / 2;
+        drawArmature(cr, *an.e, *an.a, m.frames / 2.0, ox + Output::kThumb / 2.0 - midX * k,
+                     oy + Output::kThumb / 2.0 + midY * k, k);
         cairo_restore(cr);
         label(cr, an.a->name, x + kCellW / 2.0, y + Output::kThumb + 14);
         char info[64];
