@@ -283,8 +283,9 @@ void topJobs(std::vector<Job>& jobs) {
         headBar(out, "Images/gametop/top-frame.png", 614, 170);
         headBar(out, "Images/gametop/top-frame2.png", 614, 112);
         {
-            Pic p(96, 96);
-            buttonFace(p.cr(), 2, 2, 92, 92, 24, rgb255(255, 160, 70));
+            // Wide enough for the handbook's "Home" at size 30 (about 90 points).
+            Pic p(104, 96);
+            buttonFace(p.cr(), 2, 2, 100, 92, 24, rgb255(255, 160, 70));
             out.png("Images/gametop/menu-btn.png", p);
         }
         {
