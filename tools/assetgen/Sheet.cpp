@@ -238,7 +238,7 @@ bool writeSheet(const Output& out, const std::string& path) {
     size_t cells = thumbs.size() + anims.size();
     int rows = int((cells + kColumns - 1) / kColumns);
     const int previewTop = rows * kCellH + 2 * kPad + 60;
-    int w = kColumns * kCellW + 2 * kPad, h = previewTop + 1024 + 40 + 720 + 40;
+    int w = kColumns * kCellW + 2 * kPad, h = previewTop + 2100;
     Pic sheet(w, h);
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.97, 0.97, 0.99);
