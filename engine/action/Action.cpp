@@ -1,4 +1,5 @@
 // Action base behaviour: target binding, interval stepping and one-shot instants.
+// Interval actions turn elapsed seconds into progress t in [0, 1], snapping to 1 at the end.
 #include "engine/action/Action.h"
 
 namespace gx {

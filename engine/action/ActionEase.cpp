@@ -1,4 +1,5 @@
 // Easing curves and the wrappers that apply them to timed actions.
+// The curves follow the usual easing formulas; wrappers reverse into their mirrored curve.
 #include "engine/action/ActionEase.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // Instant actions.
+// Each acts once, in the step that reaches it; callbacks run on a copy of their function.
 #include "engine/action/ActionInstant.h"
 
 #include "engine/scene/Node.h"

@@ -1,4 +1,5 @@
 // Timed actions and the containers that combine them.
+// Containers hand precise seconds (progressTo) to their children so leftover time carries over.
 #include "engine/action/ActionInterval.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // Mat4 arithmetic: products, point transforms, affine inverse and the orthographic projection.
+// Node transforms are 2D affine, so the affine product and inverse are the hot paths.
 #include "engine/base/Mat4.h"
 
 #include <cmath>

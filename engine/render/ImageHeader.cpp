@@ -1,4 +1,5 @@
 // PNG (IHDR chunk) and JPEG (first start-of-frame marker) header parsing with bounds checks.
+// Sizes above 65536 pixels a side count as damage: no picture of the game is that large.
 #include "engine/render/ImageHeader.h"
 
 #include <cstring>

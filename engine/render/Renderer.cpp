@@ -1,4 +1,5 @@
 // Renderer base: bookkeeping of the textures a backend has made, so none outlives it dangling.
+// A backend that goes away detaches its textures and hands the Director back to the null one.
 #include "engine/render/Renderer.h"
 
 #include "engine/render/Texture2D.h"

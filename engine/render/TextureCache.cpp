@@ -1,4 +1,5 @@
 // TextureCache: keyed by the resolved full path, so "Images/a.png" and its absolute path share.
+// The cache holds one reference to each texture it keeps.
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Log.h"

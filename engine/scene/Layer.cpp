@@ -1,4 +1,5 @@
 // Layer and LayerColor.
+// A colour layer draws two triangles in its displayed colour and opacity.
 #include "engine/scene/Layer.h"
 
 #include "engine/scene/Director.h"

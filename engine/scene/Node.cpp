@@ -1,4 +1,5 @@
 // Node: transform maths, child list upkeep, lifecycle propagation and the engine shortcuts.
+// Lifecycle calls walk retained copies of the child list so callbacks may edit it.
 #include "engine/scene/Node.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // Scene: a window-sized node.
+// Its size is the design canvas at the time it is made.
 #include "engine/scene/Scene.h"
 
 #include "engine/scene/Director.h"

@@ -1,4 +1,5 @@
 // TransitionFade: driven by its own per-frame update so the moments follow the frame clock.
+// The inner scenes are not children: the fade draws and enters or exits them itself.
 #include "engine/scene/TransitionFade.h"
 
 #include <algorithm>

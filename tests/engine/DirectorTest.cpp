@@ -166,6 +166,9 @@ TEST_F(DirectorTest, EndTearsDownAtTheNextFrame) {
     EXPECT_TRUE(d.isEndRequested());
     clock.runFrames(1);
     EXPECT_EQ(d.getRunningScene(), nullptr);
+    EXPECT_TRUE(d.isEndRequested());  // the host loop sees it and stops
+    runScene();
+    EXPECT_FALSE(d.isEndRequested());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Notification centre: delivery in order, observers that remove themselves or others mid-post.
+// Uses the notification names the game posts.
 #include <gtest/gtest.h>
 
 #include "engine/event/NotificationCenter.h"

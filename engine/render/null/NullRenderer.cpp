@@ -1,4 +1,5 @@
 // NullRenderer: bookkeeping only; picture sizes come from the PNG/JPEG header.
+// Texture handles are just increasing numbers so tests can tell textures apart.
 #include "engine/render/null/NullRenderer.h"
 
 #include "engine/base/Log.h"
