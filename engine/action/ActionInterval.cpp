@@ -339,8 +339,8 @@ void Sequence::update(float t) { progressTo(static_cast<double>(t) * m_duration)
 
 void Sequence::progressTo(double seconds) {
     m_elapsed = seconds;
-    // Retained: a child (a callback) may stop this sequence and drop the last reference to it.
-    retain();
+    // A child (a callback) may stop this sequence; the ActionManager keeps the running action
+    // tree alive while it steps it, so only m_target needs checking.
     while (m_current < m_actions.size() && m_target) {
         FiniteTimeAction* a = m_actions[m_current];
         double start = m_ends[m_current] - a->getDuration();
@@ -356,7 +356,6 @@ void Sequence::progressTo(double seconds) {
         m_currentStarted = false;
         ++m_current;
     }
-    release();
 }
 
 Sequence* Sequence::clone() const { return create(clonedList(m_actions)); }
@@ -401,7 +400,6 @@ void Spawn::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
 
 void Spawn::progressTo(double seconds) {
     m_elapsed = seconds;
-    retain();
     for (size_t i = 0; i < m_actions.size() && m_target; ++i) {
         if (m_finished[i]) continue;
         FiniteTimeAction* a = m_actions[i];
@@ -412,7 +410,6 @@ void Spawn::progressTo(double seconds) {
             m_finished[i] = true;
         }
     }
-    release();
 }
 
 Spawn* Spawn::clone() const { return create(clonedList(m_actions)); }
@@ -458,7 +455,6 @@ void Repeat::update(float t) { progressTo(static_cast<double>(t) * m_duration); 
 void Repeat::progressTo(double seconds) {
     m_elapsed = seconds;
     double d = m_inner->getDuration();
-    retain();
     while (m_run < m_times && m_target) {
         if (!m_innerRunning) {
             m_inner->startWithTarget(m_target);
@@ -472,7 +468,6 @@ void Repeat::progressTo(double seconds) {
         m_innerRunning = false;
         ++m_run;
     }
-    release();
 }
 
 Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
@@ -503,7 +498,6 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
-    retain();
     m_inner->step(dt);
     // A bounded number of restarts per frame, so an action of zero length cannot spin forever.
     for (int guard = 0; guard < 1000 && m_target && m_inner->isDone(); ++guard) {
@@ -513,7 +507,6 @@ void RepeatForever::step(float dt) {
         if (m_inner->getDuration() <= 0 || leftover <= 0) break;
         m_inner->progressTo(leftover);
     }
-    release();
 }
 
 RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }

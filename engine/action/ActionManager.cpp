@@ -27,11 +27,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Entry* e = find(target);
     if (!e) {
-        e = new Entry{target, {}, 0};
+        e = new Entry{target, {}, 0, false};
         target->retain();
         m_entries.push_back(e);
         m_byTarget[target] = e;
         if (paused) m_paused.insert(target);
+        e->paused = isTargetPaused(target);
     }
     for (const Slot& s : e->slots)
         if (s.action == action) return;  // already running
@@ -115,12 +116,19 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
-void ActionManager::pauseTarget(const Node* target) { m_paused.insert(target); }
-void ActionManager::resumeTarget(const Node* target) { m_paused.erase(target); }
+void ActionManager::pauseTarget(const Node* target) {
+    m_paused.insert(target);
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    m_paused.erase(target);
+    if (Entry* e = find(target)) e->paused = false;
+}
 
 void ActionManager::purgeTarget(const Node* target) {
     removeAllActionsFromTarget(target);
-    m_paused.erase(target);
+    resumeTarget(target);
 }
 
 void ActionManager::update(float dt) {
@@ -128,7 +136,7 @@ void ActionManager::update(float dt) {
     ++m_updating;
     for (size_t k = 0; k < m_entries.size(); ++k) {
         Entry* e = m_entries[k];
-        if (e->live == 0 || isTargetPaused(e->target)) continue;
+        if (e->live == 0 || e->paused) continue;
         for (size_t i = 0; i < e->slots.size(); ++i) {
             Action* a = e->slots[i].action;
             if (!a || e->slots[i].stamp == m_frame) continue;
@@ -136,7 +144,7 @@ void ActionManager::update(float dt) {
             a->step(dt);
             if (e->slots[i].action == a && a->isDone()) removeSlot(*e, i);
             a->release();
-            if (isTargetPaused(e->target)) break;
+            if (e->paused) break;
         }
     }
     --m_updating;

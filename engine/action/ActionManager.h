@@ -51,6 +51,7 @@ private:
         Node* target;
         std::vector<Slot> slots;  // a removed action leaves a null slot until the sweep
         size_t live = 0;
+        bool paused = false;  // mirrors m_paused, read every frame
     };
     Entry* find(const Node* target) const;
     void removeSlot(Entry& e, size_t index);

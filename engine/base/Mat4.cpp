@@ -62,6 +62,17 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     return r;
 }
 
+Mat4 Mat4::affineProduct(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    r.m[0] = a.m[0] * b.m[0] + a.m[4] * b.m[1];
+    r.m[1] = a.m[1] * b.m[0] + a.m[5] * b.m[1];
+    r.m[4] = a.m[0] * b.m[4] + a.m[4] * b.m[5];
+    r.m[5] = a.m[1] * b.m[4] + a.m[5] * b.m[5];
+    r.m[12] = a.m[0] * b.m[12] + a.m[4] * b.m[13] + a.m[12];
+    r.m[13] = a.m[1] * b.m[12] + a.m[5] * b.m[13] + a.m[13];
+    return r;
+}
+
 Vec2 Mat4::transformPoint(const Vec2& p) const {
     return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
 }

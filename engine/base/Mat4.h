@@ -19,6 +19,9 @@ struct Mat4 {
     static Mat4 ortho(float left, float right, float bottom, float top, float nearZ = -1024, float farZ = 1024);
 
     Mat4 operator*(const Mat4& o) const;
+    // The product of two 2D affine matrices (only x/y rotation, scale and translation set);
+    // cheaper than operator* and what node transforms use.
+    static Mat4 affineProduct(const Mat4& a, const Mat4& b);
     Vec2 transformPoint(const Vec2& p) const;
     // The inverse of a 2D affine matrix (rotation, scale, translation in x/y); a singular matrix
     // (a node scaled to 0) gives the identity.

@@ -10,18 +10,14 @@ namespace gx {
 
 Ref::~Ref() = default;
 
-void Ref::retain() {
-    assert(m_refCount > 0);
-    ++m_refCount;
-}
-
-void Ref::release() {
+void Ref::releaseLast() {
     assert(m_refCount > 0);
     if (m_refCount == 0) {
         gx::log("Ref: release of an object that has no references left");
         return;
     }
-    if (--m_refCount == 0) delete this;
+    m_refCount = 0;
+    delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -13,9 +13,14 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    void retain() { ++m_refCount; }
     // Drops one reference; the object is deleted when none are left.
-    void release();
+    void release() {
+        if (m_refCount <= 1)
+            releaseLast();
+        else
+            --m_refCount;
+    }
     // Schedules one release for the end of the current frame; returns this.
     Ref* autorelease();
     unsigned getReferenceCount() const { return m_refCount; }
@@ -25,6 +30,7 @@ protected:
     virtual ~Ref();
 
 private:
+    void releaseLast();
     unsigned m_refCount = 1;
 };
 

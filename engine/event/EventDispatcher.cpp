@@ -245,7 +245,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
         event.setCurrentTarget(l->m_node);
         bool claimedHere = false;
         if (event.getPhase() == TouchPhase::Began) {
-            if (l->onTouchBegan && l->onTouchBegan(touch, &event) && l->isRegistered()) {
+            auto began = l->onTouchBegan;  // copies: a handler may replace itself
+            if (began && began(touch, &event) && l->isRegistered()) {
                 l->m_claimed.push_back(touch);
                 claimedHere = true;
             }
@@ -253,19 +254,21 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
             auto c = std::find(l->m_claimed.begin(), l->m_claimed.end(), touch);
             if (c == l->m_claimed.end()) continue;
             claimedHere = true;
+            std::function<void(Touch*, Event*)> handler;
             switch (event.getPhase()) {
                 case TouchPhase::Moved:
-                    if (l->onTouchMoved) l->onTouchMoved(touch, &event);
+                    handler = l->onTouchMoved;
                     break;
                 case TouchPhase::Ended:
-                    if (l->onTouchEnded) l->onTouchEnded(touch, &event);
+                    handler = l->onTouchEnded;
                     break;
                 case TouchPhase::Cancelled:
-                    if (l->onTouchCancelled) l->onTouchCancelled(touch, &event);
+                    handler = l->onTouchCancelled;
                     break;
                 case TouchPhase::Began:
                     break;
             }
+            if (handler) handler(touch, &event);
         }
         if (event.isStopped() || (claimedHere && l->m_swallow)) break;
     }

@@ -89,7 +89,7 @@ Mat4 Node::getNodeToParentTransform() const {
 
 Mat4 Node::getNodeToWorldTransform() const {
     Mat4 t = getNodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = m_parent; p; p = p->m_parent) t = Mat4::affineProduct(p->getNodeToParentTransform(), t);
     return t;
 }
 
@@ -290,7 +290,7 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& renderer, const Mat4& parentTransform) {
     if (!m_visible) return;
-    Mat4 transform = parentTransform * getNodeToParentTransform();
+    Mat4 transform = Mat4::affineProduct(parentTransform, getNodeToParentTransform());
     sortAllChildren();
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) m_children[i]->visit(renderer, transform);
