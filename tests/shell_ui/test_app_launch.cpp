@@ -1,0 +1,106 @@
+// The application delegate: its flags, the launch order's visible results (metrics, design
+// resolution, frame interval, analytics, the first screen) and background/foreground.
+#include <gtest/gtest.h>
+
+#include "board/GlimPlayingScene2.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "shell/Analytics.h"
+#include "shell/AppDelegate.h"
+#include "shell/AudioUtil.h"
+#include "shell/Screen.h"
+
+namespace {
+
+AppDelegate::Options parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "glim");
+    return AppDelegate::parseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(AppOptions, LevelAndDropFlags) {
+    EXPECT_EQ(parse({}).level, 1);
+    EXPECT_EQ(parse({"--level", "905"}).level, 905);
+    EXPECT_TRUE(parse({"--level", "3", "--drop"}).dropAtOnce);
+    EXPECT_FALSE(parse({"--level", "3"}).dropAtOnce);
+    for (auto bad : {std::vector<const char*>{"--level"}, {"--level", "0"}, {"--level", "x"}, {"--level", "4x"}}) {
+        AppDelegate::Options options = parse(bad);
+        EXPECT_FALSE(options.error.empty());
+        EXPECT_EQ(options.level, 1);
+    }
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gx::setLogEnabled(false);
+        gx::Director::getInstance().reset();
+        gx::Director::getInstance().setFrameSize(720, 1280);
+        gx::FileUtils::getInstance().addSearchPath(GLIM_RESOURCE_DIR);
+        audio = static_cast<gx::NullAudioEngine*>(&gx::AudioEngine::select(gx::AudioEngine::Backend::Null));
+        Analytics::clearRecentEvents();
+    }
+    void TearDown() override {
+        AudioUtil::setSwitchSource(nullptr, nullptr);
+        gx::Director::getInstance().reset();
+        gx::AutoreleasePool::getInstance().clear(true);
+        gx::AudioEngine::destroyInstance();
+        gx::setLogEnabled(true);
+    }
+    gx::NullAudioEngine* audio = nullptr;
+};
+
+TEST_F(LaunchTest, LaunchSetsTheCanvasAndOpensThePlayScreenOfTheLevel) {
+    const char* argv[] = {"glim", "--level", "2"};
+    AppDelegate app(3, const_cast<char**>(argv));
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    gx::Director& director = gx::Director::getInstance();
+    ASSERT_NE(Screen::getCurrentScreen(), nullptr);
+    EXPECT_NEAR(director.getWinSize().width, 614, 1e-3);
+    EXPECT_NEAR(director.getWinSize().height, 1091.5555, 1e-3);
+    EXPECT_EQ(director.getResolutionPolicy(), gx::ResolutionPolicy::NoBorder);
+    EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
+    EXPECT_FALSE(AudioUtil::effectTable().empty());
+    ASSERT_TRUE(Analytics::isStarted());
+    EXPECT_EQ(Analytics::recentEvents().back(), "start key=7a3e1b6c2d9f0e4a8b5c1d7e channel=");
+
+    director.mainLoop(1.0f / 60);
+    gx::Scene* scene = director.getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->getChildren().empty());
+    auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->level, 2);
+    EXPECT_FALSE(board->openingDropDone);
+}
+
+TEST_F(LaunchTest, BackgroundPausesAndForegroundResumesOnlyWithMusicOn) {
+    bool musicOn = true;
+    AudioUtil::setSwitchSource(nullptr, [&musicOn] { return musicOn; });
+    const char* argv[] = {"glim", "--drop"};
+    AppDelegate app(2, const_cast<char**>(argv));
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    AudioUtil::playMusic("music/mossrunbackmusic/2.ocean.mp3", true);
+
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(gx::Director::getInstance().isAnimating());
+    EXPECT_TRUE(audio->isMusicPaused());
+    EXPECT_EQ(Analytics::recentEvents().back(), "background");
+
+    musicOn = false;
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(gx::Director::getInstance().isAnimating());
+    EXPECT_TRUE(audio->isMusicPaused());
+    EXPECT_EQ(Analytics::recentEvents().back(), "foreground");
+
+    app.applicationDidEnterBackground();
+    musicOn = true;
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(audio->isMusicPaused());
+}
+
+}  // namespace
