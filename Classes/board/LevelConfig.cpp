@@ -44,9 +44,15 @@ private:
             return false;
         }
         switch (bytes) {
-            case 1: out = LevelConfig::readInt8_t(m_data, m_pos); break;
-            case 2: out = LevelConfig::readInt16_t(m_data, m_pos); break;
-            default: out = LevelConfig::readInt32_t(m_data, m_pos); break;
+            case 1:
+                out = LevelConfig::readInt8_t(m_data, m_pos);
+                break;
+            case 2:
+                out = LevelConfig::readInt16_t(m_data, m_pos);
+                break;
+            default:
+                out = LevelConfig::readInt32_t(m_data, m_pos);
+                break;
         }
         m_pos += bytes;
         return true;
@@ -78,7 +84,8 @@ int32_t LevelConfig::readInt32_t(const std::vector<uint8_t>& data, size_t pos) {
         return 0;
     }
     uint32_t value = static_cast<uint32_t>(data[pos]) | (static_cast<uint32_t>(data[pos + 1]) << 8) |
-                     (static_cast<uint32_t>(data[pos + 2]) << 16) | (static_cast<uint32_t>(data[pos + 3]) << 24);
+                     (static_cast<uint32_t>(data[pos + 2]) << 16) |
+                     (static_cast<uint32_t>(data[pos + 3]) << 24);
     return static_cast<int32_t>(value);
 }
 
@@ -199,6 +206,7 @@ int LevelConfig::getCell(int row, int col) const {
     if (row < 0 || col < 0 || row >= rows || col >= columns) {
         return 0;
     }
-    const size_t index = static_cast<size_t>(rows - 1 - row) * static_cast<size_t>(columns) + static_cast<size_t>(col);
+    const size_t index =
+        static_cast<size_t>(rows - 1 - row) * static_cast<size_t>(columns) + static_cast<size_t>(col);
     return index < cells.size() ? cells[index] : 0;
 }

@@ -15,6 +15,10 @@
 class LevelConfig {
 public:
     LevelConfig() = default;
+    LevelConfig(const LevelConfig&) = default;
+    LevelConfig& operator=(const LevelConfig&) = default;
+    LevelConfig(LevelConfig&&) = default;
+    LevelConfig& operator=(LevelConfig&&) = default;
     virtual ~LevelConfig() = default;
 
     // Reads "stagedata/stage_<level>" through the resource search path.
@@ -45,7 +49,9 @@ public:
     // beyond the grid or beyond the end of a truncated file.
     int getCell(int row, int col) const;
     // True when the file held the whole grid it announced.
-    bool hasCompleteGrid() const { return cells.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows); }
+    bool hasCompleteGrid() const {
+        return cells.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    }
 
     int moves = 0;
     int columns = 0;

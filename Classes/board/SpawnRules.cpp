@@ -30,8 +30,8 @@ bool canYieldNonAnchor(const std::vector<JellyProbabilityConfig>& weights) {
     return false;
 }
 
-int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
-                     const Draw& draw) {
+int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
+                 const Draw& draw) {
     const int kind = code / 100;
     const int ownColour = 100 + code % 100;
     switch (kind) {
@@ -47,7 +47,8 @@ int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weight
     }
 
     if (!anchorsAllowed && !canYieldNonAnchor(weights)) {
-        gx::log("spawn: weights yield only anchors while anchors are barred; cell %d takes its own colour", code);
+        gx::log("spawn: weights yield only anchors while anchors are barred; cell %d takes its own colour",
+                code);
         return ownColour;
     }
     for (int attempt = 0; attempt <= kMaxAnchorRedraws; ++attempt) {
@@ -64,9 +65,9 @@ int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weight
     return ownColour;
 }
 
-int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed) {
-    return resolveFinalType(code, weights, anchorsAllowed,
-                            [](int lo, int hi) { return RandomGenerator::getInstance().getInt(lo, hi); });
+int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed) {
+    return getFinalType(code, weights, anchorsAllowed,
+                        [](int lo, int hi) { return RandomGenerator::getInstance().getInt(lo, hi); });
 }
 
 bool anchorAllowance(bool current, const std::vector<TargetConfig>& targets, int anchorsOnBoard) {

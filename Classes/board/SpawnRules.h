@@ -8,7 +8,6 @@
 
 #include "board/LevelRecords.h"
 
-
 namespace spawn {
 
 constexpr int kAnchorColour = 16;
@@ -31,15 +30,17 @@ bool canYieldNonAnchor(const std::vector<JellyProbabilityConfig>& weights);
 // Draws one number in [lo, hi] (the board passes RandomGenerator::getInt).
 using Draw = std::function<int(int lo, int hi)>;
 
-// The piece type code for a cell code. Codes 100-299 draw a colour from the weights; while
-// `anchorsAllowed` is false (board building, or the anchor allowance used up) a drawn anchor is
-// drawn again. Codes 500-699 and 900-999 give the fixed colour 100 + code mod 100; every other code
-// is returned unchanged.
-int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
-                     const Draw& draw);
+// The piece type code for a cell code; the board's own getFinalType forwards here with
+// anchorsAllowed = !initialising && canDropAnchor. Codes 100-299 draw a colour from the weights
+// (a number no entry owns gives 100 + code mod 100); while `anchorsAllowed` is false a drawn anchor
+// is drawn again, except that weights which could only ever yield anchors give 100 + code mod 100
+// at once, and redraws stop after kMaxAnchorRedraws. Codes 500-699 and 900-999 give the fixed colour
+// 100 + code mod 100; every other code is returned unchanged.
+int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
+                 const Draw& draw);
 
 // The same, drawing from RandomGenerator::getInstance().
-int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed);
+int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed);
 
 // The anchor allowance after a change of the anchors on the board: for each anchor target in
 // order, anchors may enter exactly while anchorsOnBoard / targetValue is below 0.399999. Without an

@@ -1,11 +1,11 @@
 // Stage file reader: field order and signedness, negative counts, the bottom-up cell lookup, short
 // files, missing files, the search-path name and independent copies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "StageWriter.h"
 #include "board/LevelConfig.h"
@@ -23,7 +23,8 @@ LevelSource fullLevel() {
     level.moves = 25;
     level.targets = {TargetConfig(1, 2, 30), TargetConfig(2, 0, 6), TargetConfig(1, 16, -3)};
     level.starScores = {1000, 2500, -7, 70000};
-    level.spawnWeights = {JellyProbabilityConfig(2, 40), JellyProbabilityConfig(16, 10), JellyProbabilityConfig(-300, -5)};
+    level.spawnWeights = {JellyProbabilityConfig(2, 40), JellyProbabilityConfig(16, 10),
+                          JellyProbabilityConfig(-300, -5)};
     level.seeds = {SeedConfig(5, 2), SeedConfig(300, 0)};
     level.columns = 3;
     level.rows = 2;
@@ -108,8 +109,8 @@ TEST_F(LevelConfigTest, ReadIntsAreLittleEndianAndSigned) {
 
 TEST_F(LevelConfigTest, NegativeCountsAreEmptyBlocksOfOneByte) {
     // moves 12, T = 0x80, N = 3 thresholds, J = 0xFF, S = 0x90, a 1 x 1 board of code 0xFC18.
-    const std::vector<uint8_t> data = {12,   0x80, 3,    1,    0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0,
-                                       0xFF, 0x90, 0x01, 0x01, 0x18, 0xFC};
+    const std::vector<uint8_t> data = {12, 0x80, 3, 1, 0,    0,    0,    2,    0,    0,   0,
+                                       3,  0,    0, 0, 0xFF, 0x90, 0x01, 0x01, 0x18, 0xFC};
     LevelConfig config;
     config.initFromData(data);
     EXPECT_EQ(config.moves, 12);
@@ -126,7 +127,8 @@ TEST_F(LevelConfigTest, BoardSizes) {
         int wantColumns, wantRows;
     };
     // Negative sizes are an empty board; oversized boards are kept for the board to refuse.
-    for (Case c : {Case{-1, 4, 0, 4}, Case{4, -128, 4, 0}, Case{-3, -3, 0, 0}, Case{9, 9, 9, 9}, Case{0, 5, 0, 5}}) {
+    for (Case c :
+         {Case{-1, 4, 0, 4}, Case{4, -128, 4, 0}, Case{-3, -3, 0, 0}, Case{9, 9, 9, 9}, Case{0, 5, 0, 5}}) {
         LevelSource level;
         level.columns = c.columns;
         level.rows = c.rows;

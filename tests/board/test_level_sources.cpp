@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "StageWriter.h"
@@ -89,6 +89,7 @@ TEST(LevelText, SyntaxErrorsNameTheirLine) {
         {"moves 5\nmoves 6\n", 2, "twice"},
         {"moves 5\ntarget mauve 3\n", 2, "unknown colour"},
         {"moves 5\nspawn green\n", 2, "pairs"},
+        {"moves 5\ntarget 300 4\n", 2, "outside -128..127"},
         {"grid\n . . \n . Z \nend\n", 3, "unknown cell symbol \"Z\""},
         {"grid\n . . .\n . .\nend\n", 3, "row has 2 cells"},
         {"grid\n . .\n", 1, "not closed"},
@@ -103,8 +104,9 @@ TEST(LevelText, SyntaxErrorsNameTheirLine) {
 
 // A sound level with one line swapped for a broken one; the checker must name that line.
 TEST(LevelRules, BrokenLevelsAreRefusedWithTheirReason) {
-    const std::string base[] = {"moves 20", "target green 5", "stars 100 200 300", "spawn green 50 red 50",
-                                "grid", " . .", " . .", "end"};
+    const std::string base[] = {
+        "moves 20", "target green 5", "stars 100 200 300", "spawn green 50 red 50", "grid", " . .", " . .",
+        "end"};
     auto levelWith = [&](int index, const std::string& line) {
         std::string text;
         for (int i = 0; i < 8; ++i) text += (i == index ? line : base[i]) + "\n";
@@ -156,12 +158,12 @@ TEST(LevelRules, BrokenLevelsAreRefusedWithTheirReason) {
         int wantLine;  // 0: accepted
     };
     const GridCase grids[] = {
-        {" . .\n # .\n . .\n", 8},   // nothing can reach the bottom-left cell
-        {" . .\n / .\n . .\n", 8},   // nor below a slope
-        {" . # .\n \\ . .\n", 0},  // the slope on the left slides pieces into the cell below "#"
-        {" . # .\n . . /\n", 0},    // and so does a mirrored slope on the right
+        {" . .\n # .\n . .\n", 8},         // nothing can reach the bottom-left cell
+        {" . .\n / .\n . .\n", 8},         // nor below a slope
+        {" . # .\n \\ . .\n", 0},          // the slope on the left slides pieces into the cell below "#"
+        {" . # .\n . . /\n", 0},           // and so does a mirrored slope on the right
         {" . # .\n . . .\n \\ . .\n", 7},  // but only into cells level with it or lower
-        {" . .\n # .\n # .\n", 0},  // outside cells below outside cells are fine
+        {" . .\n # .\n # .\n", 0},         // outside cells below outside cells are fine
     };
     for (const GridCase& g : grids) {
         std::string text = "moves 20\ntarget green 5\nstars 1 2 3\nspawn green 50 red 50\ngrid\n" +
@@ -208,7 +210,8 @@ protected:
     static std::vector<Level> load() {
         gx::setLogEnabled(false);
         std::vector<Level> levels;
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(GLIM_SOURCE_DIR) + "/levels")) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(GLIM_SOURCE_DIR) + "/levels")) {
             std::string name = entry.path().filename().string();
             if (!name.starts_with("level_") || entry.path().extension() != ".txt") continue;
             std::ifstream in(entry.path());
@@ -218,7 +221,8 @@ protected:
             level.config.initFromData(level.bytes);
             levels.push_back(std::move(level));
         }
-        std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.number < b.number; });
+        std::sort(levels.begin(), levels.end(),
+                  [](const Level& a, const Level& b) { return a.number < b.number; });
         return levels;
     }
 };
@@ -232,10 +236,12 @@ TEST_F(ShippedLevels, CompileRoundTripAndMatchTheBuiltStageFiles) {
         std::string text = levelc::writeLevelText(levelc::levelFromConfig(level.config));
         EXPECT_EQ(compileOrFail(text), level.bytes);
 
-        std::ifstream built(std::string(GLIM_RESOURCE_DIR) + "/stagedata/stage_" + std::to_string(level.number),
-                            std::ios::binary);
+        std::ifstream built(
+            std::string(GLIM_RESOURCE_DIR) + "/stagedata/stage_" + std::to_string(level.number),
+            std::ios::binary);
         ASSERT_TRUE(built) << "stage file not built";
-        std::vector<uint8_t> builtBytes((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> builtBytes((std::istreambuf_iterator<char>(built)),
+                                        std::istreambuf_iterator<char>());
         EXPECT_EQ(builtBytes, level.bytes);
     }
 }
@@ -253,7 +259,9 @@ TEST_F(ShippedLevels, LessonLevelsHoldThePiecesTheirLessonsPointAt) {
     for (Level& level : load()) byNumber[level.number] = level.config;
     auto fixedColour = [](int code) { return (code / 100 == 5 || code / 100 == 9) ? code % 100 : -1; };
     auto isPlain = [](int colour) { return colour >= 1 && colour <= 10; };
-    auto colourAt = [&](int level, int row, int col) { return fixedColour(byNumber[level].getCell(row, col)); };
+    auto colourAt = [&](int level, int row, int col) {
+        return fixedColour(byNumber[level].getCell(row, col));
+    };
 
     // Level 1: two side by side at (1,0), (1,1); then column 2, rows 0-4, in another colour.
     ASSERT_TRUE(byNumber.count(1));
@@ -268,7 +276,8 @@ TEST_F(ShippedLevels, LessonLevelsHoldThePiecesTheirLessonsPointAt) {
     // Level 4: a 2 x 2 square at rows 3-4, cols 0-1.
     int square = colourAt(4, 3, 0);
     EXPECT_TRUE(isPlain(square));
-    for (auto [r, c] : std::vector<std::pair<int, int>>{{3, 1}, {4, 0}, {4, 1}}) EXPECT_EQ(colourAt(4, r, c), square);
+    for (auto [r, c] : std::vector<std::pair<int, int>>{{3, 1}, {4, 0}, {4, 1}})
+        EXPECT_EQ(colourAt(4, r, c), square);
 
     // Level 8: a ring around (4,1) in rows 3-5, cols 0-2, the centre another colour.
     int ring = colourAt(8, 3, 0);

@@ -93,43 +93,43 @@ TEST(FinalType, CellCodesByHundreds) {
         int code, type;
     };
     for (Case c : {Case{0, 0}, Case{42, 42}, Case{101, 102}, Case{250, 102}, Case{305, 305}, Case{400, 400},
-                   Case{505, 105}, Case{650, 150}, Case{700, 700}, Case{800, 800}, Case{905, 105}, Case{1005, 1005},
-                   Case{-1000, -1000}}) {
-        EXPECT_EQ(spawn::resolveFinalType(c.code, weights, true, draw.fn()), c.type) << c.code;
+                   Case{505, 105}, Case{650, 150}, Case{700, 700}, Case{800, 800}, Case{905, 105},
+                   Case{1005, 1005}, Case{-1000, -1000}}) {
+        EXPECT_EQ(spawn::getFinalType(c.code, weights, true, draw.fn()), c.type) << c.code;
     }
     EXPECT_EQ(draw.draws, 2);  // only the random cells draw
 }
 
 TEST(FinalType, UncoveredNumbersTakeTheCellsOwnColour) {
     ScriptedDraw draw{{95}};
-    EXPECT_EQ(spawn::resolveFinalType(101, {{2, 50}, {3, 40}}, true, draw.fn()), 101);
-    EXPECT_EQ(spawn::resolveFinalType(207, {}, true, draw.fn()), 107);
+    EXPECT_EQ(spawn::getFinalType(101, {{2, 50}, {3, 40}}, true, draw.fn()), 101);
+    EXPECT_EQ(spawn::getFinalType(207, {}, true, draw.fn()), 107);
 }
 
 TEST(FinalType, BarredAnchorsAreDrawnAgain) {
     const Weights weights = {{16, 30}, {4, 70}};
     ScriptedDraw barred{{10, 25, 31}};
-    EXPECT_EQ(spawn::resolveFinalType(101, weights, false, barred.fn()), 104);
+    EXPECT_EQ(spawn::getFinalType(101, weights, false, barred.fn()), 104);
     EXPECT_EQ(barred.draws, 3);
 
     ScriptedDraw allowed{{10}};
-    EXPECT_EQ(spawn::resolveFinalType(101, weights, true, allowed.fn()), spawn::kAnchorType);
+    EXPECT_EQ(spawn::getFinalType(101, weights, true, allowed.fn()), spawn::kAnchorType);
 }
 
 TEST(FinalType, AnchorOnlyWeightsWithAnchorsBarredEndAtOnce) {
     gx::setLogEnabled(false);
     // Every number is an anchor: no redraw could ever end, so the cell takes its own colour.
     ScriptedDraw draw;
-    EXPECT_EQ(spawn::resolveFinalType(103, {{16, 100}}, false, draw.fn()), 103);
+    EXPECT_EQ(spawn::getFinalType(103, {{16, 100}}, false, draw.fn()), 103);
     EXPECT_EQ(draw.draws, 0);
     // Anchor weights that leave numbers uncovered still end, on an uncovered number.
     ScriptedDraw partial{{5, 60}};
-    EXPECT_EQ(spawn::resolveFinalType(101, {{16, 50}}, false, partial.fn()), 101);
+    EXPECT_EQ(spawn::getFinalType(101, {{16, 50}}, false, partial.fn()), 101);
     EXPECT_EQ(partial.draws, 2);
     // A table that barely allows anything else is bounded all the same.
     ScriptedDraw stuck{{}};
     stuck.numbers.assign(spawn::kMaxAnchorRedraws + 5, 2);
-    EXPECT_EQ(spawn::resolveFinalType(101, {{16, 99}, {5, 1}}, false, stuck.fn()), 101);
+    EXPECT_EQ(spawn::getFinalType(101, {{16, 99}, {5, 1}}, false, stuck.fn()), 101);
     EXPECT_EQ(stuck.draws, spawn::kMaxAnchorRedraws + 1);
     gx::setLogEnabled(true);
 }
@@ -138,7 +138,7 @@ TEST(FinalType, FullWeightsNeverFallBackThroughTheSharedSource) {
     RandomGenerator::getInstance().seed(7);
     const Weights weights = {{2, 25}, {3, 25}, {6, 25}, {7, 25}};
     for (int i = 0; i < 2000; ++i) {
-        int type = spawn::resolveFinalType(101, weights, true);
+        int type = spawn::getFinalType(101, weights, true);
         ASSERT_TRUE(type == 102 || type == 103 || type == 106 || type == 107) << type;
     }
 }

@@ -30,15 +30,15 @@ TEST_P(ScreenTable, PortraitMetricsMatchTheDeviceTable) {
     EXPECT_EQ(screen->isFatterThanDesign(), d.fatter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ScreenTable,
-                         ::testing::Values(DeviceCase{720, 1280, 614, 1091.5555f, 1.0f, 1.0660f, 0.9609f, false},
-                                           DeviceCase{1080, 1920, 614, 1091.5555f, 1.0f, 1.0660f, 0.9609f, false},
-                                           DeviceCase{768, 1024, 768, 1024, 1.2508f, 1.0f, 1.0f, true},
-                                           DeviceCase{480, 800, 614.4f, 1024, 1.0007f, 1.0f, 0.9014f, true},
-                                           DeviceCase{614, 1024, 614, 1024, 1.0f, 1.0f, 0.9014f, false},
-                                           // Square: s = sx, a 1024 x 1024 canvas either way round.
-                                           DeviceCase{900, 900, 1024, 1024, 1024.0f / 614.0f, 1.0f,
-                                                      1024.0f / 768.0f, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ScreenTable,
+    ::testing::Values(DeviceCase{720, 1280, 614, 1091.5555f, 1.0f, 1.0660f, 0.9609f, false},
+                      DeviceCase{1080, 1920, 614, 1091.5555f, 1.0f, 1.0660f, 0.9609f, false},
+                      DeviceCase{768, 1024, 768, 1024, 1.2508f, 1.0f, 1.0f, true},
+                      DeviceCase{480, 800, 614.4f, 1024, 1.0007f, 1.0f, 0.9014f, true},
+                      DeviceCase{614, 1024, 614, 1024, 1.0f, 1.0f, 0.9014f, false},
+                      // Square: s = sx, a 1024 x 1024 canvas either way round.
+                      DeviceCase{900, 900, 1024, 1024, 1024.0f / 614.0f, 1.0f, 1024.0f / 768.0f, true}));
 
 TEST(Screen, TheDesignSideOfTheCanvasIsExact) {
     // The side that fixes the scale comes out as the design size itself, with no rounding drift,
@@ -59,7 +59,8 @@ TEST(Screen, LandscapeKeepsTheLongSideAcrossAndTheSameBackgroundScale) {
     EXPECT_FLOAT_EQ(landscape->getFitScreenScaleY(), 1.0f);
     const float background = landscape->getBackgroundScale();
     // The device given in landscape order gives the same metrics.
-    EXPECT_FLOAT_EQ(Screen::init(1280, 720, true)->getScaledDesignedWidth(), landscape->getScaledDesignedWidth());
+    EXPECT_FLOAT_EQ(Screen::init(1280, 720, true)->getScaledDesignedWidth(),
+                    landscape->getScaledDesignedWidth());
     EXPECT_EQ(Screen::init(720, 1280, false)->getBackgroundScale(), background);
 }
 

@@ -123,7 +123,8 @@ private:
             seed(lineNo, args);
         } else if (key == "grid") {
             if (m_result.level.gridLine != 0) {
-                error(lineNo, "a second grid (the first is on line " + std::to_string(m_result.level.gridLine) + ")");
+                error(lineNo,
+                      "a second grid (the first is on line " + std::to_string(m_result.level.gridLine) + ")");
             }
             if (!args.empty()) {
                 error(lineNo, "\"grid\" takes nothing on its line; the rows follow it");
@@ -135,15 +136,16 @@ private:
         }
     }
 
-    std::optional<long long> integer(int lineNo, std::string_view word, const char* what, long long lo, long long hi) {
+    std::optional<long long> integer(int lineNo, std::string_view word, const char* what, long long lo,
+                                     long long hi) {
         std::optional<long long> value = parseInteger(word);
         if (!value) {
             error(lineNo, std::string(what) + " \"" + std::string(word) + "\" is not a whole number");
             return std::nullopt;
         }
         if (*value < lo || *value > hi) {
-            error(lineNo, std::string(what) + " " + std::to_string(*value) + " is outside " + std::to_string(lo) +
-                              ".." + std::to_string(hi));
+            error(lineNo, std::string(what) + " " + std::to_string(*value) + " is outside " +
+                              std::to_string(lo) + ".." + std::to_string(hi));
             return std::nullopt;
         }
         return value;
@@ -179,7 +181,8 @@ private:
             auto id = integer(lineNo, args[2], "target id", INT8_MIN, INT8_MAX);
             auto value = integer(lineNo, args[3], "target value", INT16_MIN, INT16_MAX);
             if (type && id && value) {
-                level.targets.emplace_back(static_cast<int>(*type), static_cast<int>(*id), static_cast<int>(*value));
+                level.targets.emplace_back(static_cast<int>(*type), static_cast<int>(*id),
+                                           static_cast<int>(*value));
                 level.targetLines.push_back(lineNo);
             }
             return;
@@ -194,6 +197,11 @@ private:
         if (args.size() == 2) {
             auto id = colour(lineNo, args[0]);
             auto value = integer(lineNo, args[1], "target value", 1, INT16_MAX);
+            // A target's colour is a single byte in the stage file.
+            if (id && (*id < INT8_MIN || *id > INT8_MAX)) {
+                error(lineNo, "target colour " + std::to_string(*id) + " is outside -128..127");
+                return;
+            }
             if (id && value) {
                 level.targets.emplace_back(kTargetCollect, *id, static_cast<int>(*value));
                 level.targetLines.push_back(lineNo);
@@ -260,7 +268,8 @@ private:
             m_firstRowLine = lineNo;
         } else if (row.size() != m_rows.front().size()) {
             error(lineNo, "row has " + std::to_string(row.size()) + " cells, the first row (line " +
-                              std::to_string(m_firstRowLine) + ") has " + std::to_string(m_rows.front().size()));
+                              std::to_string(m_firstRowLine) + ") has " +
+                              std::to_string(m_rows.front().size()));
         }
         m_rows.push_back(std::move(row));
         m_result.level.gridRowLines.push_back(lineNo);
@@ -289,7 +298,7 @@ private:
 
 bool blocksFalls(int code) {
     const int kind = code / 100;
-    return code >= 0 && (kind == 0 || kind == 7 || kind == 8);
+    return kind == 0 || kind == 7 || kind == 8;
 }
 
 bool holdsPiece(int code) {
@@ -307,7 +316,8 @@ void checkRefill(const LevelSource& level, Fail& fail) {
         return;
     }
     auto at = [&](int line, int col) {
-        return level.cells[static_cast<size_t>(line) * static_cast<size_t>(level.columns) + static_cast<size_t>(col)];
+        return level
+            .cells[static_cast<size_t>(line) * static_cast<size_t>(level.columns) + static_cast<size_t>(col)];
     };
     for (int c = 0; c < level.columns; ++c) {
         bool blocked = false;
@@ -319,7 +329,8 @@ void checkRefill(const LevelSource& level, Fail& fail) {
                 relieved = false;
                 continue;
             }
-            if ((c > 0 && at(line, c - 1) / 100 == 7) || (c + 1 < level.columns && at(line, c + 1) / 100 == 8)) {
+            if ((c > 0 && at(line, c - 1) / 100 == 7) ||
+                (c + 1 < level.columns && at(line, c + 1) / 100 == 8)) {
                 relieved = true;
             }
             if (blocked && !relieved && holdsPiece(code)) {
@@ -327,7 +338,7 @@ void checkRefill(const LevelSource& level, Fail& fail) {
                                            ? level.gridRowLines[static_cast<size_t>(line)]
                                            : level.gridLine;
                 fail(sourceLine, "the cell in column " + std::to_string(c + 1) +
-                                                    " lies below an outside cell or slope and would never be refilled");
+                                     " lies below an outside cell or slope and would never be refilled");
                 return;
             }
         }
@@ -389,14 +400,22 @@ std::optional<int> cellCodeForSymbol(std::string_view symbol) {
 
 std::string symbolForCellCode(int code) {
     switch (code) {
-        case 101: return ".";
-        case 201: return "~";
-        case 0: return "#";
-        case 300: return "H";
-        case 400: return "h";
-        case 700: return "\\";
-        case 800: return "/";
-        default: break;
+        case 101:
+            return ".";
+        case 201:
+            return "~";
+        case 0:
+            return "#";
+        case 300:
+            return "H";
+        case 400:
+            return "h";
+        case 700:
+            return "\\";
+        case 800:
+            return "/";
+        default:
+            break;
     }
     const int kind = code / 100;
     const int id = code % 100;
@@ -431,8 +450,8 @@ std::vector<Diagnostic> checkLevel(const LevelSource& level) {
     } else if (level.rows == 0) {
         fail(level.gridLine, "the grid has no rows");
     } else if (level.columns > 8 || level.rows > 8) {
-        fail(level.gridLine, "the board is " + std::to_string(level.columns) + " x " + std::to_string(level.rows) +
-                                 "; at most 8 x 8 fits");
+        fail(level.gridLine, "the board is " + std::to_string(level.columns) + " x " +
+                                 std::to_string(level.rows) + "; at most 8 x 8 fits");
     }
     int randomCells = 0, iceCells = 0, anchorCells = 0, pieceCells = 0;
     std::set<int> fixedColours;
@@ -470,11 +489,13 @@ std::vector<Diagnostic> checkLevel(const LevelSource& level) {
     } else {
         for (size_t i = 0; i < level.starScores.size(); ++i) {
             if (level.starScores[i] < 0) {
-                fail(level.starsLine, "star threshold " + std::to_string(level.starScores[i]) + " is negative");
+                fail(level.starsLine,
+                     "star threshold " + std::to_string(level.starScores[i]) + " is negative");
             }
             if (i > 0 && level.starScores[i] <= level.starScores[i - 1]) {
-                fail(level.starsLine, "star thresholds must increase (" + std::to_string(level.starScores[i - 1]) +
-                                          " then " + std::to_string(level.starScores[i]) + ")");
+                fail(level.starsLine, "star thresholds must increase (" +
+                                          std::to_string(level.starScores[i - 1]) + " then " +
+                                          std::to_string(level.starScores[i]) + ")");
             }
         }
     }
@@ -506,7 +527,8 @@ std::vector<Diagnostic> checkLevel(const LevelSource& level) {
         fail(level.spawnLine, "spawn weights can only yield anchors; add other colours");
     }
     if (randomCells > 0 && !spawnsOther) {
-        fail(level.spawnLine ? level.spawnLine : level.gridLine, "the grid has random cells but no spawn colour");
+        fail(level.spawnLine ? level.spawnLine : level.gridLine,
+             "the grid has random cells but no spawn colour");
     }
     if (level.spawnWeights.size() > INT8_MAX) {
         fail(level.spawnLine, "more than 127 spawn weights");

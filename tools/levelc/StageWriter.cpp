@@ -96,7 +96,8 @@ std::string writeLevelText(const LevelSource& level) {
         } else if (type == kTargetCollect && value > 0) {
             text += "target " + colourName(id) + " " + std::to_string(value) + "\n";
         } else {
-            text += "target raw " + std::to_string(type) + " " + std::to_string(id) + " " + std::to_string(value) + "\n";
+            text += "target raw " + std::to_string(type) + " " + std::to_string(id) + " " +
+                    std::to_string(value) + "\n";
         }
     }
     text += "stars";
@@ -112,15 +113,18 @@ std::string writeLevelText(const LevelSource& level) {
         text += "\n";
     }
     for (const SeedConfig& seed : level.seeds) {
-        text += "seed " + std::to_string(seed.getSeedMove()) + " " + std::to_string(seed.getSeedCount()) + "\n";
+        text +=
+            "seed " + std::to_string(seed.getSeedMove()) + " " + std::to_string(seed.getSeedCount()) + "\n";
     }
     text += "grid\n";
     for (int r = 0; r < level.rows; ++r) {
         std::string line;
         for (int c = 0; c < level.columns; ++c) {
-            const size_t index = static_cast<size_t>(r) * static_cast<size_t>(level.columns) + static_cast<size_t>(c);
+            const size_t index =
+                static_cast<size_t>(r) * static_cast<size_t>(level.columns) + static_cast<size_t>(c);
             std::string symbol = index < level.cells.size() ? symbolForCellCode(level.cells[index]) : "#";
-            line += (c == 0 ? "" : " ") + std::string(symbol.size() < 2 ? 2 - symbol.size() : 0, ' ') + symbol;
+            line +=
+                (c == 0 ? "" : " ") + std::string(symbol.size() < 2 ? 2 - symbol.size() : 0, ' ') + symbol;
         }
         text += line + "\n";
     }

@@ -43,7 +43,11 @@ bool compileFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::vector<levelc::Diagnostic> errors;
     bytes = levelc::compileLevel(text, &errors);
     for (const levelc::Diagnostic& error : errors) {
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+        if (error.line > 0) {
+            std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+        } else {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message.c_str());
+        }
     }
     return errors.empty();
 }
