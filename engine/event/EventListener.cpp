@@ -1,0 +1,18 @@
+// Listener factories.
+#include "engine/event/EventListener.h"
+
+namespace gx {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* l = new EventListenerTouchOneByOne;
+    l->autorelease();
+    return l;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* l = new EventListenerKeyboard;
+    l->autorelease();
+    return l;
+}
+
+}  // namespace gx

@@ -1,0 +1,66 @@
+// File utilities: search paths, whole-file reads, and atomic writes that leave the old file
+// intact when any step fails.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace gx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gx::setLogEnabled(false);
+        dir = fs::temp_directory_path() / ("gx_files_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "res" / "Images");
+    }
+    void TearDown() override {
+        FileUtils::getInstance().setWriteFaultHook(nullptr);
+        FileUtils::getInstance().clearSearchPaths();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(FileUtilsTest, ResourcesAreFoundThroughTheSearchPath) {
+    FileUtils& f = FileUtils::getInstance();
+    f.clearSearchPaths();
+    f.addSearchPath((dir / "res").string());
+    std::string path = (dir / "res" / "Images" / "a.txt").string();
+    ASSERT_TRUE(f.writeFileAtomically(path, "hello"));
+    EXPECT_TRUE(f.isFileExist("Images/a.txt"));
+    EXPECT_EQ(f.getStringFromFile("Images/a.txt"), "hello");
+    EXPECT_FALSE(f.isFileExist("Images/missing.txt"));
+    EXPECT_TRUE(f.getDataFromFile("Images/missing.txt").empty());
+}
+
+TEST_F(FileUtilsTest, AFailedAtomicWriteLeavesThePreviousFileIntact) {
+    FileUtils& f = FileUtils::getInstance();
+    std::string path = (dir / "gamedata.json").string();
+    ASSERT_TRUE(f.writeFileAtomically(path, "old contents"));
+    for (auto failing : {FileUtils::WriteStep::Open, FileUtils::WriteStep::Write, FileUtils::WriteStep::Sync,
+                         FileUtils::WriteStep::Rename}) {
+        f.setWriteFaultHook([failing](FileUtils::WriteStep s) { return s == failing; });
+        EXPECT_FALSE(f.writeFileAtomically(path, "new contents that never land"));
+        EXPECT_EQ(f.getStringFromFile(path), "old contents") << static_cast<int>(failing);
+        // No temporary file is left behind.
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file()) ++files;
+        EXPECT_EQ(files, 1u) << static_cast<int>(failing);
+    }
+    f.setWriteFaultHook(nullptr);
+    EXPECT_TRUE(f.writeFileAtomically(path, "new"));
+    EXPECT_EQ(f.getStringFromFile(path), "new");
+}
+
+}  // namespace
+}  // namespace gx::test
