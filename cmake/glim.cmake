@@ -2,6 +2,11 @@
 find_package(GTest QUIET)
 find_package(benchmark QUIET)
 
+# In the fuzz build only the fuzz targets are built (`cmake --build --target glim_fuzzers`).
+if(GLIM_FUZZ AND NOT TARGET glim_fuzzers)
+  add_custom_target(glim_fuzzers)
+endif()
+
 # glim_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l] [WINDOW])
 #   A GoogleTest executable registered with ctest. WINDOW marks tests that need a display
 #   (the test command runs the suite under Xvfb when there is none).
@@ -35,6 +40,7 @@ function(glim_add_fuzzer name)
     set(F_SECONDS 20)
   endif()
   add_executable(${name} ${F_SOURCES})
+  add_dependencies(glim_fuzzers ${name})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_compile_definitions(${name} PRIVATE GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}")

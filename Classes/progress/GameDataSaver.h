@@ -1,0 +1,166 @@
+// The save record: lives and the refill timer, leaves, tools, switches, the social identity,
+// lifetime totals, achievements, tutorial flags, daily-bonus and rating state, product tables.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "progress/Achievement.h"
+
+// The single record of what the player owns and has set, kept in "gamedata.json" in the writable
+// folder as the host encoder's output for one compact JSON object. Every screen changes it through
+// the accessors and calls saveData() after a change that must survive. Main thread only.
+class GameDataSaver {
+public:
+    using AchievementList = std::vector<std::shared_ptr<Achievement>>;
+
+    static constexpr int kMaxLives = 5;
+    static constexpr int64_t kLifeSeconds = 1800;
+    static constexpr const char* kFileName = "gamedata.json";
+
+    static GameDataSaver* getInstance();
+    // Drops the instance so the next getInstance() starts from the defaults (tests, tools).
+    static void resetInstance();
+
+    virtual ~GameDataSaver() = default;
+
+    // Product tables, 30 achievements, 12 tutorial flags, the saved record, then the online
+    // services. Called once at launch.
+    virtual void init();
+    // Reads the save document into the record; members that are absent keep their values.
+    virtual void loadData();
+    // Writes the whole record; a failed write leaves the previous file as it was.
+    virtual void saveData();
+    // Makes up the lives earned while the game was not counting (called by loadData()).
+    virtual void updateData();
+    // Sends the cloud copy when a social identity is known.
+    virtual void uploadData();
+
+    // The host's purchase and offer-wall completions.
+    virtual void verifyPurchase(const std::string& productId);
+    virtual void getFreeCrystal(const std::string& reward);
+
+    // The compact JSON text saveData() encodes and writes.
+    std::string toJson() const;
+    // Applies a decoded save document as loadData() does, without the life catch-up; false when it
+    // is not a JSON object (the record is then unchanged).
+    bool applyJson(const std::string& text);
+
+    virtual int getCurLives() const { return curLives; }
+    virtual void setCurLives(int value) { curLives = value; }
+    virtual int getCurYezi() const { return curYezi; }
+    virtual void setCurYezi(int value) { curYezi = value; }
+    virtual int getCurHammer() const { return curHammer; }
+    virtual void setCurHammer(int value) { curHammer = value; }
+    virtual int getCurBigMouth() const { return curBigMouth; }
+    virtual void setCurBigMouth(int value) { curBigMouth = value; }
+    virtual int getCurMagicStick() const { return curMagicStick; }
+    virtual void setCurMagicStick(int value) { curMagicStick = value; }
+    virtual int getCurBomb() const { return curBomb; }
+    virtual void setCurBomb(int value) { curBomb = value; }
+    virtual bool getVoiceBtn() const { return voiceBtn; }
+    virtual void setVoiceBtn(bool value) { voiceBtn = value; }
+    virtual bool getMusicBtn() const { return musicBtn; }
+    virtual void setMusicBtn(bool value) { musicBtn = value; }
+    virtual bool getNotificationBtn() const { return notificationBtn; }
+    virtual void setNotificationBtn(bool value) { notificationBtn = value; }
+    virtual bool getVibrationBtn() const { return vibrationBtn; }
+    virtual void setVibrationBtn(bool value) { vibrationBtn = value; }
+    virtual int64_t getDisplayTime() const { return displayTime; }
+    virtual void setDisplayTime(int64_t value) { displayTime = value; }
+    virtual int64_t getRecordTime() const { return recordTime; }
+    virtual void setRecordTime(int64_t value) { recordTime = value; }
+    virtual std::string getFacebookId() const { return facebookId; }
+    virtual void setFacebookId(std::string value) { facebookId = std::move(value); }
+    virtual std::string getFacebookName() const { return facebookName; }
+    virtual void setFacebookName(std::string value) { facebookName = std::move(value); }
+    virtual std::string getFacebookPicPath() const { return facebookPicPath; }
+    virtual void setFacebookPicPath(std::string value) { facebookPicPath = std::move(value); }
+    virtual int getTotalCircles() const { return totalCircles; }
+    virtual void setTotalCircles(int value) { totalCircles = value; }
+    virtual int getTotalBombs() const { return totalBombs; }
+    virtual void setTotalBombs(int value) { totalBombs = value; }
+    virtual int getTotalStars() const { return totalStars; }
+    virtual void setTotalStars(int value) { totalStars = value; }
+    virtual int getTotalFishes() const { return totalFishes; }
+    virtual void setTotalFishes(int value) { totalFishes = value; }
+    virtual int getTotalIces() const { return totalIces; }
+    virtual void setTotalIces(int value) { totalIces = value; }
+    virtual int getTotalHammers() const { return totalHammers; }
+    virtual void setTotalHammers(int value) { totalHammers = value; }
+    virtual int getTotalScissors() const { return totalScissors; }
+    virtual void setTotalScissors(int value) { totalScissors = value; }
+    virtual int getTotalMaigic() const { return totalMagic; }
+    virtual void setTotalMaigic(int value) { totalMagic = value; }
+    virtual int getTotalToolbombs() const { return totalToolbombs; }
+    virtual void setTotalToolbombs(int value) { totalToolbombs = value; }
+    // A copy of the list; the records themselves are shared with the save record.
+    virtual AchievementList getAchievements() const { return achievements; }
+    virtual void setAchievements(AchievementList value) { achievements = std::move(value); }
+    virtual int getDailyCount() const { return dailyCount; }
+    virtual void setDailyCount(int value) { dailyCount = value; }
+    virtual int64_t getLastLoginTime() const { return lastLoginTime; }
+    virtual void setLastLoginTime(int64_t value) { lastLoginTime = value; }
+    virtual bool getHasDailyReward() const { return hasDailyReward; }
+    virtual void setHasDailyReward(bool value) { hasDailyReward = value; }
+    virtual bool getHasRated() const { return hasRated; }
+    virtual void setHasRated(bool value) { hasRated = value; }
+    virtual bool getNeedToPopRate() const { return needToPopRate; }
+    virtual void setNeedToPopRate(bool value) { needToPopRate = value; }
+    virtual bool getHasPurchased() const { return hasPurchased; }
+    virtual void setHasPurchased(bool value) { hasPurchased = value; }
+    virtual int getAdStartLevel() const { return adStartLevel; }
+    virtual void setAdStartLevel(int value) { adStartLevel = value; }
+    // The list itself: tutorial code sets flags in place.
+    virtual std::vector<bool>& getGuideProgress() { return guideprogress; }
+
+    // What each product gives and its price for analytics (read-only; filled by init()).
+    const std::map<std::string, int>& getProductAmounts() const { return productAmounts; }
+    const std::map<std::string, float>& getProductPrices() const { return productPrices; }
+
+    // The full path of the save file in the writable folder.
+    static std::string filePath();
+
+protected:
+    GameDataSaver() = default;
+
+private:
+    int curLives = 5;
+    int curYezi = 0;
+    int curHammer = 3;
+    int curBigMouth = 3;
+    int curMagicStick = 3;
+    int curBomb = 3;
+    bool voiceBtn = true;
+    bool musicBtn = true;
+    bool notificationBtn = true;
+    bool vibrationBtn = true;
+    int64_t displayTime = kLifeSeconds;
+    int64_t recordTime = 0;
+    std::string facebookId;
+    std::string facebookName;
+    std::string facebookPicPath;
+    int totalCircles = 0;
+    int totalBombs = 0;
+    int totalStars = 0;
+    int totalFishes = 0;
+    int totalIces = 0;
+    int totalHammers = 0;
+    int totalScissors = 0;
+    int totalMagic = 0;
+    int totalToolbombs = 0;
+    AchievementList achievements;
+    int dailyCount = 1;
+    int64_t lastLoginTime = 0;
+    bool hasDailyReward = false;
+    bool hasRated = false;
+    bool needToPopRate = false;
+    bool hasPurchased = false;
+    int adStartLevel = 2;
+    std::vector<bool> guideprogress;
+    std::map<std::string, int> productAmounts;
+    std::map<std::string, float> productPrices;
+};

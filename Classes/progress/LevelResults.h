@@ -1,0 +1,36 @@
+// What a level attempt does to the player's progress: the life charged on entry, the level's
+// completion, stars, best score and lifetime totals at a win, and the saves that follow.
+#pragma once
+
+// The counters of one won attempt, as the play screen kept them.
+struct LevelWinStats {
+    int level = 0;        // 1-based
+    int stars = 0;        // stars reached (0 to 3)
+    int totalPoints = 0;  // internal points, ten times the shown score
+    int bombs = 0;
+    int circles = 0;
+    int ices = 0;
+    int hammers = 0;
+    int scissors = 0;
+    int magic = 0;
+    int toolBombs = 0;
+    // The target value of the level's first anchor target, or -1 when it has none.
+    int anchorTarget = -1;
+};
+
+// The counters a win recomputes: the stars of all levels, and the anchors counted for the level.
+struct LevelWinTotals {
+    int stars = 0;
+    int fishes = 0;
+};
+
+// Entering a play screen: one life is spent (never below 0) and the record is saved at once.
+void spendLifeOnLevelEntry();
+
+// A win: marks the level completed, keeps the better of its stars and best score, and adds the
+// attempt's counters to the lifetime totals. Writes nothing to disk (saveWinProgress does).
+LevelWinTotals recordLevelWin(const LevelWinStats& stats);
+
+// When the win dialog shows: gives back the life charged on entry (at most 5), then writes the save
+// record, uploads it, and writes the level progress.
+void saveWinProgress();

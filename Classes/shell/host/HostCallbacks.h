@@ -1,0 +1,37 @@
+// The game side of the host's callbacks: every native callback (purchase finished, offer-wall
+// reward, the social login's results) arrives here, on the main thread, whichever host sent it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The base class logs each callback and does nothing else; GameHostCallbacks routes them to the
+// game's receivers. Tests install their own to see exactly what a host delivered.
+class HostCallbacks {
+public:
+    virtual ~HostCallbacks() = default;
+
+    virtual void onBuyItemFinished(const std::string& productId);
+    virtual void onGetFreeCrystal(const std::string& reward);
+    virtual void onFacebookLogin(bool success);
+    virtual void onFacebookLogout(bool success);
+    virtual void onFacebookShare(int result);
+    virtual void onFacebookToken(const std::string& token);
+    virtual void onFacebookUser(const std::string& id, const std::string& name, const std::string& pictureUrl);
+    // The three lists have equal lengths; entry i of each describes friend i.
+    virtual void onFacebookFriends(const std::vector<std::string>& ids, const std::vector<std::string>& names,
+                                   const std::vector<std::string>& pictureUrls);
+
+    // The receivers in use: the installed ones, else the game's own (GameHostCallbacks).
+    static HostCallbacks& get();
+    // Installs receivers (not owned); nullptr restores the game's own.
+    static void install(HostCallbacks* callbacks);
+};
+
+// The game's receivers. Purchases and offer-wall rewards credit the save record; the social
+// results are logged until the social services take them over.
+class GameHostCallbacks : public HostCallbacks {
+public:
+    void onBuyItemFinished(const std::string& productId) override;
+    void onGetFreeCrystal(const std::string& reward) override;
+};

@@ -1,0 +1,39 @@
+// The sandbox host's settings, read from "sandbox.json" in the writable folder: how the stand-in
+// store, offer wall and social login answer. Every member is optional; see SANDBOX.md.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SandboxFriend {
+    std::string id;
+    std::string name;
+    std::string picture;
+};
+
+struct SandboxSettings {
+    static constexpr const char* kFileName = "sandbox.json";
+
+    enum class Answer { Succeed, Fail, Never };
+
+    Answer store = Answer::Succeed;  // "complete", "decline" or "never"
+    int64_t storeDelayMillis = 800;
+    std::string offerWallReward = "100";
+    int64_t offerWallDelayMillis = 800;
+    Answer login = Answer::Succeed;  // "succeed", "fail" or "never"
+    int64_t loginDelayMillis = 500;
+    std::string token = "sandbox-access-token";
+    SandboxFriend player{"100000000000001", "Sandbox Player", ""};
+    std::vector<SandboxFriend> friends{{"100000000000002", "Robin", ""}, {"100000000000003", "Kim", ""}};
+    int shareResult = 0;
+    std::string referrer = "desktop";
+
+    // Reads `path`; a missing file is created with the defaults, a damaged one is logged and left
+    // alone (the defaults then apply). Members that are absent or of the wrong type keep defaults.
+    static SandboxSettings load(const std::string& path);
+    // Applies a JSON text over the defaults; false when it is not a JSON object.
+    bool apply(const std::string& text);
+    // The settings as an indented JSON document (what a fresh sandbox.json holds).
+    std::string toJson() const;
+};

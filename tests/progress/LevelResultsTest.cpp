@@ -1,0 +1,87 @@
+// The progress written around one level attempt: the life charged on entry, the win's level
+// entry and lifetime totals, and the saves made when the win dialog shows.
+#include <gtest/gtest.h>
+
+#include "ProgressFixture.h"
+#include "progress/LevelResults.h"
+
+namespace {
+
+class LevelResultsTest : public ProgressTest {
+protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        MapControl::getInstance()->init();
+        GameDataSaver::getInstance()->init();
+    }
+};
+
+TEST_F(LevelResultsTest, EnteringALevelSpendsALifeAndSavesAtOnce) {
+    auto* saver = GameDataSaver::getInstance();
+    spendLifeOnLevelEntry();
+    EXPECT_EQ(saver->getCurLives(), 4);
+    EXPECT_EQ(saver->getDisplayTime(), 1800) << "the countdown starts from what the timer held";
+    EXPECT_NE(savedJson().find("\"curLives\":4"), std::string::npos);
+
+    saver->setCurLives(0);
+    spendLifeOnLevelEntry();
+    EXPECT_EQ(saver->getCurLives(), 0);
+}
+
+TEST_F(LevelResultsTest, AWinKeepsTheBetterResultAndAddsOnlyPositiveCounters) {
+    auto* map = MapControl::getInstance();
+    auto* saver = GameDataSaver::getInstance();
+    map->getStar()[0] = 3;
+    map->getStar()[4] = 2;
+    map->getHighScores()[4] = 900;
+    saver->setTotalFishes(4), saver->setTotalBombs(10), saver->setTotalIces(1);
+
+    LevelWinStats win;
+    win.level = 5, win.stars = 1, win.totalPoints = 12345, win.bombs = 2, win.circles = 0, win.ices = -1;
+    win.hammers = 1, win.magic = 3, win.anchorTarget = 6;
+    LevelWinTotals totals = recordLevelWin(win);
+
+    EXPECT_TRUE(map->getComplete()[4]);
+    EXPECT_EQ(map->getStar()[4], 2) << "fewer stars never replace more";
+    EXPECT_EQ(map->getHighScores()[4], 1234) << "a tenth of the points, truncated";
+    EXPECT_EQ(totals.stars, 5);
+    EXPECT_EQ(saver->getTotalStars(), 5);
+    EXPECT_EQ(saver->getTotalBombs(), 12);
+    EXPECT_EQ(saver->getTotalCircles(), 0);
+    EXPECT_EQ(saver->getTotalIces(), 1);
+    EXPECT_EQ(saver->getTotalHammers(), 1);
+    EXPECT_EQ(saver->getTotalMaigic(), 3);
+    EXPECT_EQ(totals.fishes, 6);
+    EXPECT_EQ(saver->getTotalFishes(), 10);
+    EXPECT_FALSE(std::filesystem::exists(path(MapControl::kFileName))) << "the win dialog writes the files";
+
+    win.stars = 3, win.totalPoints = 5000, win.anchorTarget = -1;
+    recordLevelWin(win);
+    EXPECT_EQ(map->getStar()[4], 3);
+    EXPECT_EQ(map->getHighScores()[4], 1234) << "a lower score never replaces a higher one";
+    EXPECT_EQ(saver->getTotalFishes(), 10) << "a level without anchors adds no fishes";
+
+    win.level = 101;  // no such level: only the totals change
+    recordLevelWin(win);
+    EXPECT_EQ(map->getComplete().size(), 100u);
+}
+
+TEST_F(LevelResultsTest, TheWinDialogGivesTheLifeBackAndWritesBothFiles) {
+    auto* saver = GameDataSaver::getInstance();
+    spendLifeOnLevelEntry();
+    LevelWinStats win;
+    win.level = 1, win.stars = 2, win.totalPoints = 4000;
+    recordLevelWin(win);
+    saveWinProgress();
+    EXPECT_EQ(saver->getCurLives(), 5);
+    saveWinProgress();
+    EXPECT_EQ(saver->getCurLives(), 5) << "never above five";
+
+    MapControl::resetInstance();
+    MapControl::getInstance()->init();
+    EXPECT_EQ(MapControl::getInstance()->getCurStageID(), 2);
+    EXPECT_EQ(MapControl::getInstance()->getHighScores()[0], 400);
+    EXPECT_NE(savedJson().find("\"curLives\":5"), std::string::npos);
+}
+
+}  // namespace
