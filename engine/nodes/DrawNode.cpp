@@ -1,0 +1,91 @@
+// Draw-node shapes, triangulated once when added and transformed at draw time.
+#include "engine/nodes/DrawNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/nodes/NodeDraw.h"
+#include "engine/render/Renderer.h"
+
+namespace gx {
+
+DrawNode::DrawNode() = default;
+
+DrawNode* DrawNode::create() { return createNode<DrawNode>(); }
+
+void DrawNode::triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
+    m_triangles.push_back({a, color});
+    m_triangles.push_back({b, color});
+    m_triangles.push_back({c, color});
+}
+
+void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
+    if (radius <= 0) return;
+    constexpr int kSegments = 16;
+    Vec2 previous = centre + Vec2(radius, 0);
+    for (int i = 1; i <= kSegments; ++i) {
+        float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
+        Vec2 next = centre + Vec2(std::cos(angle) * radius, std::sin(angle) * radius);
+        triangle(centre, previous, next, color);
+        previous = next;
+    }
+}
+
+void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float width, const Color4F& color) {
+    if (width <= 0) return;
+    float half = width / 2;
+    Vec2 d = to - from;
+    float length = d.length();
+    if (length > 0) {
+        Vec2 n = Vec2(-d.y, d.x) * (half / length);
+        triangle(from + n, from - n, to - n, color);
+        triangle(from + n, to - n, to + n, color);
+    }
+    drawDot(from, half, color);
+    drawDot(to, half, color);
+}
+
+void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
+    Vec2 a = origin, b(destination.x, origin.y), c = destination, d(origin.x, destination.y);
+    triangle(a, b, c, color);
+    triangle(a, c, d, color);
+}
+
+void DrawNode::drawSolidPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth,
+                                const Color4F& border) {
+    drawPolygon(points.data(), static_cast<int>(points.size()), fill, borderWidth, border);
+}
+
+void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth,
+                           const Color4F& border) {
+    if (!points || count < 3) return;
+    if (fill.a > 0) {
+        for (int i = 1; i + 1 < count; ++i) triangle(points[0], points[i], points[i + 1], fill);
+    }
+    if (borderWidth > 0 && border.a > 0) {
+        for (int i = 0; i < count; ++i) drawSegment(points[i], points[(i + 1) % count], borderWidth, border);
+    }
+}
+
+void DrawNode::draw(Renderer& renderer, const Mat4& t) {
+    if (m_triangles.empty()) return;
+    const uint8_t opacity = getDisplayedOpacity();
+    // 16-bit indices: submit in chunks of whole triangles.
+    constexpr size_t kChunk = 65535 / 3 * 3;
+    for (size_t start = 0; start < m_triangles.size(); start += kChunk) {
+        size_t count = std::min(kChunk, m_triangles.size() - start);
+        m_scratch.resize(count);
+        m_indices.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const ColoredPoint& cp = m_triangles[start + i];
+            Color4B c = withOpacity(cp.c, opacity);
+            m_scratch[i] = Vertex{t.m[0] * cp.p.x + t.m[4] * cp.p.y + t.m[12],
+                                  t.m[1] * cp.p.x + t.m[5] * cp.p.y + t.m[13], c.r, c.g, c.b, c.a, 0, 0};
+            m_indices[i] = static_cast<uint16_t>(i);
+        }
+        renderer.drawTriangles(nullptr, m_scratch.data(), count, m_indices.data(), count, nullptr, m_blend);
+    }
+}
+
+}  // namespace gx

@@ -1,0 +1,102 @@
+// Picture decoding and PNG writing on SDL_image.
+#include "engine/render/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace gx {
+
+Image decodeImage(const std::vector<uint8_t>& data) {
+    Image image;
+    if (data.empty()) return image;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (!rw) return image;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) {
+        log("image: cannot decode picture (%s)", IMG_GetError());
+        return image;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+namespace {
+
+// An SDL stream that appends everything written to a byte vector.
+size_t vectorWrite(SDL_RWops* rw, const void* src, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const uint8_t*>(src);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+Sint64 vectorSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 vectorSeek(SDL_RWops* rw, Sint64, int) { return vectorSize(rw); }
+size_t vectorRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int vectorClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Image& image) {
+    std::vector<uint8_t> out;
+    if (image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        return out;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return out;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &out;
+        rw->write = vectorWrite;
+        rw->size = vectorSize;
+        rw->seek = vectorSeek;
+        rw->read = vectorRead;
+        rw->close = vectorClose;
+        if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+            log("image: PNG encoding failed (%s)", IMG_GetError());
+            out.clear();
+        }
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+    std::vector<uint8_t> png = encodePng(image);
+    if (png.empty()) return false;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) {
+        log("image: cannot write %s", path.c_str());
+        return false;
+    }
+    bool ok = SDL_RWwrite(file, png.data(), 1, png.size()) == png.size();
+    ok = SDL_RWclose(file) == 0 && ok;
+    if (!ok) log("image: cannot write %s", path.c_str());
+    return ok;
+}
+
+}  // namespace gx

@@ -1,0 +1,186 @@
+// Batching for the GL backend: vertices gathered on the CPU and submitted with one glDrawElements
+// per state run; plain-colour shapes use a 1×1 white texture so they batch with sprites.
+#include "engine/render/gl/GLBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace gx::gl {
+
+namespace {
+// 16-bit indices (GLES2 has no wider ones without an extension).
+constexpr size_t kMaxVertices = 65532;
+}
+
+GLBatcher::GLBatcher() = default;
+
+
+GLBatcher::~GLBatcher() {
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_ibo) glDeleteBuffers(1, &m_ibo);
+    if (m_white) glDeleteTextures(1, &m_white);
+}
+
+bool GLBatcher::init() {
+    m_default = GLProgram::createDefault();
+    if (!m_default) {
+        log("renderer: the default sprite program does not build");
+        return false;
+    }
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_white);
+    glBindTexture(GL_TEXTURE_2D, m_white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    m_vertices.reserve(8192);
+    m_indices.reserve(12288);
+    return true;
+}
+
+void GLBatcher::begin(const ViewTransform& view) {
+    m_view = view;
+    m_drawCalls = 0;
+    m_triangles = 0;
+    m_hasState = false;
+    m_clips.clear();
+    m_vertices.clear();
+    m_indices.clear();
+    glViewport(static_cast<GLint>(std::lround(view.viewportX)), static_cast<GLint>(std::lround(view.viewportY)),
+               static_cast<GLsizei>(std::lround(view.viewportWidth)),
+               static_cast<GLsizei>(std::lround(view.viewportHeight)));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+}
+
+void GLBatcher::clear(const Color4F& c) {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyScissor();
+}
+
+void GLBatcher::end() {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GLBatcher::draw(GLuint texture, GLProgram* program, BlendFunc blend, const Vertex* vertices,
+                     size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+    if (!m_default || !vertices || !indices || vertexCount == 0 || indexCount < 3) return;
+    if (vertexCount > kMaxVertices) return;  // larger meshes are split by their makers
+    State next{texture ? texture : m_white, program ? program : m_default.get(), blend};
+    if (!m_hasState || !(next == m_state)) {
+        flush();
+        m_state = next;
+        m_hasState = true;
+    }
+    if (m_vertices.size() + vertexCount > kMaxVertices) flush();
+    const size_t base = m_vertices.size();
+    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    indexCount -= indexCount % 3;
+    for (size_t i = 0; i < indexCount; ++i) {
+        // An index past the given vertices would read another sprite's corners: drop it.
+        uint16_t index = indices[i] < vertexCount ? indices[i] : 0;
+        m_indices.push_back(static_cast<uint16_t>(base + index));
+    }
+}
+
+void GLBatcher::pushClip(const Rect& rect) {
+    flush();
+    Rect next(rect.origin, Size(std::max(0.0f, rect.size.width), std::max(0.0f, rect.size.height)));
+    if (!m_clips.empty()) {
+        const Rect& outer = m_clips.back();
+        float x0 = std::max(next.getMinX(), outer.getMinX()), y0 = std::max(next.getMinY(), outer.getMinY());
+        float x1 = std::min(next.getMaxX(), outer.getMaxX()), y1 = std::min(next.getMaxY(), outer.getMaxY());
+        next = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    m_clips.push_back(next);
+    applyScissor();
+}
+
+void GLBatcher::popClip() {
+    flush();
+    if (!m_clips.empty()) m_clips.pop_back();
+    applyScissor();
+}
+
+void GLBatcher::applyScissor() {
+    if (m_clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& c = m_clips.back();
+    // Design units to window pixels; a pixel is inside when its centre is.
+    auto px = [&](float x) { return static_cast<int>(std::lround(m_view.viewportX + x * m_view.scaleX)); };
+    auto py = [&](float y) { return static_cast<int>(std::lround(m_view.viewportY + y * m_view.scaleY)); };
+    int x0 = px(c.getMinX()), x1 = px(c.getMaxX()), y0 = py(c.getMinY()), y1 = py(c.getMaxY());
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void GLBatcher::flush() {
+    if (m_indices.empty() || !m_hasState) {
+        m_vertices.clear();
+        m_indices.clear();
+        return;
+    }
+    GLProgram* program = m_state.program;
+    glUseProgram(program->id());
+    glUniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, m_view.projection.m);
+    glUniform1i(program->textureLocation(), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_state.texture);
+    // Colour by the node's factors; alpha always accumulates coverage so read-backs and
+    // offscreen targets hold a sensible alpha.
+    glBlendFuncSeparate(m_state.blend.src, m_state.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                 m_vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
+                 m_indices.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribColor);
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++m_drawCalls;
+    m_triangles += static_cast<int>(m_indices.size() / 3);
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+Image GLBatcher::readPixels(int x, int y, int width, int height) {
+    flush();
+    Image image;
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height * 4);
+    std::vector<uint8_t> rows(image.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int row = 0; row < height; ++row) {  // GL rows run bottom to top
+        std::memcpy(image.pixels.data() + static_cast<size_t>(row) * stride,
+                    rows.data() + static_cast<size_t>(height - 1 - row) * stride, stride);
+    }
+    return image;
+}
+
+}  // namespace gx::gl

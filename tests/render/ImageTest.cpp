@@ -1,0 +1,51 @@
+// Picture decoding and PNG writing, including damaged input.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "tests/render/TestPictures.h"
+
+namespace gx::test {
+namespace {
+
+TEST(ImageTest, PngRoundTripKeepsPixelsAndSize) {
+    Image in = quadrantImage(6, 4, {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {9, 8, 7, 6});
+    std::vector<uint8_t> png = encodePng(in);
+    ASSERT_FALSE(png.empty());
+    Image out = decodeImage(png);
+    ASSERT_EQ(out.width, 6);
+    ASSERT_EQ(out.height, 4);
+    EXPECT_EQ(out.pixels, in.pixels);
+}
+
+TEST(ImageTest, JpegDecodesAndProbes) {
+    std::string path = makeTempFolder() + "photo.jpg";
+    Image in = solidImage(20, 10, {200, 100, 50, 255});
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(in.pixels.data(), 20, 10, 32, 80, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 95), 0);
+    SDL_FreeSurface(s);
+    std::vector<uint8_t> jpg = FileUtils::getInstance().getDataFromFile(path);
+    Image out = decodeImage(jpg);
+    ASSERT_EQ(out.width, 20);
+    EXPECT_NEAR(out.at(5, 5)[0], 200, 6);
+    EXPECT_NEAR(out.at(5, 5)[2], 50, 6);
+}
+
+TEST(ImageTest, DamagedDataGivesNothing) {
+    std::vector<uint8_t> png = encodePng(solidImage(4, 4, {1, 2, 3, 4}));
+    std::vector<std::vector<uint8_t>> bad = {
+        {},
+        {0x89, 'P', 'N', 'G'},
+        std::vector<uint8_t>(png.begin(), png.begin() + 40),  // header but cut pixels
+        {0xFF, 0xD8, 0xFF, 0xC0, 0x00},                       // JPEG cut inside a frame header
+    };
+    for (const auto& data : bad) {
+        EXPECT_TRUE(decodeImage(data).empty());
+    }
+}
+
+}  // namespace
+}  // namespace gx::test
