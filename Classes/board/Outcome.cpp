@@ -40,21 +40,22 @@ void GlimPlayingScene2::judgeResult() {
     for (size_t i = 0; i < levelConfig.targets.size(); ++i)
         if (i >= targetProgress.size() || targetProgress[i] < levelConfig.targets[i].getTargetValue()) levelPassed = false;
     if (levelPassed) {
+        if (movesLeftAtPass < 0) movesLeftAtPass = step;
         pauseBoardInput(true);
         if (topLayer) topLayer->setStepNum(step);  // hides the moves warning once the level is passed
     }
 
     if (step > 0 && levelPassed) {
         if (step > 5) {
-            runAction(gx::Sequence::create(gx::CallFunc::create([this] {
-                                               --step;
-                                               if (topLayer) {
-                                                   topLayer->setStepNum(step);
-                                                   topLayer->setProgressBar(500);
-                                               }
-                                               AudioUtil::playSound("music/26-stepscore.mp3");
-                                           }),
-                                           gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { judgeResult(); })));
+            // Paid at once rather than from the sequence's first frame, so that the points come
+            // exactly 0.1 s apart.
+            --step;
+            if (topLayer) {
+                topLayer->setStepNum(step);
+                topLayer->setProgressBar(500);
+            }
+            AudioUtil::playSound("music/26-stepscore.mp3");
+            runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { judgeResult(); })));
             return;
         }
         // Bombs that fell off the board or were spent elsewhere are forgotten.
