@@ -10,6 +10,7 @@
 #include "board/GlimSprite.h"
 #include "board/IceGridSprite.h"
 #include "board/LevelConfig.h"
+#include "board/PloygonEdge.h"
 #include "board/PoisonSource.h"
 #include "board/RefPtr.h"
 #include "engine/base/Types.h"
@@ -233,4 +234,52 @@ public:
     // Tools (Tools.cpp).
     bool applyTool(GlimSprite* target);
     void dotEatUpdate(float dt);
+
+    // ---- Move rule helpers (Linking.cpp, Clearing.cpp, Gravity.cpp, Poison.cpp, PostMoveCheck.cpp,
+    // Outcome.cpp, MoveEffects.cpp) ----
+    // What the last turn led to. The dialogs of the win, the loss and the five-moves offer hook
+    // in where this is set; until then the board stays locked on anything but Playing.
+    enum class MoveOutcome { Playing, Won, OutOfMoves, Lost };
+    MoveOutcome outcome = MoveOutcome::Playing;
+    // Shuffle attempts one check may make before the level is lost.
+    static constexpr int kMaxShuffles = 1000;
+    // Reshuffles shown during this level (the bot reports them).
+    int reshuffles = 0;
+    // Moves left when every target was first complete (-1 before).
+    int movesLeftAtPass = -1;
+
+    // A piece a link may start at or grow by.
+    bool isLinkable(const GlimSprite* piece) const;
+    // Turns every piece the just-closed loop encloses into a bomb.
+    void markEnclosedBombs();
+    // The vertical edges of a loop's cycle (pieces in cycle order).
+    std::vector<PloygonEdge> loopEdges(const std::vector<GlimSprite*>& cycle) const;
+    // The existing orthogonal neighbours of a piece: left, right, below, above.
+    std::vector<GlimSprite*> neighboursOf(const GlimSprite* piece) const;
+    // Takes a cleared poison piece out of every group; those groups do not spread this move.
+    void takeOutOfPoisonGroups(const GlimSprite* piece);
+    // A slope gap the last pass left that another pass would fill.
+    bool hasSlopeGap() const;
+    // Places up to `count` payout bombs on eligible pieces.
+    void placePayoutBombs(int count);
+    // An effect node by name ("armature:NAME" or a particle file) at a point of `parent`;
+    // removed after `lifetime` seconds when that is above 0. Returns the node.
+    gx::Node* addEffect(gx::Node* parent, const std::string& name, const gx::Vec2& at, float lifetime);
+    // The looping bomb animation on a piece.
+    void addBombAnimation(GlimSprite* piece);
+    // True when the piece is one of `dots`.
+    bool isOnBoard(const GlimSprite* piece) const;
+    // Drops every plain pointer to a piece that leaves the board.
+    void forgetPiece(const GlimSprite* piece);
+    // Asks the tool bar to show its resting buttons (once the bar exists).
+    void refreshToolButtons();
 };
+
+// Bridge while the board's build code still calls the spawn rules by their former name.
+#include "board/SpawnRules.h"
+namespace spawn {
+inline int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
+                            const Draw& draw) {
+    return getFinalType(code, weights, anchorsAllowed, draw);
+}
+}  // namespace spawn

@@ -500,11 +500,13 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
     m_inner->step(dt);
     // A bounded number of restarts per frame, so an action of zero length cannot spin forever.
+    // A zero-length inner action runs once per frame.
     for (int guard = 0; guard < 1000 && m_target && m_inner->isDone(); ++guard) {
-        double leftover = m_inner->getElapsed() - m_inner->getDuration();
+        double leftover = std::max(0.0, m_inner->getElapsed() - m_inner->getDuration());
         m_inner->stop();
         m_inner->startWithTarget(m_target);
-        if (m_inner->getDuration() <= 0 || leftover <= 0) break;
+        if (m_inner->getDuration() <= 0) break;
+        // Also at zero leftover, so what starts the next run happens in this frame, as in Repeat.
         m_inner->progressTo(leftover);
     }
 }

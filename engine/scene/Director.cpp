@@ -196,9 +196,9 @@ void Director::mainLoop(float dt) {
     float step = m_paused ? 0 : dt;
     m_deltaTime = step;
     m_totalTime += step;
-    m_scheduler->beginFrame();
-    m_actionManager->beginFrame();
     if (!m_paused) {
+        m_scheduler->beginFrame();
+        m_actionManager->beginFrame();
         m_scheduler->update(step);
         m_actionManager->update(step * m_scheduler->getTimeScale());
     }

@@ -130,7 +130,11 @@ void Node::addChild(Node* child, int z) {
         gx::log("Node::addChild: child already has a parent; ignored");
         return;
     }
-    if (child == this) return;
+    for (const Node* n = this; n; n = n->m_parent)
+        if (n == child) {
+            gx::log("Node::addChild: a node cannot become its own descendant; ignored");
+            return;
+        }
     insertChild(child, z);
     if (m_running) {
         child->onEnter();

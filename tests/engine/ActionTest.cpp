@@ -76,6 +76,25 @@ TEST_F(ActionTest, RepeatAndRepeatForeverCarryTimeBetweenRuns) {
     EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
 }
 
+TEST_F(ActionTest, RepeatAndRepeatForeverStartTheNextRunInTheFrameThatEndsTheLast) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Scene* s = runScene();
+    s->addChild(a);
+    s->addChild(b);
+    std::vector<int> framesA, framesB;
+    auto run = [&](std::vector<int>& frames) {
+        return Sequence::create(CallFunc::create([&] { frames.push_back(static_cast<int>(Director::getInstance().getTotalFrames())); }),
+                                DelayTime::create(0.1f));
+    };
+    a->runAction(Repeat::create(run(framesA), 3));
+    b->runAction(RepeatForever::create(run(framesB)));
+    clock.runFrames(13);
+    // Frame k (from 0) has seen k + 1 steps: 0.1 s is reached in frame 5, 0.2 s in frame 11.
+    EXPECT_EQ(framesA, (std::vector<int>{0, 5, 11}));
+    EXPECT_EQ(framesB, (std::vector<int>{0, 5, 11}));
+}
+
 TEST_F(ActionTest, IntervalActionsReachTheirEndValues) {
     Node* n = Node::create();
     runScene()->addChild(n);

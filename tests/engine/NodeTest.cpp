@@ -162,6 +162,9 @@ TEST_F(NodeTest, RemoveAllChildrenAndReparenting) {
     other->addChild(n);
     EXPECT_TRUE(n->isRunning());
     EXPECT_EQ(n->getScene(), scene);
+    n->addChild(scene);  // would make a cycle: refused
+    EXPECT_EQ(scene->getParent(), nullptr);
+    EXPECT_EQ(n->getChildrenCount(), 0u);
     n->release();
 }
 
