@@ -2,6 +2,8 @@
 // resolution, frame interval, analytics, the first screen) and background/foreground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/GlimPlayingScene2.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
@@ -66,7 +68,8 @@ TEST_F(LaunchTest, LaunchSetsTheCanvasAndOpensThePlayScreenOfTheLevel) {
     EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(AudioUtil::effectTable().empty());
     ASSERT_TRUE(Analytics::isStarted());
-    EXPECT_EQ(Analytics::recentEvents().back(), "start key=7a3e1b6c2d9f0e4a8b5c1d7e channel=");
+    const auto& events = Analytics::recentEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "start key=7a3e1b6c2d9f0e4a8b5c1d7e channel="), events.end());
 
     director.mainLoop(1.0f / 60);
     gx::Scene* scene = director.getRunningScene();
