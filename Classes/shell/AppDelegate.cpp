@@ -13,19 +13,19 @@
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/CrashHandler.h"
 #include "shell/Screen.h"
+#include "shell/host/HostCalls.h"
 
 namespace {
 
 constexpr const char* kAnalyticsLoopKey = "analytics.mainLoop";
 // The host's analytics main-loop object: the scheduler needs a target to bind the tick to.
 int g_analyticsLoopTarget = 0;
-
-// The install referrer from the host; empty until the host bridge answers it.
-std::string referrerText() { return std::string(); }
 
 }  // namespace
 
@@ -68,14 +68,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 4: libcurl, all features.
     curl_global_init(CURL_GLOBAL_ALL);
 
-    // 5-6: the level progress store and the save record come up here, in that order.
+    // 5-6: the level progress store, then the save record (which starts the online services).
+    MapControl::getInstance()->init();
+    GameDataSaver::getInstance()->init();
 
     // 7-8: the effect table, then the random source for piece colours.
     AudioUtil::init();
     RandomGenerator::getInstance().init();
 
     // 9-11: analytics, its channel being the install referrer, its tick every frame.
-    const std::string channel = referrerText();
+    const std::string channel = getReferrerStringJni();
     director.getScheduler()->schedule([](float dt) { Analytics::mainLoop(dt); }, &g_analyticsLoopTarget, 0, false,
                                       kAnalyticsLoopKey);
     Analytics::startWithAppkey(kAnalyticsKey, channel);
@@ -102,7 +104,7 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     gx::Director::getInstance().startAnimation();
     AudioUtil::resumeBgm();
-    // The save record is reloaded from its file here once it exists.
+    GameDataSaver::getInstance()->loadData();
     Analytics::applicationWillEnterForeground();
 }
 

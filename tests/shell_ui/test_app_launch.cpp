@@ -2,7 +2,10 @@
 // resolution, frame interval, analytics, the first screen) and background/foreground.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "board/GlimPlayingScene2.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,6 +15,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
 #include "shell/Analytics.h"
 #include "shell/AppDelegate.h"
 #include "shell/AudioUtil.h"
@@ -40,6 +45,11 @@ class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gx::setLogEnabled(false);
+        folder = std::filesystem::temp_directory_path() / ("glim-launch-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        gx::FileUtils::getInstance().setWritablePath(folder.string());
+        GameDataSaver::resetInstance();
+        MapControl::resetInstance();
         gx::Director::getInstance().reset();
         gx::Director::getInstance().setFrameSize(720, 1280);
         gx::FileUtils::getInstance().addSearchPath(GLIM_RESOURCE_DIR);
@@ -51,8 +61,12 @@ protected:
         gx::Director::getInstance().reset();
         gx::AutoreleasePool::getInstance().clear(true);
         gx::AudioEngine::destroyInstance();
+        GameDataSaver::resetInstance();
+        MapControl::resetInstance();
+        std::filesystem::remove_all(folder);
         gx::setLogEnabled(true);
     }
+    std::filesystem::path folder;
     gx::NullAudioEngine* audio = nullptr;
 };
 
@@ -82,26 +96,32 @@ TEST_F(LaunchTest, LaunchSetsTheCanvasAndOpensThePlayScreenOfTheLevel) {
 }
 
 TEST_F(LaunchTest, BackgroundPausesAndForegroundResumesOnlyWithMusicOn) {
-    bool musicOn = true;
-    AudioUtil::setSwitchSource(nullptr, [&musicOn] { return musicOn; });
     const char* argv[] = {"glim", "--drop"};
     AppDelegate app(2, const_cast<char**>(argv));
     ASSERT_TRUE(app.applicationDidFinishLaunching());
+    GameDataSaver* saver = GameDataSaver::getInstance();
     AudioUtil::playMusic("music/mossrunbackmusic/2.ocean.mp3", true);
+    ASSERT_EQ(audio->currentMusic(), "music/mossrunbackmusic/2.ocean.mp3");
 
     app.applicationDidEnterBackground();
     EXPECT_FALSE(gx::Director::getInstance().isAnimating());
     EXPECT_TRUE(audio->isMusicPaused());
     EXPECT_EQ(Analytics::recentEvents().back(), "background");
 
-    musicOn = false;
+    // Music switched off and saved; a change that was never saved is undone by the reload.
+    saver->setMusicBtn(false);
+    saver->setTotalCircles(7);
+    saver->saveData();
+    saver->setTotalCircles(99);
     app.applicationWillEnterForeground();
     EXPECT_TRUE(gx::Director::getInstance().isAnimating());
     EXPECT_TRUE(audio->isMusicPaused());
+    EXPECT_EQ(saver->getTotalCircles(), 7);
     EXPECT_EQ(Analytics::recentEvents().back(), "foreground");
 
     app.applicationDidEnterBackground();
-    musicOn = true;
+    saver->setMusicBtn(true);
+    saver->saveData();
     app.applicationWillEnterForeground();
     EXPECT_FALSE(audio->isMusicPaused());
 }
