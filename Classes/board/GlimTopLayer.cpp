@@ -10,6 +10,8 @@
 #include "board/PieceArt.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/fx/Armature.h"
+#include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
@@ -28,6 +30,7 @@ constexpr float kStarSpacing = 160;
 constexpr float kStarReach = 10;  // a star lights this many design units before its mark
 constexpr float kIconGap = 42;
 constexpr int kTargetIce = 2;
+constexpr const char* kMovesWarningExport = "Effects/stephint";
 
 gx::Vec2 fitScales(const gx::Size& window) {
     if (const Screen* screen = Screen::getCurrentScreen())
@@ -138,9 +141,12 @@ bool GlimTopLayer::init() {
     gx::Label* movesTitle = makeLabel("Moves", 20);
     movesBox->addChild(movesTitle);
     LayoutUtil::layoutParentBottom(movesTitle, 0, 14);
-    // The warning animation: the armature joins here once armatures exist; until then an empty
-    // node keeps its place and visibility.
-    movesWarning = gx::Node::create();
+    // The warning animation; its export is loaded here until a loading screen preloads it.
+    gx::ArmatureDataManager::getInstance().addArmatureFileInfo(kMovesWarningExport);
+    gx::Armature* warning = gx::Armature::create("hongxiandonghua");
+    warning->getAnimation()->play("play");
+    warning->getAnimation()->setSpeedScale(0.01f);
+    movesWarning = warning;
     movesWarning->setScale(0.8f);
     movesWarning->setVisible(false);
     movesBox->addChild(movesWarning, 2);
