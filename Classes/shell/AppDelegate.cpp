@@ -19,6 +19,7 @@
 #include "shell/AudioUtil.h"
 #include "shell/CrashHandler.h"
 #include "shell/Screen.h"
+#include "shell/ScreenChanges.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -91,7 +92,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (m_options.dropAtOnce && !scene->getChildren().empty()) {
         if (auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front())) board->initDrop();
     }
-    director.runWithScene(scene);
+    ScreenChanges::replace(scene, 0);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AudioUtil.h"
 #include "shell/Screen.h"
+#include "shell/ScreenChanges.h"
 
 namespace {
 
@@ -124,6 +125,33 @@ TEST_F(LaunchTest, BackgroundPausesAndForegroundResumesOnlyWithMusicOn) {
     saver->saveData();
     app.applicationWillEnterForeground();
     EXPECT_FALSE(audio->isMusicPaused());
+}
+
+}  // namespace
+
+namespace {
+
+GlimPlayingScene2* runningBoard() {
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front());
+}
+
+TEST_F(LaunchTest, PlayScreenChangesAtOnceOrThroughAFade) {
+    gx::Director& director = gx::Director::getInstance();
+    director.setDesignResolutionSize(614, 1091.5555f, gx::ResolutionPolicy::NoBorder);
+    ScreenChanges::openPlay(1, 0);
+    director.mainLoop(1.0f / 60);
+    ASSERT_NE(runningBoard(), nullptr);
+    EXPECT_EQ(runningBoard()->level, 1);
+
+    ScreenChanges::openPlay(2, ScreenChanges::kRestartConfirm);
+    director.mainLoop(1.0f / 60);
+    EXPECT_TRUE(director.isInTransition());
+    for (int i = 0; i < 14; ++i) director.mainLoop(1.0f / 60);
+    EXPECT_FALSE(director.isInTransition());
+    ASSERT_NE(runningBoard(), nullptr);
+    EXPECT_EQ(runningBoard()->level, 2);
 }
 
 }  // namespace
