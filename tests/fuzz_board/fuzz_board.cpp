@@ -10,6 +10,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/fx/ArmatureDataManager.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -48,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         board->initDrop();
         for (int frame = 0; frame < 4; ++frame) director.mainLoop(0.2f);
     }
+    // Everything a run loaded goes, so that nothing outlives the process unreleased.
     gx::Director::getInstance().reset();
     gx::AutoreleasePool::getInstance().clear(true);
+    gx::ArmatureDataManager::getInstance().clear();
+    gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
     return 0;
 }
