@@ -12,6 +12,8 @@
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/fx/ArmatureDataManager.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -61,6 +63,9 @@ protected:
         AudioUtil::setSwitchSource(nullptr, nullptr);
         gx::Director::getInstance().reset();
         gx::AutoreleasePool::getInstance().clear(true);
+        // Loaded exports keep sprite frames that would outlive the test otherwise.
+        gx::ArmatureDataManager::getInstance().clear();
+        gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
         gx::AudioEngine::destroyInstance();
         GameDataSaver::resetInstance();
         MapControl::resetInstance();
