@@ -2,11 +2,6 @@
 // The document's member order and compact form are what older saves and the cloud copy expect.
 #include "progress/GameDataSaver.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/Json.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -209,43 +205,44 @@ bool GameDataSaver::applyJson(const std::string& text) {
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) gx::log("GetParseError: %s", rapidjson::GetParseError_En(doc.GetParseError()));
     if (doc.HasParseError() || !doc.IsObject()) return false;
+    const rapidjson::Value& root = doc;
 
-    readInt(doc, "curLives", curLives);
-    readInt(doc, "curYezi", curYezi);
-    readInt64(doc, "displayTime", displayTime);
-    readInt64(doc, "recordTime", recordTime);
-    readBool(doc, "voiceBtn", voiceBtn);
-    readBool(doc, "musicBtn", musicBtn);
-    readBool(doc, "notificationBtn", notificationBtn);
-    readBool(doc, "vibrationBtn", vibrationBtn);
+    readInt(root, "curLives", curLives);
+    readInt(root, "curYezi", curYezi);
+    readInt64(root, "displayTime", displayTime);
+    readInt64(root, "recordTime", recordTime);
+    readBool(root, "voiceBtn", voiceBtn);
+    readBool(root, "musicBtn", musicBtn);
+    readBool(root, "notificationBtn", notificationBtn);
+    readBool(root, "vibrationBtn", vibrationBtn);
     const std::pair<const char*, std::string*> identity[] = {
         {"facebookId", &facebookId}, {"facebookName", &facebookName}, {"facebookPicPath", &facebookPicPath}};
     for (const auto& [key, field] : identity) {
-        if (readString(doc, key, *field) && !field->empty()) identityLoaded(key, *field);
+        if (readString(root, key, *field) && !field->empty()) identityLoaded(key, *field);
     }
-    readInt(doc, "curHammer", curHammer);
-    readInt(doc, "curBigMouth", curBigMouth);
-    readInt(doc, "curMagicStick", curMagicStick);
-    readInt(doc, "curBomb", curBomb);
-    readInt(doc, "totalCircles", totalCircles);
-    readInt(doc, "totalBombs", totalBombs);
-    readInt(doc, "totalStars", totalStars);
-    readInt(doc, "totalFishes", totalFishes);
-    readInt(doc, "totalIces", totalIces);
-    readInt(doc, "totalHammers", totalHammers);
-    readInt(doc, "totalScissors", totalScissors);
-    readInt(doc, "totalMagic", totalMagic);
-    readInt(doc, "totalToolbombs", totalToolbombs);
-    readInt(doc, "dailyCount", dailyCount);
-    readInt64(doc, "lastLoginTime", lastLoginTime);
-    readBool(doc, "hasDailyReward", hasDailyReward);
-    readBool(doc, "hasRated", hasRated);
-    readBool(doc, "hasPurchased", hasPurchased);
+    readInt(root, "curHammer", curHammer);
+    readInt(root, "curBigMouth", curBigMouth);
+    readInt(root, "curMagicStick", curMagicStick);
+    readInt(root, "curBomb", curBomb);
+    readInt(root, "totalCircles", totalCircles);
+    readInt(root, "totalBombs", totalBombs);
+    readInt(root, "totalStars", totalStars);
+    readInt(root, "totalFishes", totalFishes);
+    readInt(root, "totalIces", totalIces);
+    readInt(root, "totalHammers", totalHammers);
+    readInt(root, "totalScissors", totalScissors);
+    readInt(root, "totalMagic", totalMagic);
+    readInt(root, "totalToolbombs", totalToolbombs);
+    readInt(root, "dailyCount", dailyCount);
+    readInt64(root, "lastLoginTime", lastLoginTime);
+    readBool(root, "hasDailyReward", hasDailyReward);
+    readBool(root, "hasRated", hasRated);
+    readBool(root, "hasPurchased", hasPurchased);
 
     // The list is rebuilt from the document even when it holds no "achievements".
     achievements.clear();
-    auto list = doc.FindMember("achievements");
-    if (list != doc.MemberEnd() && list->value.IsArray()) {
+    auto list = root.FindMember("achievements");
+    if (list != root.MemberEnd() && list->value.IsArray()) {
         for (const auto& e : list->value.GetArray()) {
             if (!e.IsObject()) continue;
             auto id = e.FindMember("id"), achieve = e.FindMember("achieve"), reward = e.FindMember("reward");
@@ -259,8 +256,8 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
 
-    auto guide = doc.FindMember("guideprogress");
-    if (guide != doc.MemberEnd() && guide->value.IsArray()) {
+    auto guide = root.FindMember("guideprogress");
+    if (guide != root.MemberEnd() && guide->value.IsArray()) {
         size_t i = 0;
         for (const auto& e : guide->value.GetArray()) {
             if (e.IsBool()) {
@@ -278,6 +275,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
 
 void GameDataSaver::updateData() {
     if (curLives >= kMaxLives) return;
+    // The whole 64-bit second: cutting recordTime to 32 bits would misread every save after 2038.
     int64_t elapsed = saturatingSub(gx::WallClock::get().nowSeconds(), recordTime);
     if (elapsed < 0) return;  // the clock was set back: change nothing
     if (elapsed <= displayTime) {
@@ -288,7 +286,7 @@ void GameDataSaver::updateData() {
     int64_t rest = saturatingSub(elapsed, displayTime);
     // One more life for every further full period: the remainder r leaves 1800 - r on the timer
     // once the loop "if r <= 1800 stop, else add a life and take 1800 off r" ends.
-    int64_t missing = kMaxLives - curLives;
+    int64_t missing = int64_t{kMaxLives} - curLives;
     int64_t moreLives = rest <= kLifeSeconds ? 0 : (rest - 1) / kLifeSeconds;
     if (missing > 0 && moreLives < missing) {
         curLives += static_cast<int>(moreLives);

@@ -648,11 +648,13 @@ void socialJobs(std::vector<Job>& jobs) {
             out.png("Images/uibg/postcard/tip.png", p);
         }
         {
+            // Head strip; its last rows are a soft see-through shadow over the list below.
             Pic p(26, 90);
-            verticalGradient(p.cr(), 0, rgb255(255, 170, 80), 90, rgb255(240, 120, 50));
-            cairo_paint(p.cr());
+            cairo_rectangle(p.cr(), 0, 0, 26, 84);
+            verticalGradient(p.cr(), 0, rgb255(255, 170, 80), 84, rgb255(240, 120, 50));
+            cairo_fill(p.cr());
             cairo_rectangle(p.cr(), 0, 84, 26, 6);
-            setColor(p.cr(), rgb255(200, 90, 30));
+            verticalGradient(p.cr(), 84, rgb255(160, 70, 20), 90, rgb255(160, 70, 20), 0.35);
             cairo_fill(p.cr());
             cairo_rectangle(p.cr(), 0, 0, 26, 30);
             cairo_set_source_rgba(p.cr(), 1, 1, 1, 0.15);
