@@ -5,6 +5,7 @@
 #include "BoardFixture.h"
 #include "board/GlimTopLayer.h"
 #include "engine/scene/Layer.h"
+#include "progress/MapControl.h"
 
 namespace {
 
@@ -237,6 +238,17 @@ TEST_F(BoardTest, StoredTintsFollowTheColourTable) {
     }
     // The stored tint leaves the picture's own colours alone.
     EXPECT_EQ(static_cast<const gx::Node*>(piece)->getColor(), gx::Color3B::white());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardTest, BuildingABoardEmptiesTheOpenDialogList) {
+    gx::Layer* dialog = gx::Layer::create();
+    MapControl::getInstance()->getDialogStack().push(dialog);
+    build(level(1, 1, {101}));
+    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
 }
 
 }  // namespace
