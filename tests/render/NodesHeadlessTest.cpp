@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/nodes/Nodes.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LabelAtlas.h"
 #include "engine/nodes/NineSlice.h"
