@@ -1,0 +1,136 @@
+// The board's move rules on a real headless board: who may start or grow a link, the link
+// sounds, and a payout that finds no piece to carry its bombs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "HeadlessGame.h"
+#include "LevelSource.h"
+#include "StageWriter.h"
+#include "board/GlimPlayingScene2.h"
+#include "engine/audio/null/NullAudioEngine.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+class BoardMoves : public ::testing::Test {
+protected:
+    void open(const std::string& levelText) {
+        gx::setLogEnabled(false);
+        game = std::make_unique<scenario::HeadlessGame>();
+        game->seed(1);
+        levelc::ParseResult parsed = levelc::parseLevel(levelText);
+        ASSERT_TRUE(parsed.ok()) << parsed.errors[0].message;
+        std::string error;
+        ASSERT_TRUE(game->setStage(1, levelc::StageWriter::write(parsed.level), error)) << error;
+        ASSERT_TRUE(game->openLevel(1, error)) << error;
+        ASSERT_TRUE(game->start(error)) << error;
+        game->wait(1);
+        board = game->board();
+        ASSERT_NE(board, nullptr);
+    }
+    gx::Vec2 at(int r, int c) {
+        gx::Vec2 p;
+        EXPECT_TRUE(game->cellPoint(r, c, p));
+        return p;
+    }
+    void down(int r, int c) { game->touch(gx::TouchPhase::Began, at(r, c)); }
+    void move(int r, int c) { game->touch(gx::TouchPhase::Moved, at(r, c)); }
+    std::vector<std::string> effects() {
+        std::vector<std::string> out;
+        if (auto* audio = dynamic_cast<gx::NullAudioEngine*>(&gx::AudioEngine::getInstance()))
+            for (const auto& e : audio->effectHistory()) out.push_back(e.path);
+        return out;
+    }
+    bool played(const std::string& path) {
+        auto e = effects();
+        return std::find(e.begin(), e.end(), path) != e.end();
+    }
+
+    std::unique_ptr<scenario::HeadlessGame> game;
+    GlimPlayingScene2* board = nullptr;
+};
+
+const char* kMixedBoard = R"(moves 20
+target red 10
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  A X @ H
+  G Y G \
+  Y G # Y
+end
+)";
+
+}  // namespace
+
+TEST_F(BoardMoves, OnlyLinkablePiecesStartOrGrowALink) {
+    open(kMixedBoard);
+    // anchor, poison, balloon, hole, slope, outside: no link, but the board keeps the touch
+    const std::pair<int, int> blocked[] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {1, 3}, {0, 2}};
+    for (auto [r, c] : blocked) {
+        down(r, c);
+        EXPECT_FALSE(board->linking) << r << "," << c;
+        EXPECT_TRUE(board->selectedDots.empty()) << r << "," << c;
+        game->touch(gx::TouchPhase::Ended, at(r, c));
+    }
+    down(1, 0);  // green
+    ASSERT_TRUE(board->linking);
+    move(0, 1);  // green, but diagonal
+    EXPECT_EQ(board->selectedDots.size(), 1u);
+    move(1, 1);  // yellow: ignored, the link goes on
+    EXPECT_EQ(board->selectedDots.size(), 1u);
+    EXPECT_TRUE(board->linking);
+    game->touch(gx::TouchPhase::Ended, at(1, 1));
+    EXPECT_EQ(board->step, 20) << "a one-piece chain is no move";
+
+    board->levelPassed = true;
+    down(1, 0);
+    EXPECT_FALSE(board->linking) << "no link once the level is passed";
+    game->touch(gx::TouchPhase::Ended, at(1, 0));
+}
+
+TEST_F(BoardMoves, LinkSoundsFollowTheChainLengthAndALoopPlaysItsOwn) {
+    open(R"(moves 20
+target red 10
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  G G G G
+  G G G G
+  G G G G
+end
+)");
+    down(0, 0);
+    EXPECT_TRUE(played("music/02.mp3"));
+    // A snake through all twelve pieces: rows 0, 1 and 2 in turn.
+    for (int c = 1; c < 4; ++c) move(0, c);
+    for (int c = 3; c >= 0; --c) move(1, c);
+    for (int c = 0; c < 4; ++c) move(2, c);
+    EXPECT_EQ(board->selectedDots.size(), 12u);
+    EXPECT_TRUE(played("music/11.mp3"));
+    EXPECT_FALSE(played("music/12-square.mp3"));
+    move(1, 3);  // (1,3) is in the chain, next to the last entry and not the one before it
+    EXPECT_TRUE(board->loopClosed);
+    EXPECT_TRUE(played("music/12-square.mp3"));
+    game->touch(gx::TouchPhase::Ended, at(1, 3));
+}
+
+TEST_F(BoardMoves, PayoutWithoutAnyPieceForABombEndsInTheWin) {
+    open(R"(moves 20
+target green 1
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  G Y G
+  Y G Y
+end
+)");
+    board->targetProgress[0] = 1;
+    board->step = 3;
+    for (auto& dot : board->dots) dot->setVisible(false);
+    board->judgeResult();
+    EXPECT_EQ(board->step, 0);
+    EXPECT_EQ(board->outcome, GlimPlayingScene2::MoveOutcome::Won);
+    EXPECT_TRUE(board->bombs.empty());
+}
