@@ -1,5 +1,5 @@
-// Grey sprite program, fragment stage: the texture's luminance in all three channels, with the
-// texture's alpha times the sprite's opacity (the tint is ignored: a greyed picture stays grey).
+// Grey sprite program, fragment stage: the tinted texel's luminance in all three channels, with
+// its alpha (works for straight and premultiplied textures alike: grey keeps the texel's alpha mode).
 #ifdef GL_ES
 precision mediump float;
 #endif
@@ -10,7 +10,7 @@ varying vec4 v_color;
 varying vec2 v_texCoord;
 
 void main() {
-    vec4 texel = texture2D(u_texture, v_texCoord);
+    vec4 texel = texture2D(u_texture, v_texCoord) * v_color;
     float grey = dot(texel.rgb, vec3(0.299, 0.587, 0.114));
-    gl_FragColor = vec4(grey, grey, grey, texel.a * v_color.a);
+    gl_FragColor = vec4(grey, grey, grey, texel.a);
 }

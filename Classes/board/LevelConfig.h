@@ -15,6 +15,10 @@
 class LevelConfig {
 public:
     LevelConfig() = default;
+    LevelConfig(const LevelConfig&) = default;
+    LevelConfig& operator=(const LevelConfig&) = default;
+    LevelConfig(LevelConfig&&) = default;
+    LevelConfig& operator=(LevelConfig&&) = default;
     virtual ~LevelConfig() = default;
 
     // Reads "stagedata/stage_<level>" through the resource search path.

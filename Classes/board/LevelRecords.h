@@ -6,7 +6,6 @@ class TargetConfig {
 public:
     TargetConfig(int targetType, int targetId, int targetValue)
         : m_targetType(targetType), m_targetId(targetId), m_targetValue(targetValue) {}
-    virtual ~TargetConfig() = default;
 
     int getTargetType() const { return m_targetType; }
     int getTargetId() const { return m_targetId; }
@@ -22,7 +21,6 @@ private:
 class SeedConfig {
 public:
     SeedConfig(int seedMove, int seedCount) : m_seedMove(seedMove), m_seedCount(seedCount) {}
-    virtual ~SeedConfig() = default;
 
     int getSeedMove() const { return m_seedMove; }
     int getSeedCount() const { return m_seedCount; }
@@ -37,7 +35,6 @@ class JellyProbabilityConfig {
 public:
     JellyProbabilityConfig(int jellyId, int jellyProbability)
         : m_jellyId(jellyId), m_jellyProbability(jellyProbability) {}
-    virtual ~JellyProbabilityConfig() = default;
 
     int getJellyId() const { return m_jellyId; }
     int getJellyProbability() const { return m_jellyProbability; }

@@ -30,10 +30,12 @@ bool canYieldNonAnchor(const std::vector<JellyProbabilityConfig>& weights);
 // Draws one number in [lo, hi] (the board passes RandomGenerator::getInt).
 using Draw = std::function<int(int lo, int hi)>;
 
-// The piece type code for a cell code. Codes 100-299 draw a colour from the weights; while
-// `anchorsAllowed` is false (board building, or the anchor allowance used up) a drawn anchor is
-// drawn again. Codes 500-699 and 900-999 give the fixed colour 100 + code mod 100; every other code
-// is returned unchanged.
+// The piece type code for a cell code; the board's own getFinalType forwards here with
+// anchorsAllowed = !initialising && canDropAnchor. Codes 100-299 draw a colour from the weights
+// (a number no entry owns gives 100 + code mod 100); while `anchorsAllowed` is false a drawn anchor
+// is drawn again, except that weights which could only ever yield anchors give 100 + code mod 100
+// at once, and redraws stop after kMaxAnchorRedraws. Codes 500-699 and 900-999 give the fixed colour
+// 100 + code mod 100; every other code is returned unchanged.
 int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
                  const Draw& draw);
 

@@ -2,11 +2,6 @@
 // The document's member order and compact form are what older saves and the cloud copy expect.
 #include "progress/GameDataSaver.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/Json.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -209,6 +205,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) gx::log("GetParseError: %s", rapidjson::GetParseError_En(doc.GetParseError()));
     if (doc.HasParseError() || !doc.IsObject()) return false;
+    const rapidjson::Value& root = doc;
 
     readInt(doc, "curLives", curLives);
     readInt(doc, "curYezi", curYezi);
@@ -244,8 +241,8 @@ bool GameDataSaver::applyJson(const std::string& text) {
 
     // The list is rebuilt from the document even when it holds no "achievements".
     achievements.clear();
-    auto list = doc.FindMember("achievements");
-    if (list != doc.MemberEnd() && list->value.IsArray()) {
+    auto list = root.FindMember("achievements");
+    if (list != root.MemberEnd() && list->value.IsArray()) {
         for (const auto& e : list->value.GetArray()) {
             if (!e.IsObject()) continue;
             auto id = e.FindMember("id"), achieve = e.FindMember("achieve"), reward = e.FindMember("reward");
@@ -259,8 +256,8 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
 
-    auto guide = doc.FindMember("guideprogress");
-    if (guide != doc.MemberEnd() && guide->value.IsArray()) {
+    auto guide = root.FindMember("guideprogress");
+    if (guide != root.MemberEnd() && guide->value.IsArray()) {
         size_t i = 0;
         for (const auto& e : guide->value.GetArray()) {
             if (e.IsBool()) {
@@ -288,7 +285,7 @@ void GameDataSaver::updateData() {
     int64_t rest = saturatingSub(elapsed, displayTime);
     // One more life for every further full period: the remainder r leaves 1800 - r on the timer
     // once the loop "if r <= 1800 stop, else add a life and take 1800 off r" ends.
-    int64_t missing = kMaxLives - curLives;
+    int64_t missing = int64_t{kMaxLives} - curLives;
     int64_t moreLives = rest <= kLifeSeconds ? 0 : (rest - 1) / kLifeSeconds;
     if (missing > 0 && moreLives < missing) {
         curLives += static_cast<int>(moreLives);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "progress/DialogStack.h"
+
 // A single instance for the whole process. The four progress lists always have one entry per
 // level (entry i is level i + 1); the map, the play screen and the online merge change them in
 // place through the list getters. Main thread only.
@@ -45,6 +47,8 @@ public:
     std::vector<int>& getHighScores() { return highScores; }
     // Stars of the entry at a 0-based index; 0 (and a log line) for an index outside the list.
     int getStarsAtIndex(int index) const;
+    // The open-dialog list; it outlives screen changes and is emptied only on purpose.
+    DialogStack& getDialogStack() { return dialogStack; }
 
     // The full path of the progress file in the writable folder.
     static std::string filePath();
@@ -62,4 +66,5 @@ private:
     std::vector<bool> complete;
     std::vector<int> levelIds;
     std::vector<int> highScores;
+    DialogStack dialogStack;
 };

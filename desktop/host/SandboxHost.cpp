@@ -4,6 +4,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
 #include "shell/host/HostCallbacks.h"
 
 SandboxHost::SandboxHost(const std::string& folder)
@@ -11,6 +13,24 @@ SandboxHost::SandboxHost(const std::string& folder)
 
 SandboxHost::SandboxHost(const std::string& folder, SandboxSettings settings)
     : m_settings(std::move(settings)), m_encoder(folder + "sandbox.key") {}
+
+SandboxHost::~SandboxHost() {
+    detach();
+    if (&GameHost::get() == this) GameHost::install(nullptr);
+}
+
+void SandboxHost::attachToScheduler() {
+    if (m_attached) return;
+    m_attached = true;
+    gx::Director::getInstance().getScheduler()->scheduleUpdate(
+        this, 0, false, [this](float) { pump(gx::WallClock::get().nowMillis()); });
+}
+
+void SandboxHost::detach() {
+    if (!m_attached) return;
+    m_attached = false;
+    if (auto* scheduler = gx::Director::getInstance().getScheduler()) scheduler->unscheduleUpdate(this);
+}
 
 void SandboxHost::later(int64_t delayMillis, std::function<void()> deliver) {
     int64_t due = gx::WallClock::get().nowMillis() + (delayMillis > 0 ? delayMillis : 0);

@@ -12,15 +12,21 @@
 #include "desktop/host/SandboxSettings.h"
 #include "shell/host/GameHost.h"
 
-// Answers arrive like the phone's do: later, on the main thread, through HostCallbacks. The main
-// loop calls pump() every frame with the wall-clock time; every answer that is due is delivered
-// there, in the order the requests were made.
+// Answers arrive like the phone's do: later, on the main thread, through HostCallbacks. Once
+// attached, a per-frame update on the engine's scheduler delivers every answer that is due by the
+// wall clock, in the order the requests were made; pump() does the same by hand.
 class SandboxHost : public GameHost {
 public:
     // Reads sandbox.json and the save key from `folder` (the writable folder, ending in '/').
     explicit SandboxHost(const std::string& folder);
     SandboxHost(const std::string& folder, SandboxSettings settings);
+    ~SandboxHost() override;
+    SandboxHost(const SandboxHost&) = delete;
+    SandboxHost& operator=(const SandboxHost&) = delete;
 
+    // Delivers due answers from the Director's scheduler every frame, until detach().
+    void attachToScheduler();
+    void detach();
     // Delivers the answers due at `nowMillis`; answers queued meanwhile wait for a later call.
     void pump(int64_t nowMillis);
     size_t pendingAnswers() const { return m_queue.size(); }
@@ -56,4 +62,5 @@ private:
     SandboxEncoder m_encoder;
     std::deque<Answer> m_queue;
     bool m_loggedIn = false;
+    bool m_attached = false;
 };

@@ -73,6 +73,7 @@ bool SandboxSettings::apply(const std::string& text) {
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return false;
+    const Value& root = doc;
     readAnswer(doc, "store", "complete", "decline", store);
     readInt64(doc, "storeDelayMs", storeDelayMillis);
     readString(doc, "offerWallReward", offerWallReward);
@@ -80,10 +81,10 @@ bool SandboxSettings::apply(const std::string& text) {
     readAnswer(doc, "login", "succeed", "fail", login);
     readInt64(doc, "loginDelayMs", loginDelayMillis);
     readString(doc, "token", token);
-    if (auto it = doc.FindMember("player"); it != doc.MemberEnd() && !readPerson(it->value, player)) {
+    if (auto it = root.FindMember("player"); it != root.MemberEnd() && !readPerson(it->value, player)) {
         gx::log("sandbox.json: \"player\" should be an object");
     }
-    if (auto it = doc.FindMember("friends"); it != doc.MemberEnd()) {
+    if (auto it = root.FindMember("friends"); it != root.MemberEnd()) {
         if (it->value.IsArray()) {
             friends.clear();
             for (const auto& f : it->value.GetArray()) {
@@ -94,7 +95,7 @@ bool SandboxSettings::apply(const std::string& text) {
             gx::log("sandbox.json: \"friends\" should be an array");
         }
     }
-    if (auto it = doc.FindMember("shareResult"); it != doc.MemberEnd() && it->value.IsInt()) {
+    if (auto it = root.FindMember("shareResult"); it != root.MemberEnd() && it->value.IsInt()) {
         shareResult = it->value.GetInt();
     }
     readString(doc, "referrer", referrer);

@@ -1,4 +1,5 @@
 // Action base behaviour: target binding, interval stepping and one-shot instants.
+// Interval actions turn elapsed seconds into progress t in [0, 1], snapping to 1 at the end.
 #include "engine/action/Action.h"
 
 namespace gx {
@@ -8,7 +9,9 @@ void Action::startWithTarget(Node* target) {
     m_originalTarget = target;
 }
 
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 void Action::update(float) {}
 
 void ActionInterval::startWithTarget(Node* target) {
@@ -36,7 +39,9 @@ void ActionInstant::startWithTarget(Node* target) {
     m_done = false;
 }
 
-void ActionInstant::step(float) { progressTo(0); }
+void ActionInstant::step(float) {
+    progressTo(0);
+}
 
 void ActionInstant::progressTo(double) {
     if (m_done) return;

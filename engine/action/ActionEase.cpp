@@ -1,4 +1,5 @@
 // Easing curves and the wrappers that apply them to timed actions.
+// The curves follow the usual easing formulas; wrappers reverse into their mirrored curve.
 #include "engine/action/ActionEase.h"
 
 #include <cmath>
@@ -25,19 +26,35 @@ float bounceOut(float t) {
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
-float bounceIn(float t) { return 1 - bounceOut(1 - t); }
-float bounceInOut(float t) { return t < 0.5f ? bounceIn(t * 2) * 0.5f : bounceOut(t * 2 - 1) * 0.5f + 0.5f; }
-float in(float t, float rate) { return std::pow(t, rate); }
-float out(float t, float rate) { return std::pow(t, 1 / rate); }
+float bounceIn(float t) {
+    return 1 - bounceOut(1 - t);
+}
+float bounceInOut(float t) {
+    return t < 0.5f ? bounceIn(t * 2) * 0.5f : bounceOut(t * 2 - 1) * 0.5f + 0.5f;
+}
+float in(float t, float rate) {
+    return std::pow(t, rate);
+}
+float out(float t, float rate) {
+    return std::pow(t, 1 / rate);
+}
 float inOut(float t, float rate) {
     t *= 2;
     if (t < 1) return 0.5f * std::pow(t, rate);
     return 1 - 0.5f * std::pow(2 - t, rate);
 }
-float sineIn(float t) { return 1 - std::cos(t * kPi / 2); }
-float sineOut(float t) { return std::sin(t * kPi / 2); }
-float sineInOut(float t) { return -0.5f * (std::cos(kPi * t) - 1); }
-float backIn(float t) { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
+float sineIn(float t) {
+    return 1 - std::cos(t * kPi / 2);
+}
+float sineOut(float t) {
+    return std::sin(t * kPi / 2);
+}
+float sineInOut(float t) {
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
+float backIn(float t) {
+    return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot);
+}
 float backOut(float t) {
     t -= 1;
     return t * t * ((kBackOvershoot + 1) * t + kBackOvershoot) + 1;
@@ -53,7 +70,9 @@ float elasticIn(float t, float period) {
     t -= 1;
     return -std::pow(2.f, 10 * t) * std::sin((t - s) * 2 * kPi / period);
 }
-float exponentialOut(float t) { return t >= 1 ? 1 : 1 - std::pow(2.f, -10 * t); }
+float exponentialOut(float t) {
+    return t >= 1 ? 1 : 1 - std::pow(2.f, -10 * t);
+}
 float quadInOut(float t) {
     t *= 2;
     if (t < 1) return 0.5f * t * t;
@@ -62,7 +81,9 @@ float quadInOut(float t) {
 }
 }  // namespace ease
 
-ActionEase::~ActionEase() { releaseAndNull(m_inner); }
+ActionEase::~ActionEase() {
+    releaseAndNull(m_inner);
+}
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
@@ -82,22 +103,27 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { m_inner->update(ease(t)); }
+void ActionEase::update(float t) {
+    m_inner->update(ease(t));
+}
 
-
-#define GX_DEFINE_EASE(NAME, REVERSE, CURVE)                                                \
-    NAME* NAME::create(ActionInterval* action) {                                           \
-        if (!action) return nullptr;                                                        \
-        auto* e = new NAME;                                                                 \
-        e->initWithAction(action);                                                          \
-        e->autorelease();                                                                   \
-        return e;                                                                           \
-    }                                                                                       \
-    float NAME::ease(float t) const { return CURVE; }                                       \
-    NAME* NAME::clone() const { return create(m_inner->clone()); }                          \
-    ActionEase* NAME::reverse() const {                                                     \
-        ActionInterval* r = m_inner->reverse();                                             \
-        return r ? REVERSE::create(r) : nullptr;                                            \
+#define GX_DEFINE_EASE(NAME, REVERSE, CURVE)     \
+    NAME* NAME::create(ActionInterval* action) { \
+        if (!action) return nullptr;             \
+        auto* e = new NAME;                      \
+        e->initWithAction(action);               \
+        e->autorelease();                        \
+        return e;                                \
+    }                                            \
+    float NAME::ease(float t) const {            \
+        return CURVE;                            \
+    }                                            \
+    NAME* NAME::clone() const {                  \
+        return create(m_inner->clone());         \
+    }                                            \
+    ActionEase* NAME::reverse() const {          \
+        ActionInterval* r = m_inner->reverse();  \
+        return r ? REVERSE::create(r) : nullptr; \
     }
 GX_DEFINE_EASE(EaseBounceOut, EaseBounceIn, ease::bounceOut(t))
 GX_DEFINE_EASE(EaseBounceIn, EaseBounceOut, ease::bounceIn(t))
@@ -111,20 +137,24 @@ GX_DEFINE_EASE(EaseExponentialOut, EaseExponentialOut, ease::exponentialOut(t))
 GX_DEFINE_EASE(EaseQuadraticActionInOut, EaseQuadraticActionInOut, ease::quadInOut(t))
 #undef GX_DEFINE_EASE
 
-#define GX_DEFINE_RATE_EASE(NAME, REVERSE, CURVE)                                           \
-    NAME* NAME::create(ActionInterval* action, float rate) {                               \
-        if (!action) return nullptr;                                                        \
-        auto* e = new NAME;                                                                 \
-        e->initWithAction(action);                                                          \
-        e->m_rate = rate;                                                                   \
-        e->autorelease();                                                                   \
-        return e;                                                                           \
-    }                                                                                       \
-    float NAME::ease(float t) const { return CURVE; }                                       \
-    NAME* NAME::clone() const { return create(m_inner->clone(), m_rate); }                  \
-    ActionEase* NAME::reverse() const {                                                     \
-        ActionInterval* r = m_inner->reverse();                                             \
-        return r ? REVERSE::create(r, m_rate) : nullptr;                                    \
+#define GX_DEFINE_RATE_EASE(NAME, REVERSE, CURVE)            \
+    NAME* NAME::create(ActionInterval* action, float rate) { \
+        if (!action) return nullptr;                         \
+        auto* e = new NAME;                                  \
+        e->initWithAction(action);                           \
+        e->m_rate = rate;                                    \
+        e->autorelease();                                    \
+        return e;                                            \
+    }                                                        \
+    float NAME::ease(float t) const {                        \
+        return CURVE;                                        \
+    }                                                        \
+    NAME* NAME::clone() const {                              \
+        return create(m_inner->clone(), m_rate);             \
+    }                                                        \
+    ActionEase* NAME::reverse() const {                      \
+        ActionInterval* r = m_inner->reverse();              \
+        return r ? REVERSE::create(r, m_rate) : nullptr;     \
     }
 GX_DEFINE_RATE_EASE(EaseIn, EaseOut, ease::in(t, m_rate))
 GX_DEFINE_RATE_EASE(EaseOut, EaseIn, ease::out(t, m_rate))
@@ -139,8 +169,12 @@ EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
     e->autorelease();
     return e;
 }
-float EaseElasticOut::ease(float t) const { return ease::elasticOut(t, m_period); }
-EaseElasticOut* EaseElasticOut::clone() const { return create(m_inner->clone(), m_period); }
+float EaseElasticOut::ease(float t) const {
+    return ease::elasticOut(t, m_period);
+}
+EaseElasticOut* EaseElasticOut::clone() const {
+    return create(m_inner->clone(), m_period);
+}
 ActionEase* EaseElasticOut::reverse() const {
     ActionInterval* r = m_inner->reverse();
     return r ? EaseElasticIn::create(r, m_period) : nullptr;
@@ -154,8 +188,12 @@ EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
     e->autorelease();
     return e;
 }
-float EaseElasticIn::ease(float t) const { return ease::elasticIn(t, m_period); }
-EaseElasticIn* EaseElasticIn::clone() const { return create(m_inner->clone(), m_period); }
+float EaseElasticIn::ease(float t) const {
+    return ease::elasticIn(t, m_period);
+}
+EaseElasticIn* EaseElasticIn::clone() const {
+    return create(m_inner->clone(), m_period);
+}
 ActionEase* EaseElasticIn::reverse() const {
     ActionInterval* r = m_inner->reverse();
     return r ? EaseElasticOut::create(r, m_period) : nullptr;

@@ -40,13 +40,13 @@ protected:
     ActionInterval* m_inner = nullptr;
 };
 
-#define GX_DECLARE_EASE(NAME, REVERSE)                   \
-    class NAME : public ActionEase {                     \
-    public:                                              \
-        static NAME* create(ActionInterval* action);     \
-        float ease(float t) const override;              \
-        NAME* clone() const override;                    \
-        ActionEase* reverse() const override;            \
+#define GX_DECLARE_EASE(NAME, REVERSE)               \
+    class NAME : public ActionEase {                 \
+    public:                                          \
+        static NAME* create(ActionInterval* action); \
+        float ease(float t) const override;          \
+        NAME* clone() const override;                \
+        ActionEase* reverse() const override;        \
     };
 GX_DECLARE_EASE(EaseBounceOut, EaseBounceIn)
 GX_DECLARE_EASE(EaseBounceIn, EaseBounceOut)
@@ -69,13 +69,13 @@ protected:
     float m_rate = 2;
 };
 
-#define GX_DECLARE_RATE_EASE(NAME)                                \
-    class NAME : public EaseRateAction {                          \
-    public:                                                       \
-        static NAME* create(ActionInterval* action, float rate);  \
-        float ease(float t) const override;                       \
-        NAME* clone() const override;                             \
-        ActionEase* reverse() const override;                     \
+#define GX_DECLARE_RATE_EASE(NAME)                               \
+    class NAME : public EaseRateAction {                         \
+    public:                                                      \
+        static NAME* create(ActionInterval* action, float rate); \
+        float ease(float t) const override;                      \
+        NAME* clone() const override;                            \
+        ActionEase* reverse() const override;                    \
     };
 GX_DECLARE_RATE_EASE(EaseIn)
 GX_DECLARE_RATE_EASE(EaseOut)

@@ -1,4 +1,5 @@
 // Instant actions: callbacks, show/hide, place, and removing the target from its parent.
+// Inside a sequence each runs in the frame in which the time before it has passed.
 #pragma once
 
 #include <functional>

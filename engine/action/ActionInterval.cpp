@@ -1,4 +1,5 @@
 // Timed actions and the containers that combine them.
+// Containers hand precise seconds (progressTo) to their children so leftover time carries over.
 #include "engine/action/ActionInterval.h"
 
 #include <algorithm>
@@ -50,7 +51,9 @@ DelayTime* DelayTime::create(float d) {
     a->initWithDuration(d);
     return autoreleased(a);
 }
-DelayTime* DelayTime::clone() const { return create(m_duration); }
+DelayTime* DelayTime::clone() const {
+    return create(m_duration);
+}
 
 MoveBy* MoveBy::create(float d, const Vec2& delta) {
     auto* a = new MoveBy;
@@ -70,8 +73,12 @@ void MoveBy::update(float t) {
     m_target->setPosition(next);
     m_previous = next;
 }
-MoveBy* MoveBy::clone() const { return create(m_duration, m_delta); }
-MoveBy* MoveBy::reverse() const { return create(m_duration, -m_delta); }
+MoveBy* MoveBy::clone() const {
+    return create(m_duration, m_delta);
+}
+MoveBy* MoveBy::reverse() const {
+    return create(m_duration, -m_delta);
+}
 
 MoveTo* MoveTo::create(float d, const Vec2& position) {
     auto* a = new MoveTo;
@@ -83,7 +90,9 @@ void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     m_delta = m_end - target->getPosition();
 }
-MoveTo* MoveTo::clone() const { return create(m_duration, m_end); }
+MoveTo* MoveTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 // --- scale and rotation ------------------------------------------------------------------------
 
@@ -106,7 +115,9 @@ void ScaleTo::update(float t) {
     m_target->setScaleX(m_startX + m_deltaX * t);
     m_target->setScaleY(m_startY + m_deltaY * t);
 }
-ScaleTo* ScaleTo::clone() const { return create(m_duration, m_endX, m_endY); }
+ScaleTo* ScaleTo::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 
 ScaleBy* ScaleBy::create(float d, float sx, float sy) {
     auto* a = new ScaleBy;
@@ -122,7 +133,9 @@ void ScaleBy::startWithTarget(Node* target) {
     m_deltaX = m_startX * m_endX - m_startX;
     m_deltaY = m_startY * m_endY - m_startY;
 }
-ScaleBy* ScaleBy::clone() const { return create(m_duration, m_endX, m_endY); }
+ScaleBy* ScaleBy::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 ScaleBy* ScaleBy::reverse() const {
     return create(m_duration, m_endX != 0 ? 1 / m_endX : 0, m_endY != 0 ? 1 / m_endY : 0);
 }
@@ -143,7 +156,9 @@ void RotateTo::startWithTarget(Node* target) {
 void RotateTo::update(float t) {
     if (m_target) m_target->setRotation(m_start + m_delta * t);
 }
-RotateTo* RotateTo::clone() const { return create(m_duration, m_end); }
+RotateTo* RotateTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 RotateBy* RotateBy::create(float d, float degrees) {
     auto* a = new RotateBy;
@@ -158,8 +173,12 @@ void RotateBy::startWithTarget(Node* target) {
 void RotateBy::update(float t) {
     if (m_target) m_target->setRotation(m_start + m_delta * t);
 }
-RotateBy* RotateBy::clone() const { return create(m_duration, m_delta); }
-RotateBy* RotateBy::reverse() const { return create(m_duration, -m_delta); }
+RotateBy* RotateBy::clone() const {
+    return create(m_duration, m_delta);
+}
+RotateBy* RotateBy::reverse() const {
+    return create(m_duration, -m_delta);
+}
 
 // --- opacity and colour ------------------------------------------------------------------------
 
@@ -176,7 +195,9 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     if (m_target) m_target->setOpacity(lerpByte(m_from, m_to, t));
 }
-FadeTo* FadeTo::clone() const { return create(m_duration, m_to); }
+FadeTo* FadeTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 FadeIn* FadeIn::create(float d) {
     auto* a = new FadeIn;
@@ -184,8 +205,12 @@ FadeIn* FadeIn::create(float d) {
     a->m_to = 255;
     return autoreleased(a);
 }
-FadeIn* FadeIn::clone() const { return create(m_duration); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(m_duration); }
+FadeIn* FadeIn::clone() const {
+    return create(m_duration);
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(m_duration);
+}
 
 FadeOut* FadeOut::create(float d) {
     auto* a = new FadeOut;
@@ -193,8 +218,12 @@ FadeOut* FadeOut::create(float d) {
     a->m_to = 0;
     return autoreleased(a);
 }
-FadeOut* FadeOut::clone() const { return create(m_duration); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(m_duration); }
+FadeOut* FadeOut::clone() const {
+    return create(m_duration);
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(m_duration);
+}
 
 TintTo* TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) {
     auto* a = new TintTo;
@@ -208,9 +237,12 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(float t) {
     if (m_target)
-        m_target->setColor({lerpByte(m_from.r, m_to.r, t), lerpByte(m_from.g, m_to.g, t), lerpByte(m_from.b, m_to.b, t)});
+        m_target->setColor(
+            {lerpByte(m_from.r, m_to.r, t), lerpByte(m_from.g, m_to.g, t), lerpByte(m_from.b, m_to.b, t)});
 }
-TintTo* TintTo::clone() const { return create(m_duration, m_to); }
+TintTo* TintTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 TintBy* TintBy::create(float d, int16_t dr, int16_t dg, int16_t db) {
     auto* a = new TintBy;
@@ -234,9 +266,12 @@ void TintBy::update(float t) {
     };
     m_target->setColor({channel(m_fromR, m_dr), channel(m_fromG, m_dg), channel(m_fromB, m_db)});
 }
-TintBy* TintBy::clone() const { return create(m_duration, m_dr, m_dg, m_db); }
+TintBy* TintBy::clone() const {
+    return create(m_duration, m_dr, m_dg, m_db);
+}
 TintBy* TintBy::reverse() const {
-    return create(m_duration, static_cast<int16_t>(-m_dr), static_cast<int16_t>(-m_dg), static_cast<int16_t>(-m_db));
+    return create(m_duration, static_cast<int16_t>(-m_dr), static_cast<int16_t>(-m_dg),
+                  static_cast<int16_t>(-m_db));
 }
 
 // --- Bézier paths and number tweens ------------------------------------------------------------
@@ -269,7 +304,9 @@ void BezierBy::update(float t) {
     m_target->setPosition(next);
     m_previous = next;
 }
-BezierBy* BezierBy::clone() const { return create(m_duration, m_config); }
+BezierBy* BezierBy::clone() const {
+    return create(m_duration, m_config);
+}
 BezierBy* BezierBy::reverse() const {
     const BezierConfig& c = m_config;
     BezierConfig r;
@@ -292,7 +329,9 @@ void BezierTo::startWithTarget(Node* target) {
     m_config.controlPoint2 = m_absolute.controlPoint2 - s;
     m_config.endPosition = m_absolute.endPosition - s;
 }
-BezierTo* BezierTo::clone() const { return create(m_duration, m_absolute); }
+BezierTo* BezierTo::clone() const {
+    return create(m_duration, m_absolute);
+}
 
 ActionFloat* ActionFloat::create(float d, float from, float to, std::function<void(float)> callback) {
     auto* a = new ActionFloat;
@@ -305,7 +344,108 @@ ActionFloat* ActionFloat::create(float d, float from, float to, std::function<vo
 void ActionFloat::update(float t) {
     if (m_callback) m_callback(m_from + (m_to - m_from) * t);
 }
-ActionFloat* ActionFloat::clone() const { return create(m_duration, m_from, m_to, m_callback); }
+ActionFloat* ActionFloat::clone() const {
+    return create(m_duration, m_from, m_to, m_callback);
+}
+
+// --- blink, jump, targeted ----------------------------------------------------------------------
+
+Blink* Blink::create(float d, int times) {
+    auto* a = new Blink;
+    a->initWithDuration(d);
+    a->m_times = std::max(1, times);
+    return autoreleased(a);
+}
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_originalVisible = target->isVisible();
+}
+void Blink::stop() {
+    if (m_target) m_target->setVisible(m_originalVisible);
+    ActionInterval::stop();
+}
+void Blink::update(float t) {
+    if (!m_target) return;
+    if (t >= 1) {
+        m_target->setVisible(m_originalVisible);
+        return;
+    }
+    float slice = 1.0f / static_cast<float>(m_times);
+    m_target->setVisible(std::fmod(t, slice) > slice / 2);
+}
+Blink* Blink::clone() const {
+    return create(m_duration, m_times);
+}
+
+JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {
+    auto* a = new JumpBy;
+    a->initWithDuration(d);
+    a->m_delta = delta;
+    a->m_height = height;
+    a->m_jumps = std::max(1, jumps);
+    return autoreleased(a);
+}
+void JumpBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_start = m_previous = target->getPosition();
+}
+void JumpBy::update(float t) {
+    if (!m_target) return;
+    float frac = std::fmod(t * static_cast<float>(m_jumps), 1.0f);
+    float y = t >= 1 ? 0 : m_height * 4 * frac * (1 - frac);
+    Vec2 current = m_target->getPosition();
+    m_start += current - m_previous;
+    Vec2 next = m_start + Vec2(m_delta.x * t, m_delta.y * t + y);
+    m_target->setPosition(next);
+    m_previous = next;
+}
+JumpBy* JumpBy::clone() const {
+    return create(m_duration, m_delta, m_height, m_jumps);
+}
+JumpBy* JumpBy::reverse() const {
+    return create(m_duration, -m_delta, m_height, m_jumps);
+}
+
+TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
+    if (!target || !action) return nullptr;
+    auto* a = new TargetedAction;
+    a->initWithDuration(action->getDuration());
+    target->retain();
+    a->m_forcedTarget = target;
+    action->retain();
+    a->m_action = action;
+    return autoreleased(a);
+}
+TargetedAction::~TargetedAction() {
+    releaseAndNull(m_action);
+    releaseAndNull(m_forcedTarget);
+}
+void TargetedAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_action->startWithTarget(m_forcedTarget);
+    m_innerRunning = true;
+}
+void TargetedAction::stop() {
+    if (m_innerRunning) m_action->stop();
+    m_innerRunning = false;
+    ActionInterval::stop();
+}
+void TargetedAction::update(float t) {
+    progressTo(static_cast<double>(t) * m_duration);
+}
+void TargetedAction::progressTo(double seconds) {
+    m_elapsed = seconds;
+    if (!m_innerRunning) return;
+    bool reachesEnd = seconds + kActionEpsilon >= m_action->getDuration();
+    m_action->progressTo(reachesEnd ? m_action->getDuration() : seconds);
+    if (reachesEnd && m_innerRunning) {
+        m_action->stop();
+        m_innerRunning = false;
+    }
+}
+TargetedAction* TargetedAction::clone() const {
+    return create(m_forcedTarget, m_action->clone());
+}
 
 // --- sequence ----------------------------------------------------------------------------------
 
@@ -321,7 +461,9 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(s);
 }
 
-Sequence::~Sequence() { releaseList(m_actions); }
+Sequence::~Sequence() {
+    releaseList(m_actions);
+}
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -335,7 +477,9 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
+void Sequence::update(float t) {
+    progressTo(static_cast<double>(t) * m_duration);
+}
 
 void Sequence::progressTo(double seconds) {
     m_elapsed = seconds;
@@ -358,7 +502,9 @@ void Sequence::progressTo(double seconds) {
     }
 }
 
-Sequence* Sequence::clone() const { return create(clonedList(m_actions)); }
+Sequence* Sequence::clone() const {
+    return create(clonedList(m_actions));
+}
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> list;
@@ -381,7 +527,9 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(s);
 }
 
-Spawn::~Spawn() { releaseList(m_actions); }
+Spawn::~Spawn() {
+    releaseList(m_actions);
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -396,7 +544,9 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-void Spawn::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
+void Spawn::update(float t) {
+    progressTo(static_cast<double>(t) * m_duration);
+}
 
 void Spawn::progressTo(double seconds) {
     m_elapsed = seconds;
@@ -412,7 +562,9 @@ void Spawn::progressTo(double seconds) {
     }
 }
 
-Spawn* Spawn::clone() const { return create(clonedList(m_actions)); }
+Spawn* Spawn::clone() const {
+    return create(clonedList(m_actions));
+}
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> list;
@@ -436,7 +588,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return autoreleased(r);
 }
 
-Repeat::~Repeat() { releaseAndNull(m_inner); }
+Repeat::~Repeat() {
+    releaseAndNull(m_inner);
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -450,7 +604,9 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
-void Repeat::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
+void Repeat::update(float t) {
+    progressTo(static_cast<double>(t) * m_duration);
+}
 
 void Repeat::progressTo(double seconds) {
     m_elapsed = seconds;
@@ -470,7 +626,9 @@ void Repeat::progressTo(double seconds) {
     }
 }
 
-Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
+Repeat* Repeat::clone() const {
+    return create(m_inner->clone(), m_times);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = m_inner->reverse();
@@ -485,7 +643,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return autoreleased(r);
 }
 
-RepeatForever::~RepeatForever() { releaseAndNull(m_inner); }
+RepeatForever::~RepeatForever() {
+    releaseAndNull(m_inner);
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -511,7 +671,9 @@ void RepeatForever::step(float dt) {
     }
 }
 
-RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(m_inner->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = m_inner->reverse();

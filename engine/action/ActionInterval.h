@@ -184,6 +184,53 @@ private:
     std::function<void(float)> m_callback;
 };
 
+// Blinks the target `times` times (hidden, then shown) and leaves it as visible as it was.
+class Blink : public ActionInterval {
+public:
+    static Blink* create(float duration, int times);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Blink* clone() const override;
+    Blink* reverse() const override { return clone(); }
+
+private:
+    int m_times = 1;
+    bool m_originalVisible = true;
+};
+
+// Jumps `jumps` times along the way to a delta, each jump `height` high.
+class JumpBy : public ActionInterval {
+public:
+    static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    JumpBy* clone() const override;
+    JumpBy* reverse() const override;
+
+private:
+    Vec2 m_delta, m_start, m_previous;
+    float m_height = 0;
+    int m_jumps = 1;
+};
+
+// Runs an action on another node, so one sequence can drive several nodes.
+class TargetedAction : public ActionInterval {
+public:
+    static TargetedAction* create(Node* target, FiniteTimeAction* action);
+    ~TargetedAction() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    void progressTo(double seconds) override;
+    TargetedAction* clone() const override;
+
+private:
+    Node* m_forcedTarget = nullptr;  // retained
+    FiniteTimeAction* m_action = nullptr;
+    bool m_innerRunning = false;
+};
+
 // Runs actions one after another. Time a frame leaves over after one action carries into the
 // next, so a 0.3 s delay followed by a callback calls back in the frame that reaches 0.3 s.
 class Sequence : public ActionInterval {

@@ -1,4 +1,5 @@
 // Mat4 arithmetic: products, point transforms, affine inverse and the orthographic projection.
+// Node transforms are 2D affine, so the affine product and inverse are the hot paths.
 #include "engine/base/Mat4.h"
 
 #include <cmath>
@@ -93,6 +94,8 @@ Mat4 Mat4::inverseAffine() const {
     return r;
 }
 
-bool Mat4::operator==(const Mat4& o) const { return std::memcmp(m, o.m, sizeof m) == 0; }
+bool Mat4::operator==(const Mat4& o) const {
+    return std::memcmp(m, o.m, sizeof m) == 0;
+}
 
 }  // namespace gx

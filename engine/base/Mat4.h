@@ -16,7 +16,8 @@ struct Mat4 {
     static Mat4 scaling(float sx, float sy, float sz = 1);
     // Clockwise rotation by `degrees` in a y-up plane (the engine's rotation sense).
     static Mat4 rotationClockwise(float degrees);
-    static Mat4 ortho(float left, float right, float bottom, float top, float nearZ = -1024, float farZ = 1024);
+    static Mat4 ortho(float left, float right, float bottom, float top, float nearZ = -1024,
+                      float farZ = 1024);
 
     Mat4 operator*(const Mat4& o) const;
     // The product of two 2D affine matrices (only x/y rotation, scale and translation set);

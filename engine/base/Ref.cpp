@@ -1,4 +1,5 @@
 // Reference counting and the per-frame autorelease pool.
+// The pool is drained by the Director at the end of every frame.
 #include "engine/base/Ref.h"
 
 #include <algorithm>

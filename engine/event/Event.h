@@ -1,4 +1,5 @@
 // Events handed to listeners: touches and keys. A listener may stop an event's propagation.
+// Touch points are in design units with the origin at the bottom-left of the window.
 #pragma once
 
 #include "engine/event/Touch.h"
@@ -7,8 +8,8 @@ namespace gx {
 
 class Node;
 
-// Key codes the engine reports. The Android Back key is 6; the desktop maps Escape and
-// Backspace to it.
+// Key codes the engine reports. The Android Back key is 6; desktop hosts report their
+// "go back" key (Escape) as Back too.
 enum class KeyCode : int {
     None = 0,
     Back = 6,

@@ -18,9 +18,11 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::addListener(EventListener* l) {
-    l->retain();
     l->m_registered = true;
     l->m_order = m_nextOrder++;
+    // Removed earlier in this dispatch and not yet swept: it keeps its one slot and reference.
+    if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) return;
+    l->retain();
     m_listeners.push_back(l);
 }
 
@@ -135,7 +137,8 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, 
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        numberInDrawOrder(children[i], order, next);
     order[node] = next++;
     for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
 }
@@ -182,7 +185,9 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
 }
 
 namespace {
-bool callable(const EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); }
+bool callable(const EventListener* l) {
+    return l->isRegistered() && l->isEnabled() && !l->isPaused();
+}
 
 // Keeps a listener and its node alive while its callback runs.
 struct CallGuard {

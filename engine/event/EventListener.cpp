@@ -1,4 +1,5 @@
 // Listener factories.
+// Factories return autoreleased listeners; the dispatcher retains those it registers.
 #include "engine/event/EventListener.h"
 
 namespace gx {

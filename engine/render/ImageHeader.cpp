@@ -1,4 +1,5 @@
 // PNG (IHDR chunk) and JPEG (first start-of-frame marker) header parsing with bounds checks.
+// Sizes above 65536 pixels a side count as damage: no picture of the game is that large.
 #include "engine/render/ImageHeader.h"
 
 #include <cstring>
@@ -11,9 +12,13 @@ constexpr uint32_t kMaxSide = 1u << 16;  // anything larger is not a picture thi
 uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
-uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | uint32_t{p[1]}; }
+uint32_t be16(const uint8_t* p) {
+    return (uint32_t{p[0]} << 8) | uint32_t{p[1]};
+}
 
-bool sane(uint32_t w, uint32_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+bool sane(uint32_t w, uint32_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+}
 
 bool readPng(const uint8_t* d, size_t n, ImageHeader& out) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -33,7 +38,7 @@ bool readJpeg(const uint8_t* d, size_t n, ImageHeader& out) {
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
     size_t i = 2;
     while (i < n) {
-        if (d[i] != 0xFF) return false;  // lost sync: damaged file
+        if (d[i] != 0xFF) return false;     // lost sync: damaged file
         while (i < n && d[i] == 0xFF) ++i;  // fill bytes
         if (i >= n) return false;
         uint8_t marker = d[i++];

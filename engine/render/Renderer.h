@@ -59,12 +59,12 @@ struct TextureData {
 
 // Where the design canvas lands in the window: a pixel viewport and the scale between the two.
 struct ViewTransform {
-    Size designSize;                 // design units covered by the viewport
+    Size designSize;                     // design units covered by the viewport
     float viewportX = 0, viewportY = 0;  // pixels, from the window's bottom-left; may be negative
     float viewportWidth = 0, viewportHeight = 0;
-    float scaleX = 1, scaleY = 1;    // pixels per design unit
-    Size frameSize;                  // the window in pixels
-    Mat4 projection;                 // design units to clip space
+    float scaleX = 1, scaleY = 1;  // pixels per design unit
+    Size frameSize;                // the window in pixels
+    Mat4 projection;               // design units to clip space
 };
 
 class Renderer {
@@ -96,7 +96,8 @@ public:
 
     // A program from vertex and fragment shader sources (nullptr on failure); one reference
     // owned by the caller.
-    virtual ShaderProgram* createProgram(const std::string& vertexSource, const std::string& fragmentSource) = 0;
+    virtual ShaderProgram* createProgram(const std::string& vertexSource,
+                                         const std::string& fragmentSource) = 0;
 
     // Set by the Director whenever the frame size or design resolution changes.
     virtual void setViewTransform(const ViewTransform& view) { m_view = view; }

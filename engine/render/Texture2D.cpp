@@ -1,4 +1,5 @@
 // Texture2D: hands its backend handle back to the renderer that made it.
+// A texture whose backend has gone keeps its size but has no handle.
 #include "engine/render/Texture2D.h"
 
 #include "engine/render/Renderer.h"

@@ -17,7 +17,9 @@ public:
     int getPixelsWide() const { return m_pixelsWide; }
     int getPixelsHigh() const { return m_pixelsHigh; }
     // Pictures map one pixel to one design unit.
-    Size getContentSize() const { return {static_cast<float>(m_pixelsWide), static_cast<float>(m_pixelsHigh)}; }
+    Size getContentSize() const {
+        return {static_cast<float>(m_pixelsWide), static_cast<float>(m_pixelsHigh)};
+    }
     uint64_t getHandle() const { return m_handle; }
     bool hasPremultipliedAlpha() const { return m_premultipliedAlpha; }
     // The path or key it was loaded under ("" for textures made in memory).

@@ -1,4 +1,5 @@
 // TextureCache: keyed by the resolved full path, so "Images/a.png" and its absolute path share.
+// The cache holds one reference to each texture it keeps.
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Log.h"
@@ -8,7 +9,9 @@
 
 namespace gx {
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
 
 std::string TextureCache::keyFor(const std::string& path) const {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
@@ -62,7 +65,9 @@ void TextureCache::removeTexture(Texture2D* texture) {
         }
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { removeTexture(getTextureForKey(key)); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    removeTexture(getTextureForKey(key));
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {

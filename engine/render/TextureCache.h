@@ -29,6 +29,7 @@ public:
     // Drops textures nothing else holds.
     void removeUnusedTextures();
     void removeAllTextures();
+    void removeAll() { removeAllTextures(); }
     size_t getTextureCount() const { return m_textures.size(); }
 
     // The renderer new textures come from (the Director sets it).

@@ -1,4 +1,5 @@
 // Director: scene changes, the design-resolution maths and the frame loop.
+// The Director is never destroyed; reset() is the teardown.
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ Director::~Director() = default;
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
+    m_endRequested = false;
     if (m_running) {
         gx::log("Director::runWithScene: a scene already runs; replacing it");
         replaceScene(scene);
@@ -62,7 +64,9 @@ void Director::replaceScene(Scene* scene) {
     assignRetained(m_next, scene);
 }
 
-bool Director::isInTransition() const { return m_running && m_running->isTransition(); }
+bool Director::isInTransition() const {
+    return m_running && m_running->isTransition();
+}
 
 void Director::applyPendingScene() {
     if (!m_next) return;
@@ -187,8 +191,10 @@ void Director::setRenderer(Renderer* renderer) {
 
 void Director::mainLoop(float dt) {
     if (m_endRequested) {
-        reset();
-        m_endRequested = false;
+        if (m_running || m_next) {
+            reset();
+            m_endRequested = true;  // still visible to the host loop
+        }
         return;
     }
     if (!m_animating) return;
@@ -237,6 +243,7 @@ void Director::reset() {
     AutoreleasePool::getInstance().clear(true);
     m_paused = false;
     m_animating = true;
+    m_endRequested = false;
     m_totalFrames = 0;
     m_totalTime = 0;
     m_deltaTime = 0;

@@ -91,10 +91,12 @@ public:
     TextureCache* getTextureCache() const { return m_textureCache.get(); }
 
     // Asks the loop to end: the next mainLoop tears everything down instead of running a frame.
+    // isEndRequested() stays true afterwards (the host loop stops on it) until a scene runs again.
     void end() { m_endRequested = true; }
     bool isEndRequested() const { return m_endRequested; }
     // Tears everything down at once: scenes, timers, actions, listeners, textures, pending
-    // releases; keeps the frame size and design resolution. Tests call it between cases.
+    // releases; keeps the frame size and design resolution; clears an end request. Tests call it
+    // between cases.
     void reset();
 
     // For transitions: the fade hands over its incoming scene when it ends.
@@ -114,7 +116,7 @@ private:
     Renderer* m_renderer = nullptr;
 
     Scene* m_running = nullptr;
-    Scene* m_next = nullptr;         // waiting for the next change point
+    Scene* m_next = nullptr;  // waiting for the next change point
     Scene* m_afterTransition = nullptr;
 
     Size m_frameSize{614, 1091.5555f};

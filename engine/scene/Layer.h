@@ -1,4 +1,5 @@
 // Layers: a window-sized grouping node, and a layer filled with one colour.
+// Both are window-sized by default and positioned by their lower-left corner.
 #pragma once
 
 #include "engine/render/Renderer.h"

@@ -99,6 +99,7 @@ public:
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
+    // In insertion order, until drawing (or sortAllChildren) sorts them into drawing order.
     const std::vector<Node*>& getChildren() const { return m_children; }
     size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
@@ -159,7 +160,8 @@ public:
 
     // Timers. `key` names the timer for unscheduling.
     void schedule(SchedulerFunc callback, float interval, const std::string& key);
-    void schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void schedule(SchedulerFunc callback, const std::string& key) { schedule(std::move(callback), 0, key); }
     void scheduleOnce(SchedulerFunc callback, float delay, const std::string& key);
     void unschedule(const std::string& key);

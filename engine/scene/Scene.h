@@ -1,4 +1,5 @@
 // The root of a screen's node tree: window-sized, positioned by its lower-left corner.
+// The Director runs one at a time.
 #pragma once
 
 #include "engine/scene/Node.h"

@@ -1,4 +1,5 @@
 // TransitionFade: driven by its own per-frame update so the moments follow the frame clock.
+// The inner scenes are not children: the fade draws and enters or exits them itself.
 #include "engine/scene/TransitionFade.h"
 
 #include <algorithm>
@@ -29,7 +30,9 @@ TransitionFade::~TransitionFade() {
     releaseAndNull(m_cover);
 }
 
-uint8_t TransitionFade::getCoverOpacity() const { return m_cover ? m_cover->getOpacity() : 0; }
+uint8_t TransitionFade::getCoverOpacity() const {
+    return m_cover ? m_cover->getOpacity() : 0;
+}
 
 void TransitionFade::onEnter() {
     Scene::onEnter();

@@ -1,4 +1,5 @@
 // VirtualClock: fixed frame steps through Director::mainLoop, with the wall clock in step.
+// Whole frames only; a remainder shorter than a step waits for the next advance.
 #include "engine/scene/VirtualClock.h"
 
 #include <cmath>

@@ -19,13 +19,15 @@ TEST_F(ActionTest, DelayThenCallbackFiresInTheFrameThatReachesTheDelay) {
         float delay;
         int frame;  // at 60 frames per second
     };
-    for (Case c : {Case{0.3f, 18}, Case{0.2f, 12}, Case{0.45f, 27}, Case{0.5f, 30}, Case{1.0f, 60}, Case{0.01f, 1}}) {
+    for (Case c :
+         {Case{0.3f, 18}, Case{0.2f, 12}, Case{0.45f, 27}, Case{0.5f, 30}, Case{1.0f, 60}, Case{0.01f, 1}}) {
         Scene* scene = runScene();
         Node* n = Node::create();
         scene->addChild(n);
         int firedAt = -1;
         int frame = 0;
-        n->runAction(Sequence::create(DelayTime::create(c.delay), CallFunc::create([&] { firedAt = frame; })));
+        n->runAction(
+            Sequence::create(DelayTime::create(c.delay), CallFunc::create([&] { firedAt = frame; })));
         for (frame = 1; frame <= 100 && firedAt < 0; ++frame) clock.runFrames(1);
         EXPECT_EQ(firedAt, c.frame) << "delay " << c.delay;
         EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
@@ -64,8 +66,10 @@ TEST_F(ActionTest, RepeatAndRepeatForeverCarryTimeBetweenRuns) {
     s->addChild(a);
     s->addChild(b);
     int repeats = 0, forever = 0;
-    a->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++repeats; })), 3));
-    b->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++forever; }))));
+    a->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++repeats; })), 3));
+    b->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++forever; }))));
     Director::getInstance().mainLoop(0.25f);
     EXPECT_EQ(repeats, 2);
     EXPECT_EQ(forever, 2);
@@ -84,8 +88,10 @@ TEST_F(ActionTest, RepeatAndRepeatForeverStartTheNextRunInTheFrameThatEndsTheLas
     s->addChild(b);
     std::vector<int> framesA, framesB;
     auto run = [&](std::vector<int>& frames) {
-        return Sequence::create(CallFunc::create([&] { frames.push_back(static_cast<int>(Director::getInstance().getTotalFrames())); }),
-                                DelayTime::create(0.1f));
+        return Sequence::create(
+            CallFunc::create(
+                [&] { frames.push_back(static_cast<int>(Director::getInstance().getTotalFrames())); }),
+            DelayTime::create(0.1f));
     };
     a->runAction(Repeat::create(run(framesA), 3));
     b->runAction(RepeatForever::create(run(framesB)));
@@ -100,7 +106,8 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndValues) {
     runScene()->addChild(n);
     n->setPosition(10, 10);
     n->runAction(Spawn::create(MoveTo::create(0.5f, {200, 300}), ScaleTo::create(0.25f, 2, 3),
-                               RotateBy::create(0.5f, 450), FadeOut::create(0.3f), TintTo::create(0.5f, 10, 20, 30)));
+                               RotateBy::create(0.5f, 450), FadeOut::create(0.3f),
+                               TintTo::create(0.5f, 10, 20, 30)));
     clock.advance(0.25);
     EXPECT_FLOAT_EQ(n->getScaleX(), 2);
     EXPECT_FLOAT_EQ(n->getScaleY(), 3);
@@ -111,6 +118,27 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndValues) {
     EXPECT_EQ(n->getOpacity(), 0);
     EXPECT_EQ(n->getColor(), Color3B(10, 20, 30));
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, TargetedBlinkAndJumpActionsEndWhereTheyShould) {
+    Scene* s = runScene();
+    Node* driver = Node::create();
+    Node* other = Node::create();
+    s->addChild(driver);
+    s->addChild(other);
+    driver->runAction(Sequence::create(TargetedAction::create(other, MoveBy::create(0.2f, {0, 50})),
+                                       Blink::create(0.3f, 3), JumpBy::create(0.2f, {40, 0}, 30, 2)));
+    clock.advance(0.1);
+    EXPECT_NEAR(other->getPositionY(), 25, 1e-3);
+    EXPECT_FLOAT_EQ(driver->getPositionY(), 0);
+    clock.advance(0.12);
+    EXPECT_FALSE(driver->isVisible());  // blinking: hidden in the first half of each blink
+    clock.advance(0.28);
+    EXPECT_TRUE(driver->isVisible());
+    EXPECT_GT(driver->getPositionY(), 0);  // mid-jump
+    clock.advance(0.2);
+    EXPECT_TRUE(driver->getPosition().equals({40, 0}, 1e-3f));
+    EXPECT_TRUE(other->getPosition().equals({0, 50}, 1e-3f));
 }
 
 TEST_F(ActionTest, RotateToTakesTheShortWayRound) {
@@ -130,7 +158,7 @@ TEST_F(ActionTest, BezierByAndItsReverseComeBackToTheStart) {
     auto* there = BezierBy::create(0.5f, c);
     n->runAction(Sequence::create(there, there->reverse()));
     clock.advance(0.25);
-    EXPECT_NEAR(n->getPositionX(), 150, 0.01);   // the midpoint of the symmetric curve
+    EXPECT_NEAR(n->getPositionX(), 150, 0.01);  // the midpoint of the symmetric curve
     EXPECT_NEAR(n->getPositionY(), 162.5, 0.01);
     clock.advance(0.25);
     EXPECT_TRUE(n->getPosition().equals({250, 50}));
@@ -156,11 +184,19 @@ TEST_F(ActionTest, EasingCurvesStartAtZeroAndEndAtOne) {
         float (*f)(float);
     };
     const Curve curves[] = {
-        {"bounceOut", ease::bounceOut}, {"bounceIn", ease::bounceIn}, {"bounceInOut", ease::bounceInOut},
-        {"sineIn", ease::sineIn},       {"sineOut", ease::sineOut},   {"sineInOut", ease::sineInOut},
-        {"backIn", ease::backIn},       {"backOut", ease::backOut},   {"exponentialOut", ease::exponentialOut},
-        {"quadInOut", ease::quadInOut}, {"elasticOut", [](float t) { return ease::elasticOut(t); }},
-        {"in", [](float t) { return ease::in(t, 2); }}, {"out", [](float t) { return ease::out(t, 2); }},
+        {"bounceOut", ease::bounceOut},
+        {"bounceIn", ease::bounceIn},
+        {"bounceInOut", ease::bounceInOut},
+        {"sineIn", ease::sineIn},
+        {"sineOut", ease::sineOut},
+        {"sineInOut", ease::sineInOut},
+        {"backIn", ease::backIn},
+        {"backOut", ease::backOut},
+        {"exponentialOut", ease::exponentialOut},
+        {"quadInOut", ease::quadInOut},
+        {"elasticOut", [](float t) { return ease::elasticOut(t); }},
+        {"in", [](float t) { return ease::in(t, 2); }},
+        {"out", [](float t) { return ease::out(t, 2); }},
         {"inOut", [](float t) { return ease::inOut(t, 3); }},
     };
     for (const Curve& c : curves) {
@@ -191,8 +227,10 @@ TEST_F(ActionTest, ActionsCanRemoveTheirTargetOrStopEverythingWhileRunning) {
     s->addChild(a);
     s->addChild(b);
     bool after = false;
-    a->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })));
-    b->runAction(Sequence::create(CallFunc::create([b] { b->stopAllActions(); }), MoveBy::create(1, {100, 0})));
+    a->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
+                                  CallFunc::create([&] { after = true; })));
+    b->runAction(
+        Sequence::create(CallFunc::create([b] { b->stopAllActions(); }), MoveBy::create(1, {100, 0})));
     b->runAction(MoveBy::create(1, {0, 100}));
     clock.advance(0.2);
     EXPECT_EQ(s->getChildrenCount(), 1u);

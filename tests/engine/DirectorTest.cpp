@@ -21,14 +21,27 @@ public:
         s->setName(name);
         return s;
     }
-    void onEnter() override { note("enter"); Scene::onEnter(); }
-    void onEnterTransitionDidFinish() override { note("entered"); Scene::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { note("exiting"); Scene::onExitTransitionDidStart(); }
-    void onExit() override { note("exit"); Scene::onExit(); }
+    void onEnter() override {
+        note("enter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note("entered");
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        note("exiting");
+        Scene::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        note("exit");
+        Scene::onExit();
+    }
 
 private:
     void note(const char* what) {
-        m_log->push_back(getName() + ":" + what + "@" + std::to_string(Director::getInstance().getTotalFrames()));
+        m_log->push_back(getName() + ":" + what + "@" +
+                         std::to_string(Director::getInstance().getTotalFrames()));
     }
     std::vector<std::string>* m_log = nullptr;
 };
@@ -48,8 +61,8 @@ TEST_F(DirectorTest, ReplaceSceneAtOnceSwapsInTheNextFrame) {
     EXPECT_NE(d.getRunningScene(), b);  // not before the frame
     clock.runFrames(1);
     EXPECT_EQ(d.getRunningScene(), b);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:enter@0", "a:entered@0", "a:exiting@0", "a:exit@0", "b:enter@0",
-                                             "b:entered@0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter@0", "a:entered@0", "a:exiting@0", "a:exit@0",
+                                             "b:enter@0", "b:entered@0"}));
 }
 
 TEST_F(DirectorTest, FadeCallsEachSceneAtTheMomentsTheFadeImplies) {
@@ -85,7 +98,8 @@ TEST_F(DirectorTest, InputIsIgnoredDuringAFadeAndAChangeAskedForThenWaitsForItsE
     EXPECT_EQ(d.getRunningScene(), c);
     EXPECT_TRUE(d.getEventDispatcher()->isEnabled());
     // b still completes its fade before it leaves.
-    auto entered = std::find_if(log.begin(), log.end(), [](const auto& l) { return l.starts_with("b:entered"); });
+    auto entered =
+        std::find_if(log.begin(), log.end(), [](const auto& l) { return l.starts_with("b:entered"); });
     auto left = std::find_if(log.begin(), log.end(), [](const auto& l) { return l.starts_with("b:exit@"); });
     EXPECT_TRUE(entered < left && left != log.end());
 }
@@ -152,6 +166,9 @@ TEST_F(DirectorTest, EndTearsDownAtTheNextFrame) {
     EXPECT_TRUE(d.isEndRequested());
     clock.runFrames(1);
     EXPECT_EQ(d.getRunningScene(), nullptr);
+    EXPECT_TRUE(d.isEndRequested());  // the host loop sees it and stops
+    runScene();
+    EXPECT_FALSE(d.isEndRequested());
 }
 
 }  // namespace

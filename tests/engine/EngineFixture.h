@@ -1,4 +1,5 @@
 // Shared test fixture: a clean Director before and after each case, and a virtual clock.
+// Nodes made with create() are freed at the next frame unless something keeps them.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -43,8 +43,8 @@ TEST_F(EventTest, ClaimingListenersFollowTheTouchAndSwallowingStopsTheRest) {
     dispatcher().addEventListenerWithSceneGraphPriority(recorder("bottom", true, false), bottom);
     dispatcher().addEventListenerWithSceneGraphPriority(recorder("top", true, false), top);
     tap();
-    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended",
-                                             "bottom:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "bottom:began", "top:moved", "bottom:moved",
+                                             "top:ended", "bottom:ended"}));
     log.clear();
     dispatcher().removeEventListenersForTarget(top);
     dispatcher().addEventListenerWithSceneGraphPriority(recorder("top", true, true), top);
@@ -146,6 +146,23 @@ TEST_F(EventTest, AListenerMayRemoveItselfItsNodeOrOtherListenersWhileCalled) {
     EXPECT_EQ(log, (std::vector<std::string>{"added:began", "added:moved", "added:ended"}));
 }
 
+TEST_F(EventTest, AListenerRemovedAndAddedBackWhileCalledIsCalledOncePerEvent) {
+    runScene();
+    auto* l = EventListenerTouchOneByOne::create();
+    int calls = 0;
+    l->onTouchBegan = [&, l](Touch*, Event*) {
+        ++calls;
+        dispatcher().removeEventListener(l);
+        dispatcher().addEventListenerWithFixedPriority(l, 10);
+        return false;
+    };
+    dispatcher().addEventListenerWithFixedPriority(l, 10);
+    dispatcher().dispatchTouch(TouchPhase::Began, {0, 0});
+    dispatcher().dispatchTouch(TouchPhase::Began, {0, 0});
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(dispatcher().getListenerCount(), 1u);
+}
+
 TEST_F(EventTest, BackKeyGoesToKeyboardListenersUntilOneStopsIt) {
     Scene* scene = runScene();
     Node* map = Node::create();
@@ -181,7 +198,7 @@ TEST_F(EventTest, StrayMovesAndEndsAreIgnoredAndTouchesCarryTheirHistory) {
         now = t->getLocation();
     };
     dispatcher().addEventListenerWithFixedPriority(l, -1);
-    dispatcher().dispatchTouch(TouchPhase::Moved, {1, 1});   // never began
+    dispatcher().dispatchTouch(TouchPhase::Moved, {1, 1});  // never began
     dispatcher().dispatchTouch(TouchPhase::Ended, {1, 1});
     dispatcher().dispatchTouch(TouchPhase::Began, {5, 5});
     dispatcher().dispatchTouch(TouchPhase::Moved, {6, 7});

@@ -42,6 +42,17 @@ TEST_F(FileUtilsTest, ResourcesAreFoundThroughTheSearchPath) {
     EXPECT_TRUE(f.getDataFromFile("Images/missing.txt").empty());
 }
 
+TEST_F(FileUtilsTest, TheWritableFolderIsCreatedAndEndsInASlash) {
+    FileUtils& f = FileUtils::getInstance();
+    f.setWritablePath((dir / "profile").string());
+    std::string w = f.getWritablePath();
+    EXPECT_EQ(w, (dir / "profile").string() + "/");
+    EXPECT_TRUE(fs::is_directory(w));
+    EXPECT_TRUE(f.writeFileAtomically(w + "levelbuttondata.csv", "1,3,100\n"));
+    EXPECT_EQ(f.getStringFromFile(w + "levelbuttondata.csv"), "1,3,100\n");
+    f.setWritablePath("");  // back to the default, chosen lazily
+}
+
 TEST_F(FileUtilsTest, AFailedAtomicWriteLeavesThePreviousFileIntact) {
     FileUtils& f = FileUtils::getInstance();
     std::string path = (dir / "gamedata.json").string();

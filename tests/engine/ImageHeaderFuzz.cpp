@@ -1,4 +1,5 @@
 // Fuzz target: picture header parsing must never crash or report an impossible size.
+// Built only in the fuzz build; ctest runs it for a bounded time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -2,11 +2,11 @@
 // timers, pausing, and timers that unschedule themselves.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "EngineFixture.h"
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Node.h"
-
-#include <thread>
 
 namespace gx::test {
 namespace {
@@ -15,7 +15,12 @@ TEST(Scheduler, OneStepSpanningSeveralIntervalsFiresOncePerInterval) {
     Scheduler s;
     int key = 0;
     int fired = 0;
-    s.schedule([&](float dt) { EXPECT_FLOAT_EQ(dt, 0.1f); ++fired; }, &key, 0.1f, false, "t");
+    s.schedule(
+        [&](float dt) {
+            EXPECT_FLOAT_EQ(dt, 0.1f);
+            ++fired;
+        },
+        &key, 0.1f, false, "t");
     s.update(0.35f);
     EXPECT_EQ(fired, 3);
     s.update(0.05f);  // 0.05 left over + 0.05
@@ -25,11 +30,11 @@ TEST(Scheduler, OneStepSpanningSeveralIntervalsFiresOncePerInterval) {
 TEST(Scheduler, FractionalIntervalsAreExactUnderFixedSteps) {
     struct Case {
         float interval;
-        int frames;           // frames of 1/60 s run
+        int frames;  // frames of 1/60 s run
         int expectedFirings;
     };
-    for (Case c : {Case{1.0f, 60, 1}, Case{1.0f, 59, 0}, Case{1.0f, 600, 10}, Case{0.5f, 90, 3}, Case{0.3f, 18, 1},
-                   Case{0.25f, 60, 4}, Case{1.0f / 60, 10, 10}}) {
+    for (Case c : {Case{1.0f, 60, 1}, Case{1.0f, 59, 0}, Case{1.0f, 600, 10}, Case{0.5f, 90, 3},
+                   Case{0.3f, 18, 1}, Case{0.25f, 60, 4}, Case{1.0f / 60, 10, 10}}) {
         Scheduler s;
         int key = 0, fired = 0;
         s.schedule([&](float) { ++fired; }, &key, c.interval, false, "t");
@@ -83,12 +88,14 @@ TEST(Scheduler, CallbacksMayUnscheduleThemselvesAndOthersAndScheduleNewTimers) {
     Scheduler s;
     int a = 0, b = 0;
     int firedA = 0, firedB = 0, firedC = 0;
-    s.schedule([&](float) {
-        ++firedA;
-        s.unschedule("a", &a);
-        s.unscheduleAllForTarget(&b);
-        s.schedule([&](float) { ++firedC; }, &a, 0, false, "c");
-    }, &a, 0, false, "a");
+    s.schedule(
+        [&](float) {
+            ++firedA;
+            s.unschedule("a", &a);
+            s.unscheduleAllForTarget(&b);
+            s.schedule([&](float) { ++firedC; }, &a, 0, false, "c");
+        },
+        &a, 0, false, "a");
     s.schedule([&](float) { ++firedB; }, &b, 0, false, "b");
     s.update(0.1f);
     EXPECT_EQ(firedA, 1);

@@ -1,11 +1,10 @@
 // Null renderer textures: real pixel sizes from PNG and JPEG headers, damaged input refused,
 // and the texture cache's sharing and clean-up.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "EngineFixture.h"
 #include "engine/platform/FileUtils.h"
@@ -27,7 +26,8 @@ std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
 
 // SOI, an APP0 segment, then a baseline start-of-frame.
 std::vector<uint8_t> jpegHeader(uint16_t w, uint16_t h) {
-    std::vector<uint8_t> d = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F', 0xFF, 0xFF, 0xC0, 0x00, 0x11, 8};
+    std::vector<uint8_t> d = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J',  'F',
+                              'I',  'F',  0xFF, 0xFF, 0xC0, 0x00, 0x11, 8};
     d.push_back(static_cast<uint8_t>(h >> 8));
     d.push_back(static_cast<uint8_t>(h));
     d.push_back(static_cast<uint8_t>(w >> 8));
@@ -91,8 +91,8 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     TextureCache& cache() { return *Director::getInstance().getTextureCache(); }
     std::filesystem::path dir;
@@ -127,6 +127,25 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesInUse) {
     EXPECT_EQ(Director::getInstance().getNullRenderer().getLiveTextureCount(), 1u);
     bg->release();
     EXPECT_EQ(Director::getInstance().getNullRenderer().getLiveTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, ABackendThatGoesAwayLeavesNoDanglingTexturesOrRenderer) {
+    Director& d = Director::getInstance();
+    Texture2D* kept = nullptr;
+    {
+        NullRenderer backend;
+        d.setRenderer(&backend);
+        kept = cache().addImage("Images/bg.png");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->getRenderer(), &backend);
+        kept->retain();
+    }
+    EXPECT_EQ(&d.getRenderer(), &d.getNullRenderer());
+    EXPECT_EQ(kept->getRenderer(), nullptr);
+    EXPECT_EQ(kept->getHandle(), 0u);
+    cache().removeAllTextures();
+    kept->release();  // must not reach the destroyed backend
+    EXPECT_NE(cache().addImage("Images/photo.jpg"), nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
 #include "shell/host/HostCalls.h"
 
@@ -204,6 +206,33 @@ TEST_F(SandboxTest, ThroughTheGameAPurchaseAndAnOfferRewardCreditTheSavedLeaves)
     GameDataSaver::getInstance()->init();
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 625) << "saved through the encoder and read back";
     EXPECT_EQ(read("gamedata.json").rfind("GS1:", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxTest, OnTheSchedulerAnswersArriveInTheFrameThatReachesTheirDelay) {
+    gx::Director::getInstance().reset();
+    gx::VirtualClock frames;
+    frames.install();
+    SandboxSettings settings;
+    settings.storeDelayMillis = 500;
+    {
+        SandboxHost host(folder, settings);
+        host.attachToScheduler();
+        host.purchaseItem("coconut5");
+        frames.advance(0.45);
+        EXPECT_TRUE(recorded.calls.empty());
+        frames.advance(0.1);
+        EXPECT_EQ(recorded.calls, (std::vector<std::string>{"buy coconut5"}));
+        host.purchaseItem("coconut1");
+    }  // a host that goes away takes its pending answers and its update with it
+    frames.advance(1.0);
+    EXPECT_EQ(recorded.calls.size(), 1u);
+    frames.uninstall();
+    gx::WallClock::set(&clock);
+    gx::Director::getInstance().reset();
 }
 
 }  // namespace

@@ -248,19 +248,42 @@ TEST_F(GLNodesTest, LabelsAndShapesDrawInsideTheirBoxes) {
     EXPECT_TRUE(colorNear(pixel(61, 8), kRed));  // round end past the segment's end point
 }
 
-TEST_F(GLNodesTest, SpritesOfOneTextureShareOneDrawCall) {
-    std::string a = addPicture("a.png", solidImage(4, 4, kRed));
-    std::string b = addPicture("b.png", solidImage(4, 4, kGreen));
-    Node* scene = root();
-    for (const std::string& file : {a, a, a, b, b, a}) {
-        Sprite* s = Sprite::create(file);
-        s->setPosition(10, 10);
-        scene->addChild(s);
+TEST_F(GLNodesTest, InterleavedSpritesOfUpToEightPicturesShareOneDrawCall) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 9; ++i) {
+        files.push_back(addPicture("p" + std::to_string(i) + ".png", solidImage(4, 4, {i * 28, 255 - i * 28, 0, 255})));
     }
-    drawFrame(scene);
-    EXPECT_EQ(m_renderer->getLastFrameDrawCalls(), 3);  // a a a | b b | a
+    struct Case {
+        const char* name;
+        std::vector<int> pictures;  // drawing order
+        int gray;                   // index drawn with the grey program, -1 none
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"interleaved eight", {0, 1, 2, 3, 4, 5, 6, 7, 0, 3, 7, 1}, -1, 1},
+        {"a ninth picture opens a second call", {0, 1, 2, 3, 4, 5, 6, 7, 8, 0}, -1, 2},
+        {"another program splits the run", {0, 1, 0, 1}, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* scene = root();
+        for (size_t i = 0; i < c.pictures.size(); ++i) {
+            Sprite* s = Sprite::create(files[c.pictures[i]]);
+            s->setPosition(4.0f + 5 * i, 10);
+            if (static_cast<int>(i) == c.gray) s->setShaderProgram("gray");
+            scene->addChild(s);
+        }
+        drawFrame(scene);
+        EXPECT_EQ(m_renderer->getLastFrameDrawCalls(), c.drawCalls);
+        // Every sprite still shows its own picture.
+        for (size_t i = 0; i < c.pictures.size(); ++i) {
+            if (static_cast<int>(i) == c.gray) continue;
+            int k = c.pictures[i];
+            EXPECT_TRUE(colorNear(pixel(4 + 5 * static_cast<int>(i), 10), {k * 28, 255 - k * 28, 0, 255})) << i;
+        }
+    }
 
-    LabelAtlas* digits = LabelAtlas::create("0123", a, 1, 1, '0');
+    LabelAtlas* digits = LabelAtlas::create("0123", files[0], 1, 1, '0');
     Node* atlasScene = root();
     atlasScene->addChild(digits);
     drawFrame(atlasScene);

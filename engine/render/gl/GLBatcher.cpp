@@ -17,7 +17,6 @@ constexpr size_t kMaxVertices = 65532;
 
 GLBatcher::GLBatcher() = default;
 
-
 GLBatcher::~GLBatcher() {
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
@@ -48,6 +47,7 @@ void GLBatcher::begin(const ViewTransform& view) {
     m_drawCalls = 0;
     m_triangles = 0;
     m_hasState = false;
+    m_slotCount = 0;
     m_clips.clear();
     m_vertices.clear();
     m_indices.clear();
@@ -73,24 +73,44 @@ void GLBatcher::end() {
     glDisable(GL_SCISSOR_TEST);
 }
 
+int GLBatcher::slotFor(GLuint texture) {
+    for (int i = 0; i < m_slotCount; ++i) {
+        if (m_slots[i] == texture) return i;
+    }
+    if (m_slotCount >= m_program->textureSlots()) {
+        flush();
+    }
+    m_slots[m_slotCount] = texture;
+    return m_slotCount++;
+}
+
 void GLBatcher::draw(GLuint texture, GLProgram* program, BlendFunc blend, const Vertex* vertices,
                      size_t vertexCount, const uint16_t* indices, size_t indexCount) {
     if (!m_default || !vertices || !indices || vertexCount == 0 || indexCount < 3) return;
     if (vertexCount > kMaxVertices) return;  // larger meshes are split by their makers
-    State next{texture ? texture : m_white, program ? program : m_default.get(), blend};
-    if (!m_hasState || !(next == m_state)) {
+    if (!program) program = m_default.get();
+    if (!m_hasState || program != m_program || !(blend == m_blend)) {
         flush();
-        m_state = next;
+        m_program = program;
+        m_blend = blend;
         m_hasState = true;
     }
     if (m_vertices.size() + vertexCount > kMaxVertices) flush();
+    const float slot = static_cast<float>(slotFor(texture ? texture : m_white));
     const size_t base = m_vertices.size();
-    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    m_vertices.resize(base + vertexCount);
+    BatchVertex* out = &m_vertices[base];
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        out[i] = BatchVertex{v.x, v.y, v.r, v.g, v.b, v.a, v.u, v.v, slot};
+    }
     indexCount -= indexCount % 3;
+    const size_t firstIndex = m_indices.size();
+    m_indices.resize(firstIndex + indexCount);
+    uint16_t* idx = &m_indices[firstIndex];
     for (size_t i = 0; i < indexCount; ++i) {
         // An index past the given vertices would read another sprite's corners: drop it.
-        uint16_t index = indices[i] < vertexCount ? indices[i] : 0;
-        m_indices.push_back(static_cast<uint16_t>(base + index));
+        idx[i] = static_cast<uint16_t>(base + (indices[i] < vertexCount ? indices[i] : 0));
     }
 }
 
@@ -131,38 +151,51 @@ void GLBatcher::flush() {
     if (m_indices.empty() || !m_hasState) {
         m_vertices.clear();
         m_indices.clear();
+        m_slotCount = 0;
         return;
     }
-    GLProgram* program = m_state.program;
+    GLProgram* program = m_program;
     glUseProgram(program->id());
     glUniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, m_view.projection.m);
-    glUniform1i(program->textureLocation(), 0);
+    for (int i = 0; i < m_slotCount; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, m_slots[i]);
+        glUniform1i(program->slotLocation(i), i);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_state.texture);
     // Colour by the node's factors; alpha always accumulates coverage so read-backs and
     // offscreen targets hold a sensible alpha.
-    glBlendFuncSeparate(m_state.blend.src, m_state.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(m_blend.src, m_blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(BatchVertex)),
                  m_vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
                  m_indices.data(), GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(kAttribPosition);
     glEnableVertexAttribArray(kAttribColor);
     glEnableVertexAttribArray(kAttribTexCoord);
-    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, x)));
+    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, r)));
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, u)));
+    if (program->textureSlots() > 1) {
+        glEnableVertexAttribArray(kAttribTexIndex);
+        glVertexAttribPointer(kAttribTexIndex, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(BatchVertex, slot)));
+    } else {
+        glDisableVertexAttribArray(kAttribTexIndex);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
     ++m_drawCalls;
     m_triangles += static_cast<int>(m_indices.size() / 3);
     m_vertices.clear();
     m_indices.clear();
+    m_slotCount = 0;
 }
 
 Image GLBatcher::readPixels(int x, int y, int width, int height) {

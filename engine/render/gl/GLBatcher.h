@@ -1,5 +1,7 @@
 // The GL backend's draw batcher: world-space vertices (design units) collected into one buffer
-// and flushed as one draw call per run of equal texture, program, blend function and clip.
+// and flushed as one draw call per run of equal program, blend function and clip. The default
+// program samples up to eight textures per call (each vertex names its texture), so interleaved
+// sprites of a few pictures still batch; other programs batch by single texture.
 #pragma once
 
 #include <cstddef>
@@ -48,15 +50,16 @@ public:
     GLProgram* defaultProgram() const { return m_default.get(); }
 
 private:
-    struct State {
-        GLuint texture = 0;
-        GLProgram* program = nullptr;
-        BlendFunc blend;
-        bool operator==(const State& o) const {
-            return texture == o.texture && program == o.program && blend == o.blend;
-        }
+    // What the GPU gets: the node's vertex plus the batch slot of its texture.
+    struct BatchVertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+        float slot;
     };
 
+    // The slot of `texture` in the current batch, opening room (a flush) when the batch is full.
+    int slotFor(GLuint texture);
     void flush();
     void applyScissor();
 
@@ -64,9 +67,12 @@ private:
     GLuint m_white = 0;
     GLuint m_vbo = 0;
     GLuint m_ibo = 0;
-    std::vector<Vertex> m_vertices;
+    std::vector<BatchVertex> m_vertices;
     std::vector<uint16_t> m_indices;
-    State m_state;
+    GLProgram* m_program = nullptr;
+    BlendFunc m_blend;
+    GLuint m_slots[kMaxBatchTextures] = {};
+    int m_slotCount = 0;
     bool m_hasState = false;
     std::vector<Rect> m_clips;
     ViewTransform m_view;

@@ -1,5 +1,6 @@
 // A linked GLSL program with the engine's fixed attribute locations (position 0, colour 1,
-// texture coordinate 2) and its two uniforms (u_mvp, u_texture).
+// texture coordinate 2, and for the default program the texture index 3) and its uniforms:
+// u_mvp, and u_texture or u_texture0..7.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,10 @@
 
 namespace gx::gl {
 
-enum Attribute : GLuint { kAttribPosition = 0, kAttribColor = 1, kAttribTexCoord = 2 };
+enum Attribute : GLuint { kAttribPosition = 0, kAttribColor = 1, kAttribTexCoord = 2, kAttribTexIndex = 3 };
+
+// Texture units a multi-texture program (the default one) can sample in one draw call.
+constexpr int kMaxBatchTextures = 8;
 
 class GLProgram {
 public:
@@ -32,6 +36,10 @@ public:
     GLuint id() const { return m_id; }
     GLint mvpLocation() const { return m_mvp; }
     GLint textureLocation() const { return m_texture; }
+    // How many textures one draw call of this program can sample: 1 for u_texture programs,
+    // up to kMaxBatchTextures for programs with u_texture0..7 and a_texIndex.
+    int textureSlots() const { return m_slots; }
+    GLint slotLocation(int slot) const { return m_slotLocations[slot]; }
 
 private:
     GLProgram(std::string name, GLuint id);
@@ -40,6 +48,8 @@ private:
     GLuint m_id = 0;
     GLint m_mvp = -1;
     GLint m_texture = -1;
+    int m_slots = 1;
+    GLint m_slotLocations[kMaxBatchTextures] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 }  // namespace gx::gl

@@ -1,4 +1,5 @@
 // NullRenderer: bookkeeping only; picture sizes come from the PNG/JPEG header.
+// Texture handles are just increasing numbers so tests can tell textures apart.
 #include "engine/render/null/NullRenderer.h"
 
 #include "engine/base/Log.h"
@@ -22,7 +23,8 @@ void NullRenderer::endFrame() {
     ++m_stats.frames;
     m_frame.frames = 1;
     m_lastFrame = m_frame;
-    if (!m_scissors.empty()) gx::log("NullRenderer: %zu scissor(s) left pushed at frame end", m_scissors.size());
+    if (!m_scissors.empty())
+        gx::log("NullRenderer: %zu scissor(s) left pushed at frame end", m_scissors.size());
 }
 
 void NullRenderer::drawTriangles(Texture2D* texture, const Vertex*, size_t vertexCount, const uint16_t*,
@@ -35,7 +37,9 @@ void NullRenderer::drawTriangles(Texture2D* texture, const Vertex*, size_t verte
     }
 }
 
-void NullRenderer::pushScissor(const Rect& r) { m_scissors.push_back(r); }
+void NullRenderer::pushScissor(const Rect& r) {
+    m_scissors.push_back(r);
+}
 
 void NullRenderer::popScissor() {
     if (!m_scissors.empty()) m_scissors.pop_back();
@@ -60,8 +64,12 @@ Texture2D* NullRenderer::createTexture(const TextureData& data) {
     return t;
 }
 
-void NullRenderer::destroyTexture(Texture2D& texture) { texture.setHandle(0); }
+void NullRenderer::destroyTexture(Texture2D& texture) {
+    texture.setHandle(0);
+}
 
-ShaderProgram* NullRenderer::createProgram(const std::string&, const std::string&) { return new NullProgram; }
+ShaderProgram* NullRenderer::createProgram(const std::string&, const std::string&) {
+    return new NullProgram;
+}
 
 }  // namespace gx

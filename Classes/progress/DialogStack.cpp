@@ -1,0 +1,59 @@
+// Holding and releasing the listed dialogs. The list is updated before a dialog leaves the screen,
+// so a dialog that drops itself from the list as it exits finds it already consistent.
+#include "progress/DialogStack.h"
+
+#include <algorithm>
+
+#include "engine/scene/Layer.h"
+
+DialogStack::~DialogStack() { clear(); }
+
+void DialogStack::push(gx::Layer* dialog) {
+    if (!dialog || contains(dialog)) return;
+    dialog->retain();
+    m_dialogs.push_back(dialog);
+}
+
+bool DialogStack::remove(gx::Layer* dialog) {
+    auto it = std::find(m_dialogs.begin(), m_dialogs.end(), dialog);
+    if (it == m_dialogs.end()) return false;
+    m_dialogs.erase(it);
+    dialog->release();
+    return true;
+}
+
+bool DialogStack::contains(const gx::Layer* dialog) const {
+    return std::find(m_dialogs.begin(), m_dialogs.end(), dialog) != m_dialogs.end();
+}
+
+bool DialogStack::closeNewest() {
+    if (m_dialogs.empty()) return false;
+    gx::Layer* dialog = m_dialogs.back();
+    m_dialogs.pop_back();
+    dialog->removeFromParentAndCleanup(true);
+    dialog->release();
+    return true;
+}
+
+void DialogStack::closeAll() {
+    std::vector<gx::Layer*> dialogs;
+    dialogs.swap(m_dialogs);
+    for (gx::Layer* dialog : dialogs) {
+        dialog->removeFromParentAndCleanup(true);
+        dialog->release();
+    }
+}
+
+void DialogStack::clear() {
+    std::vector<gx::Layer*> dialogs;
+    dialogs.swap(m_dialogs);
+    for (gx::Layer* dialog : dialogs) dialog->release();
+}
+
+std::vector<std::string> DialogStack::names() const {
+    std::vector<std::string> out;
+    for (const gx::Layer* dialog : m_dialogs) {
+        out.push_back(dialog->getName().empty() ? "tag " + std::to_string(dialog->getTag()) : dialog->getName());
+    }
+    return out;
+}

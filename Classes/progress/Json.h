@@ -1,0 +1,15 @@
+// The JSON reader and writer for the save files, included through here so that one known fault of
+// the library's own stack (an offset added to its empty stack's null pointer, harmless) is not reported.
+#pragma once
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

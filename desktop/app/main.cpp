@@ -1,0 +1,38 @@
+// glim-desktop: parses the window flags, points the resource search path at the built assets and
+// runs the application in a window or headless.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "desktop/app/HostLoop.h"
+#include "desktop/app/WindowOptions.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+// Resources: $GLIM_RESOURCE_DIR when set, else the build's resource folder.
+void addResourcePaths() {
+    const char* env = std::getenv("GLIM_RESOURCE_DIR");
+    std::string folder = env && *env ? env : GLIM_RESOURCE_DIR;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    gx::FileUtils::getInstance().addSearchPath(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gx::desktop::WindowOptions options = gx::desktop::parseWindowOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "glim-desktop: %s\n", options.error.c_str());
+        std::fprintf(stderr,
+                     "usage: glim-desktop [--size WxH] [--headless] [--screenshot FILE --frames N] [game flags]\n");
+        return 2;
+    }
+    addResourcePaths();
+    int code = options.headless ? gx::desktop::runHeadless(options) : gx::desktop::runWindowed(options);
+    SDL_Quit();
+    return code;
+}

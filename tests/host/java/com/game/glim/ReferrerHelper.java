@@ -1,0 +1,13 @@
+// Test stand-in for the host's install referrer.
+package com.game.glim;
+
+import glimtest.HostLog;
+
+public final class ReferrerHelper {
+    private ReferrerHelper() {}
+
+    public static String getReferrerString() {
+        HostLog.record("getReferrerString");
+        return "utm_source=jvm-test";
+    }
+}

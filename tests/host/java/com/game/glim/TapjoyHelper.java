@@ -1,0 +1,13 @@
+// Test stand-in for the host's offer wall: it credits 25 at once.
+package com.game.glim;
+
+import glimtest.HostLog;
+
+public final class TapjoyHelper {
+    private TapjoyHelper() {}
+
+    public static void showOffers() {
+        HostLog.record("showOffers");
+        AppActivity.nativeGetFreeCrystal("25");
+    }
+}
