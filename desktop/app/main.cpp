@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
+#include "ScenarioRunner.h"
 #include "desktop/app/HostLoop.h"
 #include "desktop/app/WindowOptions.h"
 #include "engine/base/Log.h"
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     addResourcePaths();
+    // --scenario FILE runs a scenario script on the virtual clock instead of the game.
+    for (size_t i = 1; i + 1 < options.passThrough.size(); ++i)
+        if (options.passThrough[i] == "--scenario")
+            return scenario::runScenarioFile(options.passThrough[i + 1], std::cout, std::cerr);
     int code = options.headless ? gx::desktop::runHeadless(options) : gx::desktop::runWindowed(options);
     SDL_Quit();
     return code;
