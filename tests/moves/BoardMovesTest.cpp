@@ -1,5 +1,5 @@
 // The board's move rules on a real headless board: who may start or grow a link, the link
-// sounds, and a payout that finds no piece to carry its bombs.
+// sounds, a payout that finds no piece to carry its bombs, the lives countdown and the Back key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,9 @@
 #include "board/GlimPlayingScene2.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
 
 namespace {
 
@@ -133,4 +136,28 @@ end
     EXPECT_EQ(board->step, 0);
     EXPECT_EQ(board->outcome, GlimPlayingScene2::MoveOutcome::Won);
     EXPECT_TRUE(board->bombs.empty());
+}
+
+TEST_F(BoardMoves, LivesCountDownEverySecondAndTheBackKeyClosesTheNewestDialog) {
+    open(kMixedBoard);
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    saver->setCurLives(3);
+    saver->setDisplayTime(10);
+    game->wait(3.0);
+    EXPECT_EQ(saver->getDisplayTime(), 7);
+    saver->setDisplayTime(0);
+    game->wait(1.0);
+    EXPECT_EQ(saver->getCurLives(), 4);
+    EXPECT_EQ(saver->getDisplayTime(), 1800);
+    saver->setCurLives(5);
+    saver->setDisplayTime(100);
+    game->wait(2.0);
+    EXPECT_EQ(saver->getDisplayTime(), 100) << "a full stock of lives stops the countdown";
+
+    gx::Layer* dialog = gx::Layer::create();
+    board->addChild(dialog, 10);
+    MapControl::getInstance()->getDialogStack().push(dialog);
+    game->keyBack();
+    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
+    EXPECT_EQ(dialog->getParent(), nullptr);
 }
