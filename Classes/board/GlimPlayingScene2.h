@@ -262,9 +262,11 @@ public:
     bool hasSlopeGap() const;
     // Places up to `count` payout bombs on eligible pieces.
     void placePayoutBombs(int count);
-    // An effect node by name ("armature:NAME" or a particle file) at a point of `parent`;
-    // removed after `lifetime` seconds when that is above 0. Returns the node.
-    gx::Node* addEffect(gx::Node* parent, const std::string& name, const gx::Vec2& at, float lifetime);
+    // An armature playing its movement "play" (looped or once) at a point of `parent`.
+    gx::Node* addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop, float speed = 1);
+    // A particle effect at a point of `parent`, removed after `lifetime` seconds when that is
+    // above 0, else when its particles are gone.
+    gx::Node* addParticle(gx::Node* parent, const std::string& file, const gx::Vec2& at, float lifetime);
     // The looping bomb animation on a piece.
     void addBombAnimation(GlimSprite* piece);
     // True when the piece is one of `dots`.

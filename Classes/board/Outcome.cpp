@@ -138,8 +138,8 @@ void GlimPlayingScene2::blastBomb(GlimSprite* bomb, bool endOfLevel) {
         updateTopLayer(n);
         if (!endOfLevel && n->isPoison && n->isVisible()) takeOutOfPoisonGroups(n);
         bomb->setLocalZOrder(2);
-        gx::Node* spark = addEffect(bomb, std::string("armature:") + ray.armature,
-                                    gx::Vec2(size.width / 2 + ray.dx, size.height / 2 + ray.dy), 0);
+        gx::Node* spark =
+            addArmature(bomb, ray.armature, gx::Vec2(size.width / 2 + ray.dx, size.height / 2 + ray.dy), false);
         spark->setRotation(ray.rotation);
         n->runAction(gx::Sequence::create(gx::DelayTime::create(delay),
                                           gx::CallFuncN::create([this](gx::Node* target) {
