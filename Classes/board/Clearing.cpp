@@ -85,8 +85,9 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
     if (!piece) return;
     float points = 0;
     bool advancedColour = false;
-    // Held for the whole call: the ice may leave `iceGrids` below.
-    RefPtr<IceGridSprite> ice = getCurrentSelectIceGrid(piece->getPosition());
+    // Looked up at the piece's resting point: a piece hit by a bomb may still be falling into
+    // its cell. Held for the whole call: the ice may leave `iceGrids` below.
+    RefPtr<IceGridSprite> ice = getCurrentSelectIceGrid(cellPosition(piece->row, piece->col));
     if (ice) {
         int d = ice->getDurability() - 1;
         ice->setDurability(d);

@@ -151,6 +151,11 @@ void GlimPlayingScene2::blastBomb(GlimSprite* bomb, bool endOfLevel) {
 void GlimPlayingScene2::setStep(int value) {
     step = value;
     if (topLayer) topLayer->setStepNum(step);
+    // Moves bought after running out: play goes on.
+    if (outcome == MoveOutcome::OutOfMoves && step > 0) {
+        outcome = MoveOutcome::Playing;
+        resumeBoardInput(true);
+    }
 }
 
 void GlimPlayingScene2::onEnter() {

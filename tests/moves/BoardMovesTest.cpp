@@ -161,3 +161,24 @@ TEST_F(BoardMoves, LivesCountDownEverySecondAndTheBackKeyClosesTheNewestDialog) 
     EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
     EXPECT_EQ(dialog->getParent(), nullptr);
 }
+
+TEST_F(BoardMoves, MovesBoughtAfterRunningOutContinueTheLevel) {
+    open(R"(moves 1
+target red 10
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  G Y G
+  Y G Y
+  G G Y
+end
+)");
+    std::string error;
+    ASSERT_TRUE(game->link({{0, 0}, {0, 1}}, error)) << error;
+    ASSERT_EQ(board->outcome, GlimPlayingScene2::MoveOutcome::OutOfMoves);
+    EXPECT_FALSE(game->boardTakesTouches());
+    board->setStep(5);
+    EXPECT_EQ(board->outcome, GlimPlayingScene2::MoveOutcome::Playing);
+    EXPECT_TRUE(game->boardTakesTouches());
+    EXPECT_EQ(board->step, 5);
+}
