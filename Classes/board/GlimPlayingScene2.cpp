@@ -139,7 +139,7 @@ void GlimPlayingScene2::initGrid() {
 
 int GlimPlayingScene2::getFinalType(int code) {
     const bool anchorsAllowed = !initialising && canDropAnchor;
-    return spawn::resolveFinalType(code, levelConfig.jellyProbabilities, anchorsAllowed,
+    return spawn::getFinalType(code, levelConfig.jellyProbabilities, anchorsAllowed,
                                    [](int lo, int hi) { return RandomGenerator::getInstance().getInt(lo, hi); });
 }
 

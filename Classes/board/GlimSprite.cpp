@@ -2,11 +2,13 @@
 #include "board/GlimSprite.h"
 
 #include "board/PieceArt.h"
+#include "engine/fx/ParticleSystem.h"
 
 namespace {
 constexpr const char* kOutsidePicture = "Images/grid/outgrid.png";
 constexpr const char* kHolePicture = "Images/grid/border_14.png";
 constexpr const char* kSlopePicture = "Images/gameball/sanjiao.png";
+constexpr const char* kPoisonParticles = "Effects/particlepoison.plist";
 }  // namespace
 
 GlimSprite* GlimSprite::createSprite(int row, int col, int type) {
@@ -37,7 +39,12 @@ void GlimSprite::applyKindPresentation() {
                 setVisible(false);
             }
             setColor(colorId);
-            if (colorId == pieceart::kPoison) isPoison = true;
+            if (colorId == pieceart::kPoison) {
+                isPoison = true;
+                gx::ParticleSystem* glow = gx::ParticleSystem::create(kPoisonParticles);
+                glow->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+                addChild(glow, -1);
+            }
             if (colorId == pieceart::kBalloon) setScale(0.8f);
             break;
         case kFramedHole:

@@ -10,9 +10,12 @@
 #include "board/PieceArt.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/fx/Armature.h"
+#include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
@@ -28,6 +31,7 @@ constexpr float kStarSpacing = 160;
 constexpr float kStarReach = 10;  // a star lights this many design units before its mark
 constexpr float kIconGap = 42;
 constexpr int kTargetIce = 2;
+constexpr const char* kMovesWarningExport = "Effects/stephint";
 
 gx::Vec2 fitScales(const gx::Size& window) {
     if (const Screen* screen = Screen::getCurrentScreen())
@@ -48,6 +52,22 @@ int leadingNumber(const gx::Label* label) {
 }
 
 const LevelConfig* g_pendingConfig = nullptr;
+
+// The sprite-frame cache keeps its frames until told otherwise, also past the end of the process;
+// the first load arranges for them to be let go at exit, before the caches themselves go.
+void loadMovesWarningExport() {
+    static const bool releaseAtExit = [] {
+        gx::SpriteFrameCache::getInstance();
+        gx::ArmatureDataManager::getInstance();
+        std::atexit([] {
+            gx::ArmatureDataManager::getInstance().clear();
+            gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
+        });
+        return true;
+    }();
+    (void)releaseAtExit;
+    gx::ArmatureDataManager::getInstance().addArmatureFileInfo(kMovesWarningExport);
+}
 
 }  // namespace
 
@@ -138,9 +158,12 @@ bool GlimTopLayer::init() {
     gx::Label* movesTitle = makeLabel("Moves", 20);
     movesBox->addChild(movesTitle);
     LayoutUtil::layoutParentBottom(movesTitle, 0, 14);
-    // The warning animation: the armature joins here once armatures exist; until then an empty
-    // node keeps its place and visibility.
-    movesWarning = gx::Node::create();
+    // The warning animation; its export is loaded here until a loading screen preloads it.
+    loadMovesWarningExport();
+    gx::Armature* warning = gx::Armature::create("hongxiandonghua");
+    warning->getAnimation()->play("play");
+    warning->getAnimation()->setSpeedScale(0.01f);
+    movesWarning = warning;
     movesWarning->setScale(0.8f);
     movesWarning->setVisible(false);
     movesBox->addChild(movesWarning, 2);

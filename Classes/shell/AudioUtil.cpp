@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "progress/GameDataSaver.h"
 
 std::map<std::string, int64_t> AudioUtil::s_lastStart;
 std::function<bool()> AudioUtil::s_voiceOn;
@@ -99,5 +100,5 @@ void AudioUtil::setSwitchSource(std::function<bool()> voiceOn, std::function<boo
     s_musicOn = std::move(musicOn);
 }
 
-bool AudioUtil::isVoiceOn() { return s_voiceOn ? s_voiceOn() : true; }
-bool AudioUtil::isMusicOn() { return s_musicOn ? s_musicOn() : true; }
+bool AudioUtil::isVoiceOn() { return s_voiceOn ? s_voiceOn() : GameDataSaver::getInstance()->getVoiceBtn(); }
+bool AudioUtil::isMusicOn() { return s_musicOn ? s_musicOn() : GameDataSaver::getInstance()->getMusicBtn(); }

@@ -35,8 +35,8 @@ public:
     // The linking sound for a chain of n pieces: "music/02.mp3" for one up to "music/11.mp3".
     static std::string linkSoundPath(int chainLength);
 
-    // Where the two switches are read (effects, music). The save record plugs in here; until
-    // then, and whenever a source is cleared, both switches count as on.
+    // Where the two switches are read (effects, music): the save record's voiceBtn and musicBtn
+    // unless a test or tool installs its own source; clearing a source goes back to the record.
     static void setSwitchSource(std::function<bool()> voiceOn, std::function<bool()> musicOn);
     static bool isVoiceOn();
     static bool isMusicOn();

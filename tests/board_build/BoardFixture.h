@@ -13,6 +13,8 @@
 #include "board/RandomGenerator.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Ref.h"
+#include "engine/fx/ArmatureDataManager.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -39,6 +41,9 @@ protected:
     void TearDown() override {
         gx::Director::getInstance().reset();
         gx::AutoreleasePool::getInstance().clear(true);
+        // Loaded exports keep sprite frames that would outlive the test otherwise.
+        gx::ArmatureDataManager::getInstance().clear();
+        gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
         gx::AudioEngine::destroyInstance();
         gx::setLogEnabled(true);
     }
