@@ -276,12 +276,3 @@ public:
     // Asks the tool bar to show its resting buttons (once the bar exists).
     void refreshToolButtons();
 };
-
-// Bridge while the board's build code still calls the spawn rules by their former name.
-#include "board/SpawnRules.h"
-namespace spawn {
-inline int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
-                            const Draw& draw) {
-    return getFinalType(code, weights, anchorsAllowed, draw);
-}
-}  // namespace spawn
