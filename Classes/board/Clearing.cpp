@@ -94,7 +94,9 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
         if (d == 2 || d == 1) {
             AudioUtil::playSound("music/22-icecrack.mp3");
             ice->removeAllChildren();
-            gx::Sprite* crack = gx::Sprite::create(d == 2 ? "Images/grid/crack1.png" : "Images/grid/crack2.png");
+            const char* picture = d == 2 ? "Images/grid/crack1.png" : "Images/grid/crack2.png";
+            gx::Sprite* crack = gx::Sprite::create(picture);
+            crack->setName(picture);
             gx::Size s = ice->getContentSize();
             crack->setPosition(s.width / 2, s.height / 2);
             ice->addChild(crack);

@@ -182,3 +182,33 @@ end
     EXPECT_TRUE(game->boardTakesTouches());
     EXPECT_EQ(board->step, 5);
 }
+
+TEST_F(BoardMoves, IceShowsTwoCracksThenBreaksWithItsSounds) {
+    open(R"(moves 20
+target ice 1
+target red 10
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  Y P Y P
+  O O P Y
+  Y Y O P
+  G~ G P Y
+end
+)");
+    ASSERT_EQ(board->iceGrids.size(), 1u);
+    RefPtr<IceGridSprite> ice = board->iceGrids[0];
+    std::string error;
+    const char* cracks[] = {"Images/grid/crack1.png", "Images/grid/crack2.png"};
+    for (const char* crack : cracks) {
+        ASSERT_TRUE(game->link({{0, 0}, {0, 1}}, error)) << error;
+        ASSERT_EQ(ice->getChildrenCount(), 1u);
+        EXPECT_EQ(ice->getChildren()[0]->getName(), crack);
+    }
+    EXPECT_TRUE(played("music/22-icecrack.mp3"));
+    EXPECT_FALSE(played("music/23-icedisappear.mp3"));
+    ASSERT_TRUE(game->link({{0, 0}, {0, 1}}, error)) << error;
+    EXPECT_EQ(ice->getParent(), nullptr);
+    EXPECT_TRUE(board->iceGrids.empty());
+    EXPECT_TRUE(played("music/23-icedisappear.mp3"));
+}
