@@ -26,6 +26,14 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
         c.tint = (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b;
         c.colorId = p->colorId;
     }
+    for (int c = 0; c < out.cols; ++c) {
+        bool anchorAbove = false;
+        for (int r = out.rows - 1; r >= 0; --r) {
+            BotCell& cell = out.cells[r * out.cols + c];
+            cell.belowAnchor = anchorAbove;
+            anchorAbove = anchorAbove || cell.colorId == 16;
+        }
+    }
     for (auto& ice : b->iceGrids)
         if (ice->getDurability() > 0 && b->isOnBoard(ice->getRow(), ice->getCol()))
             out.cells[b->indexOf(ice->getRow(), ice->getCol())].onIce = true;

@@ -1,5 +1,6 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
+//        [--dump] (each play's final board as a scenario dump line on standard error)
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n";
+    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS] [--dump]\n";
     return 2;
 }
 
@@ -37,8 +38,13 @@ int main(int argc, char** argv) {
     uint32_t seed = 1;
     float frame = 0.05f;
     autoplay::Policy policy = autoplay::Policy::Greedy;
+    bool dump = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--dump") {
+            dump = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         std::string value = argv[++i];
         if (arg == "--levels") {
@@ -64,9 +70,11 @@ int main(int argc, char** argv) {
         autoplay::LevelStats stats;
         stats.level = level;
         auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < plays; ++k)
+        for (int k = 0; k < plays; ++k) {
             stats.add(autoplay::playOnce(game, level, policy, seed + static_cast<uint32_t>(k) * 7919u +
                                                                   static_cast<uint32_t>(level) * 104729u));
+            if (dump) std::cerr << scenario::writeDump(game.dumpState()) << "\n";
+        }
         stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         autoplay::printStats(std::cout, stats);
     }
