@@ -247,6 +247,11 @@ public:
     int reshuffles = 0;
     // Moves left when every target was first complete (-1 before).
     int movesLeftAtPass = -1;
+    // Gravity passes the post-move check has chained in this turn. A level whose refill keeps
+    // dropping anchors straight into the bottom row would chain them for ever; past the cap the
+    // check settles the turn and leaves the rest to the next one.
+    static constexpr int kMaxCheckPasses = 100;
+    int checkPasses = 0;
 
     // A piece a link may start at or grow by.
     bool isLinkable(const GlimSprite* piece) const;
