@@ -212,3 +212,29 @@ end
     EXPECT_TRUE(board->iceGrids.empty());
     EXPECT_TRUE(played("music/23-icedisappear.mp3"));
 }
+
+TEST_F(BoardMoves, ReshuffleMovesOnlyPlainPieces) {
+    open(R"(moves 20
+target red 10
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  G Y G Y
+  Y X @ G
+  G H Y! #
+  Y G \ Y
+end
+)");
+    EXPECT_GE(board->reshuffles, 1);
+    auto type = [&](int r, int c) { return board->dotAt(r, c)->kind * 100 + board->dotAt(r, c)->colorId; };
+    EXPECT_EQ(type(2, 1), 117);
+    EXPECT_EQ(type(2, 2), 119);
+    EXPECT_EQ(type(1, 1), 300);
+    EXPECT_EQ(type(1, 2), 103);
+    EXPECT_EQ(type(1, 3), 0);
+    EXPECT_EQ(type(0, 2), 700);
+    for (int i = 0; i < board->columns * board->rows; ++i) {
+        EXPECT_EQ(board->dots[i]->row * board->columns + board->dots[i]->col, i) << "cells and places agree";
+        EXPECT_TRUE(board->dots[i]->getPosition().equals(board->cellPosition(board->dots[i]->row, board->dots[i]->col)));
+    }
+}
