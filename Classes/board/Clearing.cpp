@@ -62,11 +62,11 @@ void GlimPlayingScene2::runClearStep() {
         if (!dot->selected || !dot->isVisible()) continue;
         if (dot->colorId == 19) {
             dot->setVisible(false);
-            addEffect(this, "armature:qiqiubaozha", dot->getPosition(), 0);
+            addArmature(this, "qiqiubaozha", dot->getPosition(), false);
             AudioUtil::playSound("music/25-ballonexplode.mp3");
         } else if (dot->isPoison) {
             dot->setVisible(false);
-            addEffect(this, "Effects/poisondisappear.plist", dot->getPosition(), 0);
+            addParticle(this, "Effects/poisondisappear.plist", dot->getPosition(), 0);
         } else {
             dot->runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f), gx::ScaleTo::create(0.1f, 0.f),
                                                 gx::Hide::create()));
@@ -85,15 +85,18 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
     if (!piece) return;
     float points = 0;
     bool advancedColour = false;
-    // Held for the whole call: the ice may leave `iceGrids` below.
-    RefPtr<IceGridSprite> ice = getCurrentSelectIceGrid(piece->getPosition());
+    // Looked up at the piece's resting point: a piece hit by a bomb may still be falling into
+    // its cell. Held for the whole call: the ice may leave `iceGrids` below.
+    RefPtr<IceGridSprite> ice = getCurrentSelectIceGrid(cellPosition(piece->row, piece->col));
     if (ice) {
         int d = ice->getDurability() - 1;
         ice->setDurability(d);
         if (d == 2 || d == 1) {
             AudioUtil::playSound("music/22-icecrack.mp3");
             ice->removeAllChildren();
-            gx::Sprite* crack = gx::Sprite::create(d == 2 ? "Images/grid/crack1.png" : "Images/grid/crack2.png");
+            const char* picture = d == 2 ? "Images/grid/crack1.png" : "Images/grid/crack2.png";
+            gx::Sprite* crack = gx::Sprite::create(picture);
+            crack->setName(picture);
             gx::Size s = ice->getContentSize();
             crack->setPosition(s.width / 2, s.height / 2);
             ice->addChild(crack);
@@ -102,8 +105,13 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
             AudioUtil::playSound("music/23-icedisappear.mp3");
             gx::Vec2 at = ice->getPosition();
             ice->removeFromParent();
-            gx::Node* burst = addEffect(this, "Effects/particle1.plist", at, 0.5f);
-            addEffect(burst, "Effects/particle_IceOrange.plist", gx::Vec2(0, 0), 0);
+            // One node shows both effects and goes 0.5 s later.
+            gx::Node* burst = gx::Node::create();
+            burst->setPosition(at);
+            addChild(burst, 2);
+            addParticle(burst, "Effects/particle1.plist", gx::Vec2(0, 0), 0);
+            addParticle(burst, "Effects/particle_IceOrange.plist", gx::Vec2(0, 0), 0);
+            burst->runAction(gx::Sequence::create(gx::DelayTime::create(0.5f), gx::RemoveSelf::create()));
         }
     }
     const auto& targets = levelConfig.targets;

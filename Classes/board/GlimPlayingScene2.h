@@ -247,6 +247,11 @@ public:
     int reshuffles = 0;
     // Moves left when every target was first complete (-1 before).
     int movesLeftAtPass = -1;
+    // Gravity passes the post-move check has chained in this turn. A level whose refill keeps
+    // dropping anchors straight into the bottom row would chain them for ever; past the cap the
+    // check settles the turn and leaves the rest to the next one.
+    static constexpr int kMaxCheckPasses = 100;
+    int checkPasses = 0;
 
     // A piece a link may start at or grow by.
     bool isLinkable(const GlimSprite* piece) const;
@@ -262,9 +267,11 @@ public:
     bool hasSlopeGap() const;
     // Places up to `count` payout bombs on eligible pieces.
     void placePayoutBombs(int count);
-    // An effect node by name ("armature:NAME" or a particle file) at a point of `parent`;
-    // removed after `lifetime` seconds when that is above 0. Returns the node.
-    gx::Node* addEffect(gx::Node* parent, const std::string& name, const gx::Vec2& at, float lifetime);
+    // An armature playing its movement "play" (looped or once) at a point of `parent`.
+    gx::Node* addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop, float speed = 1);
+    // A particle effect at a point of `parent`, removed after `lifetime` seconds when that is
+    // above 0, else when its particles are gone.
+    gx::Node* addParticle(gx::Node* parent, const std::string& file, const gx::Vec2& at, float lifetime);
     // The looping bomb animation on a piece.
     void addBombAnimation(GlimSprite* piece);
     // True when the piece is one of `dots`.
@@ -274,12 +281,3 @@ public:
     // Asks the tool bar to show its resting buttons (once the bar exists).
     void refreshToolButtons();
 };
-
-// Bridge while the board's build code still calls the spawn rules by their former name.
-#include "board/SpawnRules.h"
-namespace spawn {
-inline int resolveFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
-                            const Draw& draw) {
-    return getFinalType(code, weights, anchorsAllowed, draw);
-}
-}  // namespace spawn

@@ -4,6 +4,7 @@
 
 #include "board/GlimPlayingScene2.h"
 #include "board/PloygonEdge.h"
+#include "board/rules/LinkFrame.h"
 #include "board/rules/LoopEnclosure.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -205,28 +206,8 @@ void GlimPlayingScene2::drawLink() {
     for (size_t i = 0; i + 1 < n; ++i)
         linkDrawNode->drawSegment(selectedDots[i]->getPosition(), selectedDots[i + 1]->getPosition(), 14, color);
 
-    auto fullFrame = [&] {
-        linkDrawNode->drawSolidRect({0, 0}, {W, 30}, color);
-        linkDrawNode->drawSolidRect({0, 0}, {30, H - 135}, color);
-        linkDrawNode->drawSolidRect({W - 30, 0}, {W, H - 135}, color);
-        linkDrawNode->drawSolidRect({0, H - 165}, {W, H - 135}, color);
-    };
-    if (n <= 6) {
-        float half = (n - 1) * W / 12 + 10;
-        linkDrawNode->drawSolidRect({W / 2 - half, H - 165}, {W / 2 + half, H - 135}, color);
-        linkDrawNode->drawSolidRect({W / 2 - half, 0}, {W / 2 + half, 30}, color);
-    } else if (n <= 13) {
-        float len = (n - 6) * (H - 150) / 14;
-        linkDrawNode->drawSolidRect({0, H - 165}, {W, H - 135}, color);
-        linkDrawNode->drawSolidRect({0, 0}, {W, 30}, color);
-        for (float x0 : {0.f, W - 30}) {
-            linkDrawNode->drawSolidRect({x0, H - 150 - len}, {x0 + 30, H - 150}, color);
-            linkDrawNode->drawSolidRect({x0, 0}, {x0 + 30, len}, color);
-        }
-    } else {
-        fullFrame();
-    }
-    if (clearColor) fullFrame();
+    for (const rules::FrameRect& r : rules::linkFrame(static_cast<int>(n), W, H, clearColor))
+        linkDrawNode->drawSolidRect({r.x0, r.y0}, {r.x1, r.y1}, color);
     if (lastTouch != gx::Vec2(0, 0) && !clearColor) {
         GlimSprite* last = selectedDots.back();
         linkDrawNode->drawSegment(last->getPosition(), lastTouch, 14, linkDrawColor(last->getColor()));

@@ -11,6 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 
@@ -30,6 +32,9 @@ constexpr BlastRay kBlastRays[8] = {
     {-1, -1, "xianfeixing45", -180, -40, -40}, {1, -1, "xianfeixing45", -90, -40, 40},
     {-1, 1, "xianfeixing45", 90, 40, -40}, {1, 1, "xianfeixing45", 0, 40, 40},
 };
+
+// A life comes back every 30 minutes.
+constexpr int64_t kLifeRefillSeconds = 1800;
 
 bool canBecomePayoutBomb(const GlimSprite* p) { return p->kind == 1 && !p->isBomb && p->isVisible() && !p->selected; }
 
@@ -133,8 +138,8 @@ void GlimPlayingScene2::blastBomb(GlimSprite* bomb, bool endOfLevel) {
         updateTopLayer(n);
         if (!endOfLevel && n->isPoison && n->isVisible()) takeOutOfPoisonGroups(n);
         bomb->setLocalZOrder(2);
-        gx::Node* spark = addEffect(bomb, std::string("armature:") + ray.armature,
-                                    gx::Vec2(size.width / 2 + ray.dx, size.height / 2 + ray.dy), 0);
+        gx::Node* spark =
+            addArmature(bomb, ray.armature, gx::Vec2(size.width / 2 + ray.dx, size.height / 2 + ray.dy), false);
         spark->setRotation(ray.rotation);
         n->runAction(gx::Sequence::create(gx::DelayTime::create(delay),
                                           gx::CallFuncN::create([this](gx::Node* target) {
@@ -146,6 +151,11 @@ void GlimPlayingScene2::blastBomb(GlimSprite* bomb, bool endOfLevel) {
 void GlimPlayingScene2::setStep(int value) {
     step = value;
     if (topLayer) topLayer->setStepNum(step);
+    // Moves bought after running out: play goes on.
+    if (outcome == MoveOutcome::OutOfMoves && step > 0) {
+        outcome = MoveOutcome::Playing;
+        resumeBoardInput(true);
+    }
 }
 
 void GlimPlayingScene2::onEnter() {
@@ -176,14 +186,30 @@ void GlimPlayingScene2::onEnter() {
 void GlimPlayingScene2::onEnterTransitionDidFinish() {
     gx::Layer::onEnterTransitionDidFinish();
     // Hiding the banner and dropping in the target dialog plug in here.
-    if (AudioUtil::isMusicOn()) AudioUtil::playMusic(AudioUtil::levelMusic(level), true);
+    if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playMusic(AudioUtil::levelMusic(level), true);
 }
 
 void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) {
-    // The lives countdown plugs in here with the lives.
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    const int lives = saver->getCurLives();
+    if (lives > 4) return;
+    const int64_t left = saver->getDisplayTime();
+    if (left - 1 < 0) {
+        saver->setCurLives(lives + 1);
+        saver->setDisplayTime(kLifeRefillSeconds);
+        saver->saveData();
+    } else {
+        saver->setDisplayTime(left - 1);
+    }
 }
 
 void GlimPlayingScene2::onKeyReleased(gx::KeyCode key, gx::Event* /*event*/) {
     if (key != gx::KeyCode::Back) return;
-    // The open-dialog list and the leave question plug in here.
+    DialogStack& dialogs = MapControl::getInstance()->getDialogStack();
+    if (!dialogs.empty()) {
+        dialogs.closeNewest();
+        return;
+    }
+    if (levelPassed) return;
+    // The leave-the-level question (added at z 200 and listed) plugs in here.
 }

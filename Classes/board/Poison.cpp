@@ -27,7 +27,7 @@ void GlimPlayingScene2::spreadPoison() {
         if (candidates.empty()) continue;
         int index = candidates[rules::platformRandom32() % candidates.size()];
         RefPtr<GlimSprite> victim = dots[index];
-        addEffect(victim, "Effects/particle2.plist",
+        addParticle(victim, "Effects/particle2.plist",
                   gx::Vec2(victim->getContentSize().width / 2, victim->getContentSize().height / 2), 0);
         GlimSprite* poison = GlimSprite::createSprite(victim->row, victim->col, 117);
         poison->setPosition(victim->getPosition());

@@ -34,7 +34,10 @@ void GlimPlayingScene2::checkAndRearrange() {
     changeIceTexture();
     if (static_cast<int>(dots.size()) != columns * rows || dots.empty()) return;
 
-    if (hasSlopeGap()) {
+    const bool mayChain = checkPasses < kMaxCheckPasses;
+    if (!mayChain) gx::log("board: %d gravity passes in one turn; settling the board as it is", checkPasses);
+    if (mayChain && hasSlopeGap()) {
+        ++checkPasses;
         runAction(gx::Sequence::create(gx::CallFunc::create([this] { removeSelectedDots(); }),
                                        gx::DelayTime::create(0.05f),
                                        gx::CallFunc::create([this] { checkAndRearrange(); })));
@@ -42,7 +45,7 @@ void GlimPlayingScene2::checkAndRearrange() {
     }
 
     int anchors = 0, blasts = 0;
-    for (size_t i = 0; i < dots.size(); ++i) {
+    for (size_t i = 0; i < dots.size() && mayChain; ++i) {
         GlimSprite* p = dots[i];
         if (p->colorId == 16 && p->row == 0 && !p->selected) {
             p->isSelected(true);
@@ -71,12 +74,14 @@ void GlimPlayingScene2::checkAndRearrange() {
             if (topLayer) topLayer->setProgressBar(anchors * 150.f);
         }
         if (blasts > 0 && !levelPassed) tempBombs += blasts;
+        ++checkPasses;
         runAction(gx::Sequence::create(gx::DelayTime::create(0.5f), gx::CallFunc::create([this] { removeSelectedDots(); }),
                                        gx::DelayTime::create(0.2f),
                                        gx::CallFunc::create([this] { checkAndRearrange(); })));
         return;
     }
 
+    checkPasses = 0;
     resetCount = 0;
     reset();
     if (resetCount > kMaxShuffles) return;  // lost: reset() has said so

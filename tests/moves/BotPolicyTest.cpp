@@ -69,6 +69,13 @@ TEST(BotPolicy, GreedyPrefersALoopThenATargetThenTheLongestLink) {
 
     lines.targets[0].remaining = 0;  // a complete target no longer pulls
     EXPECT_EQ(autoplay::chooseLink(lines, autoplay::Policy::Greedy, rnd).size(), 4u);
+
+    // An anchor target pulls toward the pieces below an anchor.
+    lines.targets[0] = {1, 16, 2};
+    lines.cells[1 * 4 + 0].belowAnchor = lines.cells[1 * 4 + 1].belowAnchor = true;
+    Link under = autoplay::chooseLink(lines, autoplay::Policy::Greedy, rnd);
+    expectPlayable(lines, under);
+    EXPECT_EQ(lines.at(under[0].first, under[0].second).colorId, 2);
 }
 
 TEST(BotPolicy, RandomLinksArePlayableAndNoPairMeansNoLink) {

@@ -82,6 +82,9 @@ TEST(GravityScan, SettlesBoards) {
          {"cx", "_/", "ba"}, {"c_", "x/", "ba"}, 1},
         {"no slide from a slope in the top row", {"\\_", "ab"}, {"\\_", "ab"}, 1},
         {"an outside cell above a slope never slides", {"#c", "\\_", "ab"}, {"#_", "\\c", "ab"}, 1},
+        // The open gaps of column 1 are rows 0 and 2 with a hole between: the slide takes the
+        // lowest gap (row 0), never the hole at r - open + 1.
+        {"a slide between gaps never lands in a hole", {"xy", "\\_", "aH", "b_"}, {"__", "\\y", "aH", "bx"}, 2},
     };
     for (const Case& c : cases) {
         Board b = parse(c.before);

@@ -27,6 +27,7 @@ struct Search {
         for (const BotTarget& t : b.targets) {
             if (t.remaining <= 0) continue;
             if (t.type == 2 || t.type == 6) v += cell.onIce ? 1 : 0;
+            else if (t.id == 16) v += cell.belowAnchor ? 1 : 0;
             else if (t.id == cell.colorId) v += 1;
         }
         return v;

@@ -15,10 +15,12 @@ struct BotCell {
     uint32_t tint = 0;     // pieces link when their tints are equal
     int colorId = 0;
     bool onIce = false;
+    bool belowAnchor = false;  // an anchor stands higher in the same column
 };
 
 struct BotTarget {
-    int type = 0;      // 2 and 6 count broken ice, anything else cleared pieces of `id`
+    int type = 0;      // 2 and 6 count broken ice; anything else cleared pieces of `id`, and for
+                       // anchors (16) the pieces cleared below them
     int id = 0;
     int remaining = 0; // value minus progress; 0 or less is complete
 };

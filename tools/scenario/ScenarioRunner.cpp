@@ -37,6 +37,7 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
     }
     fs::path base = fs::path(name).parent_path();
     HeadlessGame game(1.0f / 60, options.ownEnvironment);
+    if (options.afterSetup) options.afterSetup();
     std::string lastDump;
     for (const Command& cmd : script.commands) {
         std::string error;

@@ -14,6 +14,8 @@ struct RunOptions {
     bool ownEnvironment = true;
     // Writes the current frame to a PNG file; unset in builds without a window.
     std::function<bool(const std::string& file)> screenshot;
+    // Called once the runner's canvas is set up (a window build matches it to its window here).
+    std::function<void()> afterSetup;
 };
 
 // 0 when every command ran and every expect held, 1 otherwise (the reason is on `err`).
