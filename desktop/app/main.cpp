@@ -2,8 +2,10 @@
 // runs the application in a window or headless.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
+#include "ScenarioRunner.h"
 #include "desktop/app/HostLoop.h"
 #include "desktop/app/WindowOptions.h"
 #include "engine/base/Log.h"
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     addResourcePaths();
+    // --scenario FILE runs a scenario script on the virtual clock instead of the game.
+    for (size_t i = 1; i + 1 < options.passThrough.size(); ++i)
+        if (options.passThrough[i] == "--scenario")
+            return scenario::runScenarioFile(options.passThrough[i + 1], std::cout, std::cerr);
     int code = options.headless ? gx::desktop::runHeadless(options) : gx::desktop::runWindowed(options);
     // No SDL_Quit: the process ends here, and unloading the GL driver first would only turn its
     // one-time allocations into leak reports from an unknown module.

@@ -1,0 +1,84 @@
+// Building a piece from its type code: the kind's picture and presentation, the colour's tint.
+#include "board/GlimSprite.h"
+
+#include "board/PieceArt.h"
+#include "engine/fx/ParticleSystem.h"
+
+namespace {
+constexpr const char* kOutsidePicture = "Images/grid/outgrid.png";
+constexpr const char* kHolePicture = "Images/grid/border_14.png";
+constexpr const char* kSlopePicture = "Images/gameball/sanjiao.png";
+constexpr const char* kPoisonParticles = "Effects/particlepoison.plist";
+}  // namespace
+
+GlimSprite* GlimSprite::createSprite(int row, int col, int type) {
+    GlimSprite* sprite = gx::createNode<GlimSprite>();
+    if (!sprite) return nullptr;
+    sprite->row = row;
+    sprite->col = col;
+    sprite->type = type;
+    sprite->kind = type / 100;
+    sprite->colorId = type % 100;
+    sprite->applyKindPresentation();
+    return sprite;
+}
+
+void GlimSprite::applyKindPresentation() {
+    switch (kind) {
+        case kOutside:
+            setPicture(kOutsidePicture);
+            setContentSize({50, 50});
+            setScale(0.75f);
+            setAnchorPoint({1, 1});
+            break;
+        case kPiece:
+            if (const char* path = pieceart::piecePicture(colorId)) {
+                setPicture(path);
+            } else {
+                // An empty cell: nothing to show and nothing to touch.
+                setVisible(false);
+            }
+            setColor(colorId);
+            if (colorId == pieceart::kPoison) {
+                isPoison = true;
+                gx::ParticleSystem* glow = gx::ParticleSystem::create(kPoisonParticles);
+                glow->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+                addChild(glow, -1);
+            }
+            if (colorId == pieceart::kBalloon) setScale(0.8f);
+            break;
+        case kFramedHole:
+            setPicture(kHolePicture);
+            setScale(1.875f);
+            break;
+        case kHiddenHole:
+            setPicture(kOutsidePicture);
+            setOpacity(0);
+            setScale(0.75f);
+            setContentSize({50, 50});
+            break;
+        case kSlope:
+        case kMirroredSlope:
+            setPicture(kSlopePicture);
+            setScale(1.8f);
+            setFlippedX(kind == kMirroredSlope);
+            break;
+        default:
+            // Placeholders (kind 9 and above, and codes that fit no kind).
+            setPicture(pieceart::kPlaceholder);
+            setVisible(false);
+            break;
+    }
+}
+
+void GlimSprite::setColor(int id) { color = pieceart::pieceTint(id); }
+
+void GlimSprite::setPicture(const std::string& path) {
+    picture = path;
+    setTexture(path);
+}
+
+bool GlimSprite::isLinkableKind() const {
+    return kind == kPiece && colorId != pieceart::kAnchor && colorId != pieceart::kPoison &&
+           colorId != pieceart::kBalloon;
+}

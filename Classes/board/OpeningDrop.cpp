@@ -1,0 +1,62 @@
+// The opening drop that starts a level (pieces fall into place, ice appears, the first deadlock
+// check), and the fall animations it shares with gravity.
+#include <algorithm>
+
+#include "board/GlimPlayingScene2.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+
+namespace {
+constexpr float kOpeningFall = 400;
+constexpr int kMaxShuffleAttempts = 1000;
+
+// A fall of one window height takes one second.
+float fallSeconds(float fromY, float toY, float windowHeight) {
+    if (windowHeight <= 0) return 0;
+    return std::max(0.0f, (fromY - toY) / windowHeight);
+}
+}  // namespace
+
+void GlimPlayingScene2::initDrop() {
+    openingDropPending = false;
+    openingDropDone = true;
+    for (GlimSprite* piece : dots) {
+        const gx::Vec2 rest = cellPosition(piece->row, piece->col);
+        runDropAction(piece, rest + gx::Vec2(0, kOpeningFall), rest);
+    }
+    for (IceGridSprite* ice : iceGrids) ice->setVisible(true);
+
+    pauseBoardInput(true);
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.4f), gx::CallFunc::create([this] {
+                                       reset();
+                                       if (resetCount >= 1 && resetCount <= kMaxShuffleAttempts) {
+                                           resetCount = 0;
+                                           runAction(gx::Sequence::create(
+                                               gx::DelayTime::create(0.2f),
+                                               gx::CallFunc::create([this] { checkAndRearrange(); })));
+                                       }
+                                   }),
+                                   gx::CallFunc::create([this] { resumeBoardInput(true); })));
+}
+
+bool GlimPlayingScene2::startOpeningDropIfPending() {
+    if (!openingDropPending || openingDropDone) return false;
+    initDrop();
+    return true;
+}
+
+void GlimPlayingScene2::runDropAction(GlimSprite* piece, const gx::Vec2& from, const gx::Vec2& to) {
+    piece->stopAllActions();
+    const float duration = fallSeconds(from.y, to.y, windowSize().height);
+    piece->runAction(gx::EaseBounceOut::create(gx::MoveTo::create(duration, to)));
+}
+
+void GlimPlayingScene2::runSlopeDropAction(GlimSprite* piece, const gx::Vec2& from, const gx::Vec2& via,
+                                           const gx::Vec2& to) {
+    piece->stopAllActions();
+    const float height = windowSize().height;
+    piece->runAction(
+        gx::Sequence::create(gx::MoveTo::create(fallSeconds(from.y, via.y, height), via),
+                             gx::EaseBounceOut::create(gx::MoveTo::create(fallSeconds(via.y, to.y, height), to))));
+}

@@ -1,0 +1,215 @@
+// The turn outcome: the win check, the payout of the moves left (points, then bombs), the bomb
+// blast of both the payout and the post-move check, and entering and leaving the board.
+#include <algorithm>
+#include <cstdio>
+
+#include "board/GlimPlayingScene2.h"
+#include "board/GlimTopLayer.h"
+#include "board/rules/PlatformRandom.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "shell/Analytics.h"
+#include "shell/AudioUtil.h"
+
+namespace {
+
+struct BlastRay {
+    int dRow, dCol;
+    const char* armature;
+    float rotation;
+    float dx, dy;
+};
+
+// Visiting order and the flying-spark armature of each hit neighbour.
+constexpr BlastRay kBlastRays[8] = {
+    {0, -1, "xianfeixing", -90, -60, 0},   {0, 1, "xianfeixing", 90, 60, 0},
+    {1, 0, "xianfeixing", 0, 0, 40},       {-1, 0, "xianfeixing", -180, 0, -80},
+    {-1, -1, "xianfeixing45", -180, -40, -40}, {1, -1, "xianfeixing45", -90, -40, 40},
+    {-1, 1, "xianfeixing45", 90, 40, -40}, {1, 1, "xianfeixing45", 0, 40, 40},
+};
+
+// A life comes back every 30 minutes.
+constexpr int64_t kLifeRefillSeconds = 1800;
+
+bool canBecomePayoutBomb(const GlimSprite* p) { return p->kind == 1 && !p->isBomb && p->isVisible() && !p->selected; }
+
+}  // namespace
+
+void GlimPlayingScene2::judgeResult() {
+    levelPassed = true;
+    for (size_t i = 0; i < levelConfig.targets.size(); ++i)
+        if (i >= targetProgress.size() || targetProgress[i] < levelConfig.targets[i].getTargetValue()) levelPassed = false;
+    if (levelPassed) {
+        if (movesLeftAtPass < 0) movesLeftAtPass = step;
+        pauseBoardInput(true);
+        if (topLayer) topLayer->setStepNum(step);  // hides the moves warning once the level is passed
+    }
+
+    if (step > 0 && levelPassed) {
+        if (step > 5) {
+            // Paid at once rather than from the sequence's first frame, so that the points come
+            // exactly 0.1 s apart.
+            --step;
+            if (topLayer) {
+                topLayer->setStepNum(step);
+                topLayer->setProgressBar(500);
+            }
+            AudioUtil::playSound("music/26-stepscore.mp3");
+            runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { judgeResult(); })));
+            return;
+        }
+        // Bombs that fell off the board or were spent elsewhere are forgotten.
+        bombs.erase(std::remove_if(bombs.begin(), bombs.end(),
+                                   [this](GlimSprite* b) { return !isOnBoard(b) || !b->isBomb || b->selected; }),
+                    bombs.end());
+        if (bombs.empty()) placePayoutBombs(step);
+        if (bombs.empty()) {
+            // Nothing on the board can carry a bomb: the moves left go unpaid.
+            gx::log("board: no piece can take a payout bomb; %d moves left unpaid", step);
+            step = 0;
+            if (topLayer) topLayer->setStepNum(step);
+            judgeResult();
+            return;
+        }
+        GlimSprite* bomb = bombs.back();
+        bombs.pop_back();
+        blastBomb(bomb, true);
+        runAction(gx::Sequence::create(gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { removeSelectedDots(); }),
+                                       gx::CallFunc::create([this] {
+                                           step = std::max(0, step - 1);
+                                           if (topLayer) topLayer->setStepNum(step);
+                                       }),
+                                       gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { checkAndRearrange(); })));
+        return;
+    }
+
+    if (step == 0 && levelPassed) {
+        // The win: progress, lifetime totals, the score upload and the win dialog plug in here.
+        outcome = MoveOutcome::Won;
+    } else if (step <= 0 && !levelPassed) {
+        // The five-moves offer plugs in here; buying calls setStep(5).
+        outcome = MoveOutcome::OutOfMoves;
+    }
+}
+
+void GlimPlayingScene2::placePayoutBombs(int count) {
+    const int n = columns * rows;
+    for (int made = 0; made < count; ++made) {
+        int eligible = 0;
+        for (auto& dot : dots) eligible += canBecomePayoutBomb(dot) ? 1 : 0;
+        if (eligible == 0 || n <= 0) return;  // fewer pieces than bombs: the rest come after the refill
+        GlimSprite* piece = nullptr;
+        while (!piece) {
+            GlimSprite* candidate = dots[rules::platformRandom32() % static_cast<uint32_t>(n)];
+            if (canBecomePayoutBomb(candidate)) piece = candidate;
+        }
+        piece->isBomb = true;
+        piece->setPicture("Images/gameball/black.png");
+        piece->removeAllChildren();
+        bombs.push_back(piece);
+        addBombAnimation(piece);
+    }
+}
+
+void GlimPlayingScene2::blastBomb(GlimSprite* bomb, bool endOfLevel) {
+    if (!bomb) return;
+    bomb->isSelected(true);
+    bomb->setPicture("Images/gameball/black.png");
+    bomb->removeAllChildren();
+    if (endOfLevel) {
+        bomb->runAction(gx::FadeOut::create(0.3f));
+    } else {
+        bomb->runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::FadeOut::create(0.3f)));
+    }
+    AudioUtil::playSound("music/17-bomb.mp3");
+    updateTopLayer(bomb);
+    const float delay = endOfLevel ? 0.2f : 0.3f;
+    gx::Size size = bomb->getContentSize();
+    for (const BlastRay& ray : kBlastRays) {
+        GlimSprite* n = dotAt(bomb->row + ray.dRow, bomb->col + ray.dCol);
+        if (!n || n->kind != 1 || n->isBomb || n->selected) continue;
+        if (endOfLevel && !n->isVisible()) continue;
+        n->isSelected(true);
+        updateTopLayer(n);
+        if (!endOfLevel && n->isPoison && n->isVisible()) takeOutOfPoisonGroups(n);
+        bomb->setLocalZOrder(2);
+        gx::Node* spark =
+            addArmature(bomb, ray.armature, gx::Vec2(size.width / 2 + ray.dx, size.height / 2 + ray.dy), false);
+        spark->setRotation(ray.rotation);
+        n->runAction(gx::Sequence::create(gx::DelayTime::create(delay),
+                                          gx::CallFuncN::create([this](gx::Node* target) {
+                                              runDisappearAction(static_cast<GlimSprite*>(target));
+                                          })));
+    }
+}
+
+void GlimPlayingScene2::setStep(int value) {
+    step = value;
+    if (topLayer) topLayer->setStepNum(step);
+    // Moves bought after running out: play goes on.
+    if (outcome == MoveOutcome::OutOfMoves && step > 0) {
+        outcome = MoveOutcome::Playing;
+        resumeBoardInput(true);
+    }
+}
+
+void GlimPlayingScene2::onEnter() {
+    gx::Layer::onEnter();
+    // Spending a life on entering plugs in here.
+    char name[16];
+    std::snprintf(name, sizeof name, "ID%d", level);
+    Analytics::startLevel(name);
+    schedule([this](float dt) { recoverTimeUpdate(dt); }, 1.0f, "recoverTimeUpdate");
+
+    // The dispatcher holds the listeners and drops them with the board.
+    if (!touchListener) {
+        touchListener = gx::EventListenerTouchOneByOne::create();
+        touchListener->setSwallowTouches(true);
+        touchListener->onTouchBegan = [this](gx::Touch* t, gx::Event* e) { return onTouchBegan(t, e); };
+        touchListener->onTouchMoved = [this](gx::Touch* t, gx::Event* e) { onTouchMoved(t, e); };
+        touchListener->onTouchEnded = [this](gx::Touch* t, gx::Event* e) { onTouchEnded(t, e); };
+        touchListener->onTouchCancelled = [this](gx::Touch* t, gx::Event* e) { onTouchCancelled(t, e); };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    }
+    if (!keyListener) {
+        keyListener = gx::EventListenerKeyboard::create();
+        keyListener->onKeyReleased = [this](gx::KeyCode key, gx::Event* e) { onKeyReleased(key, e); };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener, this);
+    }
+}
+
+void GlimPlayingScene2::onEnterTransitionDidFinish() {
+    gx::Layer::onEnterTransitionDidFinish();
+    // Hiding the banner and dropping in the target dialog plug in here.
+    if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playMusic(AudioUtil::levelMusic(level), true);
+}
+
+void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) {
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    const int lives = saver->getCurLives();
+    if (lives > 4) return;
+    const int64_t left = saver->getDisplayTime();
+    if (left - 1 < 0) {
+        saver->setCurLives(lives + 1);
+        saver->setDisplayTime(kLifeRefillSeconds);
+        saver->saveData();
+    } else {
+        saver->setDisplayTime(left - 1);
+    }
+}
+
+void GlimPlayingScene2::onKeyReleased(gx::KeyCode key, gx::Event* /*event*/) {
+    if (key != gx::KeyCode::Back) return;
+    DialogStack& dialogs = MapControl::getInstance()->getDialogStack();
+    if (!dialogs.empty()) {
+        dialogs.closeNewest();
+        return;
+    }
+    if (levelPassed) return;
+    // The leave-the-level question (added at z 200 and listed) plugs in here.
+}

@@ -1,0 +1,117 @@
+// Launch, background and foreground of the game inside its host, in the order the long-lived
+// services depend on each other; and the factory the host calls to create the delegate.
+#include "shell/AppDelegate.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/GlimPlayingScene2.h"
+#include "board/RandomGenerator.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "shell/Analytics.h"
+#include "shell/AudioUtil.h"
+#include "shell/CrashHandler.h"
+#include "shell/Screen.h"
+#include "shell/ScreenChanges.h"
+#include "shell/host/HostCalls.h"
+
+namespace {
+
+constexpr const char* kAnalyticsLoopKey = "analytics.mainLoop";
+// The host's analytics main-loop object: the scheduler needs a target to bind the tick to.
+int g_analyticsLoopTarget = 0;
+
+}  // namespace
+
+AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--level") == 0) {
+            char* end = nullptr;
+            const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || value < 1 || value > 100000) {
+                options.error = "--level needs a level number of 1 or more";
+            } else {
+                options.level = static_cast<int>(value);
+            }
+            ++i;
+        } else if (std::strcmp(arg, "--drop") == 0) {
+            options.dropAtOnce = true;
+        } else {
+            gx::log("launch: unknown flag %s ignored", arg);
+        }
+    }
+    return options;
+}
+
+AppDelegate::AppDelegate(int argc, char** argv) : m_options(parseOptions(argc, argv)) {
+    if (!m_options.error.empty()) gx::log("launch: %s", m_options.error.c_str());
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    gx::Director& director = gx::Director::getInstance();
+
+    // 1-3: metrics from the drawing surface, the canvas as design resolution, 60 frames a second.
+    const gx::Size frame = director.getFrameSize();
+    Screen* screen = Screen::init(frame.width, frame.height, false);
+    director.setDesignResolutionSize(screen->getScaledDesignedWidth(), screen->getScaledDesignedHeight(),
+                                     gx::ResolutionPolicy::NoBorder);
+    director.setAnimationInterval(1.0 / 60);
+
+    // 4: libcurl, all features.
+    curl_global_init(CURL_GLOBAL_ALL);
+
+    // 5-6: the level progress store, then the save record (which starts the online services).
+    MapControl::getInstance()->init();
+    GameDataSaver::getInstance()->init();
+
+    // 7-8: the effect table, then the random source for piece colours.
+    AudioUtil::init();
+    RandomGenerator::getInstance().init();
+
+    // 9-11: analytics, its channel being the install referrer, its tick every frame.
+    const std::string channel = getReferrerStringJni();
+    director.getScheduler()->schedule([](float dt) { Analytics::mainLoop(dt); }, &g_analyticsLoopTarget, 0, false,
+                                      kAnalyticsLoopKey);
+    Analytics::startWithAppkey(kAnalyticsKey, channel);
+
+    // 12: the first screen. The cover and the map do not exist yet: the play screen of the level.
+    gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);
+    if (!scene) {
+        gx::log("launch: no first screen");
+        return false;
+    }
+    if (m_options.dropAtOnce && !scene->getChildren().empty()) {
+        if (auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front())) board->initDrop();
+    }
+    ScreenChanges::replace(scene, 0);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    gx::Director::getInstance().stopAnimation();
+    AudioUtil::pauseBgm();
+    Analytics::applicationDidEnterBackground();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    gx::Director::getInstance().startAnimation();
+    AudioUtil::resumeBgm();
+    GameDataSaver::getInstance()->loadData();
+    Analytics::applicationWillEnterForeground();
+}
+
+gx::Application* createGlimApplication(int argc, char** argv) {
+    // The crash handler comes before the delegate, as on the phone's start hook.
+    initExceptionHandler();
+    gx::log("main: glim starting");
+    return new AppDelegate(argc, argv);
+}

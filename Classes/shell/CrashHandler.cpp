@@ -1,0 +1,123 @@
+// Fatal-signal handler writing a plain-text crash report. Everything the handler needs is prepared
+// at installation, so that the handler itself only calls async-signal-safe functions.
+#include "shell/CrashHandler.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+const int kSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
+
+std::string& reportPath() {
+    static std::string path;
+    return path;
+}
+
+char g_path[1024];
+
+void writeText(int fd, const char* text) {
+    ssize_t ignored = write(fd, text, strlen(text));
+    (void)ignored;
+}
+
+// Signal number as decimal without printf (not async-signal-safe).
+void writeNumber(int fd, int value) {
+    char digits[16];
+    int n = 0;
+    if (value < 0) value = -value;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 15);
+    char out[16];
+    for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+    out[n] = '\0';
+    writeText(fd, out);
+}
+
+const char* signalName(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGABRT: return "SIGABRT";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGBUS: return "SIGBUS";
+        default: return "?";
+    }
+}
+
+void onFatalSignal(int sig) {
+    int fd = open(g_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+        writeText(fd, "glim crash\nsignal ");
+        writeNumber(fd, sig);
+        writeText(fd, " (");
+        writeText(fd, signalName(sig));
+        writeText(fd, ")\nbacktrace:\n");
+        void* frames[64];
+        int count = backtrace(frames, 64);
+        backtrace_symbols_fd(frames, count, fd);
+        close(fd);
+    }
+    // Let the default action end the process with the same signal.
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+namespace crash {
+
+const std::string& installInto(const std::string& folder) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += "crash-" + std::to_string(gx::WallClock::get().nowMillis()) + ".txt";
+    if (path.size() >= sizeof g_path) {
+        gx::log("crash handler: folder path too long, not installed");
+        reportPath().clear();
+        return reportPath();
+    }
+    std::memcpy(g_path, path.c_str(), path.size() + 1);
+    reportPath() = path;
+
+    // Load the unwinder now: backtrace() may allocate on its first call.
+    void* warmUp[2];
+    backtrace(warmUp, 2);
+
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int sig : kSignals) sigaction(sig, &action, nullptr);
+    return reportPath();
+}
+
+}  // namespace crash
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIM_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIM_UNDER_ASAN 1
+#endif
+#endif
+
+const std::string& initExceptionHandler() {
+#ifdef GLIM_UNDER_ASAN
+    // Sanitizer builds keep the sanitizer's own, far more telling, crash reports.
+    static const std::string none;
+    return none;
+#else
+    static const std::string& installed = crash::installInto(gx::FileUtils::getInstance().getWritablePath());
+    return installed;
+#endif
+}

@@ -1,0 +1,47 @@
+// The dump line and the expect checks that scenario scripts are written with.
+#include <gtest/gtest.h>
+
+#include "ScenarioDump.h"
+
+TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
+    scenario::DumpState s;
+    s.level = 3;
+    s.step = 19;
+    s.outcome = "won";
+    s.targets.push_back({1, 2, 10, 4});
+    s.total = 100;
+    s.rows = 2;
+    s.cols = 2;
+    s.cells = {{102}, {103, false, true}, {117, false, false, true}, {102, true, false, false, 2}};
+    s.counters = {{"tempCircles", 1}};
+    std::string d = scenario::writeDump(s);
+    EXPECT_NE(d.find("\"m_total\":100,"), std::string::npos) << d;
+    EXPECT_EQ(d.find('\n'), std::string::npos);
+
+    struct Case {
+        const char* key;
+        const char* op;
+        const char* value;
+        bool holds;
+    } cases[] = {
+        {"level", "==", "3", true},
+        {"step", "<", "20", true},
+        {"step", ">=", "20", false},
+        {"outcome", "==", "won", true},
+        {"outcome", "!=", "won", false},
+        {"targets.0.progress", "==", "4", true},
+        {"m_total", "==", "100.0", true},
+        {"grid.0.0.type", "==", "117", true},  // the top row comes first
+        {"cell.1.0.poison", "==", "true", true},
+        {"cell.0.1.bomb", "==", "true", true},
+        {"cell.1.1.ice", "==", "2", true},
+        {"count.102", "==", "2", true},
+        {"counters.tempCircles", "==", "1", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(scenario::checkExpect(d, c.key, c.op, c.value).empty(), c.holds) << c.key;
+
+    EXPECT_NE(scenario::checkExpect(d, "stpe", "==", "1").find("no such value"), std::string::npos);
+    EXPECT_NE(scenario::checkExpect(d, "outcome", "<", "1").find("not a number"), std::string::npos);
+    EXPECT_NE(scenario::checkExpect("", "step", "==", "1").find("no dump"), std::string::npos);
+    EXPECT_EQ(scenario::checkExpect(d, "step", "==", "18"), "expect step == 18 failed: the value is 19");
+}

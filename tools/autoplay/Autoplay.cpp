@@ -1,0 +1,134 @@
+// The bot's play loop. Every move is a real touch sequence through the event dispatcher; time
+// moves on in the game's own frames, so a play costs what the timed sequences of a move cost.
+#include "Autoplay.h"
+
+#include <cstdio>
+#include <ostream>
+#include <random>
+
+#include "HeadlessGame.h"
+#include "board/GlimPlayingScene2.h"
+#include "board/GlimTopLayer.h"
+
+namespace autoplay {
+
+bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
+    GlimPlayingScene2* b = game.board();
+    if (!b || static_cast<int>(b->dots.size()) != b->rows * b->columns) return false;
+    out.rows = b->rows;
+    out.cols = b->columns;
+    out.cells.assign(b->dots.size(), {});
+    for (size_t i = 0; i < b->dots.size(); ++i) {
+        const GlimSprite* p = b->dots[i];
+        BotCell& c = out.cells[i];
+        c.linkable = b->isLinkable(p) && !p->selected;
+        const gx::Color3B& t = p->getColor();
+        c.tint = (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b;
+        c.colorId = p->colorId;
+    }
+    for (int c = 0; c < out.cols; ++c) {
+        bool anchorAbove = false;
+        for (int r = out.rows - 1; r >= 0; --r) {
+            BotCell& cell = out.cells[r * out.cols + c];
+            cell.belowAnchor = anchorAbove;
+            anchorAbove = anchorAbove || cell.colorId == 16;
+        }
+    }
+    for (auto& ice : b->iceGrids)
+        if (ice->getDurability() > 0 && b->isOnBoard(ice->getRow(), ice->getCol()))
+            out.cells[b->indexOf(ice->getRow(), ice->getCol())].onIce = true;
+    out.targets.clear();
+    for (size_t i = 0; i < b->levelConfig.targets.size(); ++i) {
+        const auto& t = b->levelConfig.targets[i];
+        int progress = i < b->targetProgress.size() ? b->targetProgress[i] : 0;
+        out.targets.push_back({t.getTargetType(), t.getTargetId(), t.getTargetValue() - progress});
+    }
+    return true;
+}
+
+PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed) {
+    PlayResult result;
+    std::string error;
+    game.seed(seed);
+    std::mt19937 choice(seed ^ 0x9e3779b9u);
+    std::function<uint32_t()> random32 = [&choice] { return static_cast<uint32_t>(choice()); };
+    if (!game.openLevel(level, error) || !game.start(error)) {
+        result.stuck = true;
+        return result;
+    }
+    game.waitUntilTouchable(30);
+    int idle = 0;
+    while (true) {
+        GlimPlayingScene2* b = game.board();
+        if (!b || b->outcome != GlimPlayingScene2::MoveOutcome::Playing) break;
+        if (b->levelPassed || !game.boardTakesTouches()) {
+            if (!game.waitUntilTouchable(60)) {
+                result.stuck = true;
+                break;
+            }
+            continue;
+        }
+        BotBoard board;
+        if (!snapshot(game, board)) {
+            result.stuck = true;
+            break;
+        }
+        Link link = chooseLink(board, policy, random32);
+        if (link.empty()) {
+            result.stuck = true;
+            break;
+        }
+        int before = b->step;
+        if (!game.link(link, error)) {
+            result.stuck = true;
+            break;
+        }
+        b = game.board();
+        if (b && b->step == before && !b->levelPassed && b->outcome == GlimPlayingScene2::MoveOutcome::Playing) {
+            // The touch met a piece still on its way: let the board settle and choose again.
+            if (++idle > 20) {
+                result.stuck = true;
+                break;
+            }
+            game.waitUntilSettled(2);
+            continue;
+        }
+        idle = 0;
+        ++result.moves;
+    }
+    GlimPlayingScene2* b = game.board();
+    if (b) {
+        result.won = b->outcome == GlimPlayingScene2::MoveOutcome::Won;
+        result.stars = result.won ? GlimTopLayer::m_star : 0;
+        result.score = GlimTopLayer::m_total / 10.0;
+        result.movesLeftAtWin = result.won ? std::max(0, b->movesLeftAtPass) : 0;
+        result.reshuffles = b->reshuffles;
+    }
+    return result;
+}
+
+void LevelStats::add(const PlayResult& r) {
+    ++plays;
+    wins += r.won ? 1 : 0;
+    stuck += r.stuck ? 1 : 0;
+    stars += r.stars;
+    score += r.score;
+    movesLeftAtWin += r.won ? r.movesLeftAtWin : 0;
+    reshuffles += r.reshuffles;
+}
+
+void printHeader(std::ostream& out) {
+    out << "level  plays   win%  stars    score  movesLeft  reshuffles  plays/s\n";
+}
+
+void printStats(std::ostream& out, const LevelStats& s) {
+    char line[160];
+    double n = s.plays > 0 ? s.plays : 1;
+    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s\n", s.level, s.plays,
+                  100.0 * s.wins / n, s.stars / n, s.score / n, s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0,
+                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0,
+                  s.stuck > 0 ? ("  (" + std::to_string(s.stuck) + " stuck)").c_str() : "");
+    out << line;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,180 @@
+// Move search of the autoplay bot. Paths are searched depth first with a fixed budget so that a
+// decision costs about the same on every board.
+#include "BotPolicy.h"
+
+#include <algorithm>
+
+namespace autoplay {
+
+namespace {
+
+constexpr int kDirs[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+
+struct Search {
+    const BotBoard& b;
+    explicit Search(const BotBoard& board) : b(board) {}
+
+    bool inside(int r, int c) const { return r >= 0 && c >= 0 && r < b.rows && c < b.cols; }
+    bool linkable(int r, int c) const { return inside(r, c) && b.at(r, c).linkable; }
+    bool same(int r, int c, int r2, int c2) const {
+        return linkable(r2, c2) && b.at(r, c).tint == b.at(r2, c2).tint;
+    }
+
+    // How much clearing this cell helps the incomplete targets.
+    int advance(int r, int c) const {
+        int v = 0;
+        const BotCell& cell = b.at(r, c);
+        for (const BotTarget& t : b.targets) {
+            if (t.remaining <= 0) continue;
+            if (t.type == 2 || t.type == 6) v += cell.onIce ? 1 : 0;
+            else if (t.id == 16) v += cell.belowAnchor ? 1 : 0;
+            else if (t.id == cell.colorId) v += 1;
+        }
+        return v;
+    }
+
+    // Longest-by-(advance, length) simple path from every start, within a budget of expansions.
+    Link bestPath() {
+        Link best;
+        long bestKey = -1;
+        int budget = 6000;
+        std::vector<char> used(b.cells.size(), 0);
+        Link path;
+        for (int r = 0; r < b.rows; ++r) {
+            for (int c = 0; c < b.cols; ++c) {
+                if (!linkable(r, c)) continue;
+                int perStart = 400;
+                path.assign(1, {r, c});
+                used[r * b.cols + c] = 1;
+                dfs(r, c, advance(r, c), used, path, best, bestKey, perStart, budget);
+                used[r * b.cols + c] = 0;
+                if (budget <= 0) return best;
+            }
+        }
+        return best;
+    }
+
+    void dfs(int r, int c, int adv, std::vector<char>& used, Link& path, Link& best, long& bestKey,
+             int& perStart, int& budget) {
+        if (path.size() >= 2) {
+            long key = static_cast<long>(adv) * 1000 + static_cast<long>(path.size());
+            if (key > bestKey) {
+                bestKey = key;
+                best = path;
+            }
+        }
+        for (const auto& d : kDirs) {
+            int nr = r + d[0], nc = c + d[1];
+            if (!same(r, c, nr, nc) || used[nr * b.cols + nc]) continue;
+            if (--perStart < 0 || --budget < 0) return;
+            used[nr * b.cols + nc] = 1;
+            path.push_back({nr, nc});
+            dfs(nr, nc, adv + advance(nr, nc), used, path, best, bestKey, perStart, budget);
+            path.pop_back();
+            used[nr * b.cols + nc] = 0;
+        }
+    }
+
+    // A cycle through the tint class of (r, c) found by depth-first search: the tree path from the
+    // ancestor to the cell that sees it again, closed on the ancestor.
+    bool cycleFrom(int r, int c, int pr, int pc, std::vector<int>& depth, Link& stack, Link& out) {
+        depth[r * b.cols + c] = static_cast<int>(stack.size());
+        stack.push_back({r, c});
+        for (const auto& d : kDirs) {
+            int nr = r + d[0], nc = c + d[1];
+            if (!same(r, c, nr, nc) || (nr == pr && nc == pc)) continue;
+            int dn = depth[nr * b.cols + nc];
+            if (dn >= 0) {
+                if (static_cast<int>(stack.size()) - dn >= 4) {
+                    out.assign(stack.begin() + dn, stack.end());
+                    out.push_back({nr, nc});
+                    return true;
+                }
+                continue;
+            }
+            if (dn == -1 && cycleFrom(nr, nc, r, c, depth, stack, out)) return true;
+        }
+        stack.pop_back();
+        depth[r * b.cols + c] = -2;  // finished: no cycle through here from this tree
+        return false;
+    }
+};
+
+}  // namespace
+
+bool parsePolicy(const std::string& name, Policy& out) {
+    if (name == "random") out = Policy::Random;
+    else if (name == "greedy") out = Policy::Greedy;
+    else return false;
+    return true;
+}
+
+Link findBestLoop(const BotBoard& board) {
+    Search s(board);
+    Link best;
+    long bestKey = -1;
+    std::vector<int> depth(board.cells.size(), -1);
+    for (int r = 0; r < board.rows; ++r) {
+        for (int c = 0; c < board.cols; ++c) {
+            if (!s.linkable(r, c) || depth[r * board.cols + c] != -1) continue;
+            Link stack, loop;
+            if (!s.cycleFrom(r, c, -1, -1, depth, stack, loop)) continue;
+            // A loop clears its whole colour: score by what that colour gives.
+            uint32_t tint = board.at(r, c).tint;
+            long adv = 0, count = 0;
+            for (int rr = 0; rr < board.rows; ++rr)
+                for (int cc = 0; cc < board.cols; ++cc)
+                    if (s.linkable(rr, cc) && board.at(rr, cc).tint == tint) {
+                        ++count;
+                        adv += s.advance(rr, cc);
+                    }
+            long key = adv * 1000 + count;
+            if (key > bestKey) {
+                bestKey = key;
+                best = loop;
+            }
+        }
+    }
+    return best;
+}
+
+Link chooseLink(const BotBoard& board, Policy policy, const std::function<uint32_t()>& random32) {
+    Search s(board);
+    if (board.rows <= 0 || board.cols <= 0 || board.cells.size() < size_t(board.rows * board.cols)) return {};
+    if (policy == Policy::Greedy) {
+        Link loop = findBestLoop(board);
+        if (!loop.empty()) return loop;
+        return s.bestPath();
+    }
+    // Random: a random start that has a partner, then a random walk that may stop at each step.
+    std::vector<std::pair<int, int>> starts;
+    for (int r = 0; r < board.rows; ++r)
+        for (int c = 0; c < board.cols; ++c) {
+            if (!s.linkable(r, c)) continue;
+            for (const auto& d : kDirs)
+                if (s.same(r, c, r + d[0], c + d[1])) {
+                    starts.push_back({r, c});
+                    break;
+                }
+        }
+    if (starts.empty()) return {};
+    Link path{starts[random32() % starts.size()]};
+    std::vector<char> used(board.cells.size(), 0);
+    used[path[0].first * board.cols + path[0].second] = 1;
+    while (true) {
+        auto [r, c] = path.back();
+        std::vector<std::pair<int, int>> next;
+        for (const auto& d : kDirs) {
+            int nr = r + d[0], nc = c + d[1];
+            if (s.same(r, c, nr, nc) && !used[nr * board.cols + nc]) next.push_back({nr, nc});
+        }
+        if (next.empty() || (path.size() >= 2 && random32() % 3 == 0)) break;
+        auto pick = next[random32() % next.size()];
+        used[pick.first * board.cols + pick.second] = 1;
+        path.push_back(pick);
+    }
+    if (path.size() < 2) return {};  // the walk got stuck on its first step; cannot happen
+    return path;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,47 @@
+// The autoplay bot's choice of move over a plain snapshot of the board: the random policy walks a
+// random link, the greedy one prefers loops, then links that advance a target, then the longest.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace autoplay {
+
+struct BotCell {
+    bool linkable = false;
+    uint32_t tint = 0;     // pieces link when their tints are equal
+    int colorId = 0;
+    bool onIce = false;
+    bool belowAnchor = false;  // an anchor stands higher in the same column
+};
+
+struct BotTarget {
+    int type = 0;      // 2 and 6 count broken ice; anything else cleared pieces of `id`, and for
+                       // anchors (16) the pieces cleared below them
+    int id = 0;
+    int remaining = 0; // value minus progress; 0 or less is complete
+};
+
+struct BotBoard {
+    int rows = 0;
+    int cols = 0;
+    std::vector<BotCell> cells;  // index row x cols + col
+    std::vector<BotTarget> targets;
+    const BotCell& at(int r, int c) const { return cells[r * cols + c]; }
+};
+
+enum class Policy { Random, Greedy };
+bool parsePolicy(const std::string& name, Policy& out);
+
+// (row, col) cells in linking order; a loop repeats its first loop cell at the end. Empty when
+// the board holds no two linkable neighbours of one tint.
+using Link = std::vector<std::pair<int, int>>;
+Link chooseLink(const BotBoard& board, Policy policy, const std::function<uint32_t()>& random32);
+
+// Exposed for tests: a closed loop in the board, if any (the best one by the greedy rule).
+Link findBestLoop(const BotBoard& board);
+
+}  // namespace autoplay

@@ -1,0 +1,71 @@
+// The real game driven without a window on the virtual clock: open a level's board, touch it,
+// let time pass, and read its state back. The scenario runner and the autoplay bot share it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ScenarioDump.h"
+#include "engine/base/Types.h"
+#include "engine/event/Event.h"
+
+class GlimPlayingScene2;
+namespace gx {
+class VirtualClock;
+}
+
+namespace scenario {
+
+class HeadlessGame {
+public:
+    // `frameStep` is the virtual frame length; the bot uses long frames to play fast.
+    // `ownEnvironment`: set up the design canvas, search paths and a private writable folder
+    // (false when the application has done its own launch).
+    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // Seeds the piece-colour generator and the platform random source.
+    void seed(uint32_t value);
+    // Level `level` reads these stage bytes from now on.
+    bool setStage(int level, const std::vector<uint8_t>& bytes, std::string& error);
+    // Opens the play screen of a level (replacing whatever runs).
+    bool openLevel(int level, std::string& error);
+    // What closing the target dialog does: the opening drop.
+    bool start(std::string& error);
+    void wait(double seconds);
+    // A touch at a point of the window in design units.
+    void touch(gx::TouchPhase phase, const gx::Vec2& point);
+    void keyBack();
+
+    // Touch down on the first cell's piece, through the others, up on the last; then waits until
+    // the board takes touches again or the turn has ended.
+    bool link(const std::vector<std::pair<int, int>>& cells, std::string& error);
+    bool tap(int row, int col, std::string& error);
+
+    // Lets time pass until no piece of the board moves (at most `maxSeconds`).
+    bool waitUntilSettled(double maxSeconds);
+    // Until the board takes touches again or the outcome is decided (at most `maxSeconds`).
+    bool waitUntilTouchable(double maxSeconds);
+    bool boardTakesTouches() const;
+
+    GlimPlayingScene2* board() const;
+    DumpState dumpState() const;
+    std::string outcomeName() const;
+    // The window point of the piece in (row, col) right now.
+    bool cellPoint(int row, int col, gx::Vec2& out) const;
+    double virtualSeconds() const;
+
+private:
+    std::unique_ptr<gx::VirtualClock> m_clock;
+    bool m_ownEnvironment;
+    std::string m_stageDir;
+    std::vector<std::string> m_savedSearchPaths;
+    std::string m_savedWritable;
+};
+
+}  // namespace scenario
