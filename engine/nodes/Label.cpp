@@ -2,6 +2,8 @@
 // (never under the null renderer) and kept until the text or style changes.
 #include "engine/nodes/Label.h"
 
+#include <algorithm>
+
 #include "engine/nodes/NodeDraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -51,6 +53,11 @@ void Label::setHorizontalAlignment(TextHAlignment alignment) {
 
 void Label::setLineHeight(float height) {
     m_style.lineHeight = height > 0 ? height : 0;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    m_dimensions = Size(std::max(0.0f, width), std::max(0.0f, height));
     relayout();
 }
 
