@@ -22,6 +22,10 @@ function(glim_add_test name)
     return()
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(GLIM_SANITIZE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
+  endif()
   set(labels ${T_LABELS})
   if(T_WINDOW)
     list(APPEND labels window)
@@ -66,3 +70,16 @@ function(glim_add_bench name)
   target_compile_definitions(${name} PRIVATE GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# glim_add_subfolders(): adds every direct subfolder of the calling folder that has a
+# CMakeLists.txt, in name order (tests, tools and benchmarks are one folder each).
+macro(glim_add_subfolders)
+  file(GLOB _glim_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _glim_children)
+  foreach(_glim_child ${_glim_children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_glim_child}/CMakeLists.txt)
+      add_subdirectory(${_glim_child})
+    endif()
+  endforeach()
+endmacro()

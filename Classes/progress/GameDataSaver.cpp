@@ -207,37 +207,37 @@ bool GameDataSaver::applyJson(const std::string& text) {
     if (doc.HasParseError() || !doc.IsObject()) return false;
     const rapidjson::Value& root = doc;
 
-    readInt(doc, "curLives", curLives);
-    readInt(doc, "curYezi", curYezi);
-    readInt64(doc, "displayTime", displayTime);
-    readInt64(doc, "recordTime", recordTime);
-    readBool(doc, "voiceBtn", voiceBtn);
-    readBool(doc, "musicBtn", musicBtn);
-    readBool(doc, "notificationBtn", notificationBtn);
-    readBool(doc, "vibrationBtn", vibrationBtn);
+    readInt(root, "curLives", curLives);
+    readInt(root, "curYezi", curYezi);
+    readInt64(root, "displayTime", displayTime);
+    readInt64(root, "recordTime", recordTime);
+    readBool(root, "voiceBtn", voiceBtn);
+    readBool(root, "musicBtn", musicBtn);
+    readBool(root, "notificationBtn", notificationBtn);
+    readBool(root, "vibrationBtn", vibrationBtn);
     const std::pair<const char*, std::string*> identity[] = {
         {"facebookId", &facebookId}, {"facebookName", &facebookName}, {"facebookPicPath", &facebookPicPath}};
     for (const auto& [key, field] : identity) {
-        if (readString(doc, key, *field) && !field->empty()) identityLoaded(key, *field);
+        if (readString(root, key, *field) && !field->empty()) identityLoaded(key, *field);
     }
-    readInt(doc, "curHammer", curHammer);
-    readInt(doc, "curBigMouth", curBigMouth);
-    readInt(doc, "curMagicStick", curMagicStick);
-    readInt(doc, "curBomb", curBomb);
-    readInt(doc, "totalCircles", totalCircles);
-    readInt(doc, "totalBombs", totalBombs);
-    readInt(doc, "totalStars", totalStars);
-    readInt(doc, "totalFishes", totalFishes);
-    readInt(doc, "totalIces", totalIces);
-    readInt(doc, "totalHammers", totalHammers);
-    readInt(doc, "totalScissors", totalScissors);
-    readInt(doc, "totalMagic", totalMagic);
-    readInt(doc, "totalToolbombs", totalToolbombs);
-    readInt(doc, "dailyCount", dailyCount);
-    readInt64(doc, "lastLoginTime", lastLoginTime);
-    readBool(doc, "hasDailyReward", hasDailyReward);
-    readBool(doc, "hasRated", hasRated);
-    readBool(doc, "hasPurchased", hasPurchased);
+    readInt(root, "curHammer", curHammer);
+    readInt(root, "curBigMouth", curBigMouth);
+    readInt(root, "curMagicStick", curMagicStick);
+    readInt(root, "curBomb", curBomb);
+    readInt(root, "totalCircles", totalCircles);
+    readInt(root, "totalBombs", totalBombs);
+    readInt(root, "totalStars", totalStars);
+    readInt(root, "totalFishes", totalFishes);
+    readInt(root, "totalIces", totalIces);
+    readInt(root, "totalHammers", totalHammers);
+    readInt(root, "totalScissors", totalScissors);
+    readInt(root, "totalMagic", totalMagic);
+    readInt(root, "totalToolbombs", totalToolbombs);
+    readInt(root, "dailyCount", dailyCount);
+    readInt64(root, "lastLoginTime", lastLoginTime);
+    readBool(root, "hasDailyReward", hasDailyReward);
+    readBool(root, "hasRated", hasRated);
+    readBool(root, "hasPurchased", hasPurchased);
 
     // The list is rebuilt from the document even when it holds no "achievements".
     achievements.clear();
@@ -275,6 +275,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
 
 void GameDataSaver::updateData() {
     if (curLives >= kMaxLives) return;
+    // The whole 64-bit second: cutting recordTime to 32 bits would misread every save after 2038.
     int64_t elapsed = saturatingSub(gx::WallClock::get().nowSeconds(), recordTime);
     if (elapsed < 0) return;  // the clock was set back: change nothing
     if (elapsed <= displayTime) {

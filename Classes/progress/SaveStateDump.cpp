@@ -1,4 +1,5 @@
-// Builds the saved-state object of the scenario dumps from GameDataSaver and MapControl.
+// Builds the saved-state object of the scenario dumps from GameDataSaver (lives, timer, leaves,
+// tools) and MapControl (the open-dialog list).
 #include "progress/SaveStateDump.h"
 
 #include "progress/GameDataSaver.h"

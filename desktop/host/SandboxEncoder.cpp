@@ -1,4 +1,5 @@
-// AES-256-GCM through OpenSSL's EVP interface, base64 text out, and the per-install key file.
+// AES-256-GCM through OpenSSL's EVP interface, base64 text out, and the per-install key file
+// (64 hexadecimal digits, made with the system's random source, readable by its owner only).
 #include "desktop/host/SandboxEncoder.h"
 
 #include <openssl/evp.h>

@@ -1,5 +1,5 @@
-// The sandbox host's answers: queued with a delay from the settings, delivered by pump() on the
-// main thread through the game's host callbacks.
+// The sandbox host's answers: queued with a delay from the settings, delivered on the main thread
+// (a per-frame update on the engine's scheduler, or pump()) through the game's host callbacks.
 #include "desktop/host/SandboxHost.h"
 
 #include "engine/base/Clock.h"

@@ -1,4 +1,5 @@
-// Reading and writing sandbox.json, the desktop host's one settings file.
+// Reading and writing sandbox.json, the desktop host's one settings file: defaults first, then
+// whatever members the file holds with the right types.
 #include "desktop/host/SandboxSettings.h"
 
 #include <rapidjson/document.h>

@@ -86,8 +86,9 @@ void FileUtils::setWritablePath(const std::string& folder) {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, std::string_view data) const {
-    // The temporary name is unique per process so two writers never share one.
-    std::string tmp = path + ".tmp." + std::to_string(::getpid());
+    // One fixed temporary name: a write killed half-way leaves at most one stray file, which the
+    // next write truncates and reuses. The game is the only writer of its files.
+    std::string tmp = path + ".tmp";
     int fd = fault(WriteStep::Open) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         log("write %s: cannot create temporary file (%s)", path.c_str(), std::strerror(errno));

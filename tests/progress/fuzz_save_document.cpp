@@ -10,6 +10,10 @@
 #include "engine/platform/FileUtils.h"
 #include "progress/GameDataSaver.h"
 
+namespace {
+int g_saves = 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         gx::setLogEnabled(false);
@@ -17,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gx::WallClock::set(&clock);
         // Saves triggered by the catch-up fail at once instead of touching the disk.
         gx::FileUtils::getInstance().setWritablePath("/nonexistent-glim-fuzz/");
-        gx::FileUtils::getInstance().setWriteFaultHook([](gx::FileUtils::WriteStep) { return true; });
+        gx::FileUtils::getInstance().setWriteFaultHook([](gx::FileUtils::WriteStep) { return ++g_saves, true; });
         return true;
     }();
     (void)ready;
@@ -31,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         saver = GameDataSaver::getInstance();
         if (!saver->applyJson(saved) || saver->toJson() != saved) std::abort();
     }
+    g_saves = 0;
     saver->updateData();
-    if (saver->getCurLives() < 5 && saver->getDisplayTime() > 1800 && saver->getRecordTime() == 1'700'000'000) {
-        std::abort();  // a catch-up that saved must have left a running timer of at most 30 minutes
+    // A catch-up that saved has just granted a life and left the timer running within 30 minutes.
+    if (g_saves > 0 && (saver->getCurLives() >= 5 || saver->getDisplayTime() < 0 || saver->getDisplayTime() >= 1800)) {
+        std::abort();
     }
     return 0;
 }

@@ -1,4 +1,5 @@
-// Which host is installed, and the null host used until one is (tests, headless tools).
+// Which host is installed, and the null host used until one is: it keeps save texts as they are
+// and logs every other call, so tests and headless tools run without a phone or a sandbox.
 #include "shell/host/GameHost.h"
 
 #include "engine/base/Log.h"

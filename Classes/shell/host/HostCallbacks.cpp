@@ -1,4 +1,5 @@
-// The logging default for the host's callbacks, the game's receivers, and which set is installed.
+// The logging default for the host's callbacks, the game's receivers (purchases and offer-wall
+// rewards credit the save record), and which set of receivers is installed.
 #include "shell/host/HostCallbacks.h"
 
 #include "engine/base/Log.h"

@@ -1,4 +1,5 @@
-// The host-call wrappers: each one forwards to whichever GameHost the start-up installed.
+// The host-call wrappers: each one forwards to whichever GameHost the start-up installed (the JNI
+// host on the phone, the sandbox on the desktop, the null host otherwise).
 #include "shell/host/HostCalls.h"
 
 #include "shell/host/GameHost.h"

@@ -1,4 +1,5 @@
-// The host application's Java classes and methods, by the class paths and signatures it exports.
+// The host application's Java classes and methods, by the class paths and signatures it exports;
+// each GameHost call is one static method call through JniBridge.
 #include "shell/host/jni/JniHost.h"
 
 #include "shell/host/jni/JniBridge.h"

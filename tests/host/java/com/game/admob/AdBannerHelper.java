@@ -1,4 +1,5 @@
 // Test stand-in for the host's banner advertising.
+// It only records what it was asked to show or hide.
 package com.game.admob;
 
 import glimtest.HostLog;

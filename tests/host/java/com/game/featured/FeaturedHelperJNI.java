@@ -1,4 +1,5 @@
 // Test stand-in for the host's featured-games dialog.
+// It only records which dialog was asked for.
 package com.game.featured;
 
 import glimtest.HostLog;

@@ -1,4 +1,5 @@
 // Test stand-in for the host's full-screen advertising.
+// It only records that one was asked for.
 package com.game.featured;
 
 import glimtest.HostLog;

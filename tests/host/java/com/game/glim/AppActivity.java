@@ -1,4 +1,5 @@
 // The native callbacks of the host's main activity, as the game's library exports them.
+// Purchases and offer-wall rewards come back into the game through these.
 package com.game.glim;
 
 public final class AppActivity {

@@ -1,4 +1,5 @@
 // Test stand-in for the host's install referrer.
+// It always reports the same referrer text.
 package com.game.glim;
 
 import glimtest.HostLog;

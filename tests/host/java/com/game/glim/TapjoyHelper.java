@@ -1,4 +1,5 @@
-// Test stand-in for the host's offer wall: it credits 25 at once.
+// Test stand-in for the host's offer wall: it credits 25 at once,
+// through the activity's native callback.
 package com.game.glim;
 
 import glimtest.HostLog;

@@ -1,4 +1,5 @@
 // Test stand-in for the host's store page.
+// It only records that the page was asked for.
 package com.game.rate;
 
 import glimtest.HostLog;

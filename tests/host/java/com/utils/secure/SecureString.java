@@ -1,4 +1,5 @@
-// Test stand-in for the host's save-file encoder: a reversible text form with a marker prefix.
+// Test stand-in for the host's save-file encoder: a reversible text form with a marker prefix;
+// the text "explode" makes decode throw, as a failing host would.
 package com.utils.secure;
 
 import glimtest.HostLog;

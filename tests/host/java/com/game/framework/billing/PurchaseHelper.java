@@ -1,4 +1,5 @@
-// Test stand-in for the host's billing: every purchase succeeds at once, on the calling thread.
+// Test stand-in for the host's billing: every purchase succeeds at once, on the calling thread,
+// through the activity's native callback.
 package com.game.framework.billing;
 
 import com.game.glim.AppActivity;
