@@ -82,7 +82,12 @@ void Label::draw(Renderer& renderer, const Mat4& transform) {
         releaseAndNull(m_texture);
         Image pixels = rasterizeText(m_text, m_style);
         if (!pixels.empty()) {
-            TextureData data{pixels.width, pixels.height, pixels.pixels.data(), false};
+            // White glyphs premultiplied (colour = coverage), so labels blend like the pictures
+            // from files and batch with them.
+            for (size_t i = 0; i + 3 < pixels.pixels.size(); i += 4) {
+                pixels.pixels[i] = pixels.pixels[i + 1] = pixels.pixels[i + 2] = pixels.pixels[i + 3];
+            }
+            TextureData data{pixels.width, pixels.height, pixels.pixels.data(), true};
             m_texture = renderer.createTexture(data);
         }
         m_textureDirty = false;
@@ -97,8 +102,8 @@ void Label::draw(Renderer& renderer, const Mat4& transform) {
     Color4B c(static_cast<uint8_t>(node.r * m_textColor.r / 255), static_cast<uint8_t>(node.g * m_textColor.g / 255),
               static_cast<uint8_t>(node.b * m_textColor.b / 255), static_cast<uint8_t>(node.a * m_textColor.a / 255));
     Vertex quad[4];
-    makeQuad(quad, transform, Rect(x, size.height - h, w, h), UvRect{}, c);
-    drawQuads(renderer, m_texture, quad, 1, nullptr, BlendFunc::alphaNonPremultiplied());
+    makeQuad(quad, transform, Rect(x, size.height - h, w, h), UvRect{}, vertexColorFor(m_texture, c));
+    drawQuads(renderer, m_texture, quad, 1, nullptr, defaultBlendFor(m_texture));
 }
 
 }  // namespace gx
