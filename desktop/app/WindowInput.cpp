@@ -1,4 +1,5 @@
-// Mouse, keys and window changes handed to the Director's dispatcher and the application.
+// Mouse, keys and window changes handed to the Director's dispatcher and the application; the
+// mouse position is scaled from window points to drawable pixels before the design mapping.
 #include "desktop/app/WindowInput.h"
 
 #include "engine/event/EventDispatcher.h"

@@ -1,4 +1,5 @@
-// Draw-node shapes, triangulated once when added and transformed at draw time.
+// Draw-node shapes, triangulated once when added (segments as two triangles plus round ends)
+// and transformed into world space at draw time.
 #include "engine/nodes/DrawNode.h"
 
 #include <algorithm>

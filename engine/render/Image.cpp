@@ -1,4 +1,5 @@
-// Picture decoding and PNG writing on SDL_image.
+// Picture decoding and PNG writing on SDL_image: PNG and JPEG only (told by their signatures),
+// converted to RGBA rows; PNGs written through an in-memory stream.
 #include "engine/render/Image.h"
 
 #include <SDL.h>

@@ -1,4 +1,5 @@
-// Picture decoding and PNG writing, including damaged input.
+// Picture decoding and PNG writing: round trips of PNG and JPEG, and damaged or foreign input
+// (cut files, other formats) giving nothing instead of a crash.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
