@@ -295,6 +295,24 @@ TEST_F(GLNodesTest, InterleavedSpritesOfUpToEightPicturesShareOneDrawCall) {
         {"a ninth picture opens a second call", {0, 1, 2, 3, 4, 5, 6, 7, 8, 0}, -1, 2},
         {"another program splits the run", {0, 1, 0, 1}, 2, 3},
     };
+    // Labels and shapes blend like pictures, so they join the sprites' batch.
+    {
+        Node* scene = root();
+        for (int i = 0; i < 3; ++i) {
+            Sprite* s = Sprite::create(files[i]);
+            s->setPosition(10.0f + 10 * i, 10);
+            scene->addChild(s);
+            Label* l = Label::createWithTTF("x", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", 10);
+            l->setPosition(10.0f + 10 * i, 30);
+            scene->addChild(l);
+            DrawNode* d = DrawNode::create();
+            d->drawSolidRect(Vec2(10.0f * i, 50), Vec2(10.0f * i + 5, 55), Color4F(1, 0, 0, 0.5f));
+            scene->addChild(d);
+        }
+        drawFrame(scene);
+        EXPECT_EQ(m_renderer->getLastFrameDrawCalls(), 1);
+        EXPECT_TRUE(colorNear(pixel(2, 52), {128, 0, 0, 255}, 3));  // half-transparent red over black
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Node* scene = root();
