@@ -7,6 +7,19 @@ if(GLIM_FUZZ AND NOT TARGET glim_fuzzers)
   add_custom_target(glim_fuzzers)
 endif()
 
+# glim_test_environment(TEST...): what every test process runs with. Tests never open a real sound
+# device (a test that wants SDL_mixer asks for it itself), and sanitizer runs ignore leaks inside
+# system libraries. Tests added with a plain add_test() call this too.
+function(glim_test_environment)
+  foreach(test ${ARGN})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GLIM_AUDIO=null")
+    if(GLIM_SANITIZE)
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
+    endif()
+  endforeach()
+endfunction()
+
 # glim_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l] [WINDOW])
 #   A GoogleTest executable registered with ctest. WINDOW marks tests that need a display
 #   (the test command runs the suite under Xvfb when there is none).
@@ -22,12 +35,7 @@ function(glim_add_test name)
     return()
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  # Tests never open a real sound device; a test that wants SDL_mixer asks for it itself.
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GLIM_AUDIO=null")
-  if(GLIM_SANITIZE)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
-  endif()
+  glim_test_environment(${name})
   set(labels ${T_LABELS})
   if(T_WINDOW)
     list(APPEND labels window)
