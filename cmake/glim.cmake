@@ -22,8 +22,10 @@ function(glim_add_test name)
     return()
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Tests never open a real sound device; a test that wants SDL_mixer asks for it itself.
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GLIM_AUDIO=null")
   if(GLIM_SANITIZE)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
   endif()
   set(labels ${T_LABELS})

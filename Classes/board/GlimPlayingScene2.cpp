@@ -12,6 +12,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
 #include "shell/Screen.h"
 
@@ -61,7 +62,8 @@ bool GlimPlayingScene2::init() {
     const gx::Size window = windowSize();
     const gx::Vec2 fit = fitScales(window);
 
-    // The open-dialog list is emptied here once the level progress store exists.
+    // Dialogs of the screen this board replaces are no longer open.
+    MapControl::getInstance()->getDialogStack().clear();
 
     background = gx::Sprite::create(backgroundForLevel(level));
     background->setScale(fit.x, fit.y);

@@ -81,7 +81,7 @@ public:
     void runDropAction(GlimSprite* piece, const gx::Vec2& from, const gx::Vec2& to);
     void runSlopeDropAction(GlimSprite* piece, const gx::Vec2& from, const gx::Vec2& via, const gx::Vec2& to);
 
-    // Poison groups (Poison grouping): rebuilds `poisonSources` from the board, and the depth-first
+    // Poison groups: rebuilds `poisonSources` from the board, and the depth-first
     // neighbour search that grows one group.
     void updatePoison();
     void searchSurroundPoison(PoisonSource* source, GlimSprite* piece);

@@ -103,7 +103,21 @@ const std::string& installInto(const std::string& folder) {
 
 }  // namespace crash
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GLIM_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLIM_UNDER_ASAN 1
+#endif
+#endif
+
 const std::string& initExceptionHandler() {
+#ifdef GLIM_UNDER_ASAN
+    // Sanitizer builds keep the sanitizer's own, far more telling, crash reports.
+    static const std::string none;
+    return none;
+#else
     static const std::string& installed = crash::installInto(gx::FileUtils::getInstance().getWritablePath());
     return installed;
+#endif
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 // Installs the handler once (later calls do nothing); the report goes to "crash-<start ms>.txt"
-// in the writable folder as it is at installation. Returns that path.
+// in the writable folder as it is at installation. Returns that path ("" in sanitizer builds,
+// which keep the sanitizer's reports).
 const std::string& initExceptionHandler();
 
 namespace crash {

@@ -2,6 +2,7 @@
 // scene with tinted and rotating sprites, a grey sprite, a nine-slice panel, a progress bar,
 // labels of both kinds, shapes, a clipped scroller and an image button. Its pictures are made in
 // memory, so it needs no assets. Escape or Backspace quits.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/nodes/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/nodes/ClippingRectangleNode.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
@@ -132,6 +134,15 @@ private:
         const Size win = Director::getInstance().getWinSize();
         const float W = win.width, H = win.height;
         scene->addChild(LayerColor::create(Color4B(24, 30, 48, 255)));
+        // The game's cover picture, dimmed, when the asset generator has made it.
+        if (FileUtils::getInstance().isFileExist("Images/gamebg/cover.jpg")) {
+            Sprite* cover = Sprite::create("Images/gamebg/cover.jpg");
+            Size size = cover->getContentSize();
+            cover->setScale(std::max(W / size.width, H / size.height));
+            cover->setPosition(W / 2, H / 2);
+            cover->setOpacity(70);
+            scene->addChild(cover);
+        }
 
         Label* title = Label::createWithTTF("Glim engine demo", kFont, 44);
         title->setPosition(W / 2, H - 60);
@@ -185,7 +196,8 @@ private:
         bar->setPosition(W / 2, H / 2 - 90);
         bar->runAction(RepeatForever::create(Sequence::create(ProgressFromTo::create(3, 0, 100), DelayTime::create(0.5f))));
         scene->addChild(bar);
-        LabelAtlas* percent = LabelAtlas::create("0", "demo/number.png", 18, 24, '0');
+        const char* digits = FileUtils::getInstance().isFileExist("fonts/number.png") ? "fonts/number.png" : "demo/number.png";
+        LabelAtlas* percent = LabelAtlas::create("0", digits, 18, 24, '0');
         percent->setPosition(W / 2 - 20, H / 2 - 140);
         percent->schedule([bar, percent](float) { percent->setString(std::to_string(static_cast<int>(bar->getPercentage()))); }, "percent");
         scene->addChild(percent);

@@ -1,7 +1,7 @@
-// Windowed and headless runs of the application: SDL events become touches (mouse = one finger,
-// in design units), the Back key (Escape, Backspace) and background/foreground changes (minimise,
-// restore); frames get real time in the window and virtual time headless.
+// Windowed and headless runs of the application: launch, the frame loop (real time paced to the
+// Director's frame interval in the window, the virtual clock headless), screenshots and tear-down.
 #include "desktop/app/HostLoop.h"
+#include "desktop/app/WindowInput.h"
 
 #include <SDL.h>
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/nodes/Application.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/render/ShaderCache.h"
@@ -68,99 +67,6 @@ void tearDown(std::unique_ptr<Application>& app) {
     clearFontCache();
 }
 
-class WindowHost {
-public:
-    WindowHost(gl::GLWindow& window, Application& app) : m_window(window), m_app(app) {}
-
-    // False when the window was closed.
-    bool pumpEvents() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) return false;
-            handle(e);
-        }
-        return true;
-    }
-
-private:
-    Vec2 toDesign(int x, int y) const {
-        int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(m_window.window(), &ww, &wh);
-        m_window.drawableSize(dw, dh);
-        float px = ww > 0 ? static_cast<float>(x) * dw / ww : static_cast<float>(x);
-        float py = wh > 0 ? static_cast<float>(y) * dh / wh : static_cast<float>(y);
-        return Director::getInstance().convertToGL(Vec2(px, py));
-    }
-
-    void touch(TouchPhase phase, int x, int y) {
-        Director::getInstance().getEventDispatcher()->dispatchTouch(phase, toDesign(x, y));
-    }
-
-    static bool isBackKey(SDL_Keycode key) {
-        return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
-    }
-
-    void handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !m_fingerDown && !m_background) {
-                    m_fingerDown = true;
-                    touch(TouchPhase::Began, e.button.x, e.button.y);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (m_fingerDown) touch(TouchPhase::Moved, e.motion.x, e.motion.y);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && m_fingerDown) {
-                    m_fingerDown = false;
-                    touch(TouchPhase::Ended, e.button.x, e.button.y);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && isBackKey(e.key.keysym.sym)) {
-                    Director::getInstance().getEventDispatcher()->dispatchKey(KeyCode::Back, true);
-                }
-                break;
-            case SDL_KEYUP:
-                if (isBackKey(e.key.keysym.sym)) {
-                    Director::getInstance().getEventDispatcher()->dispatchKey(KeyCode::Back, false);
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                handleWindow(e.window);
-                break;
-            default:
-                break;
-        }
-    }
-
-    void handleWindow(const SDL_WindowEvent& w) {
-        if (w.event == SDL_WINDOWEVENT_MINIMIZED && !m_background) {
-            if (m_fingerDown) {  // a finger cannot stay down on a hidden app
-                m_fingerDown = false;
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                touch(TouchPhase::Cancelled, x, y);
-            }
-            m_background = true;
-            m_app.applicationDidEnterBackground();
-        } else if ((w.event == SDL_WINDOWEVENT_RESTORED || w.event == SDL_WINDOWEVENT_SHOWN) && m_background) {
-            m_background = false;
-            m_app.applicationWillEnterForeground();
-        } else if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            int dw = 0, dh = 0;
-            m_window.drawableSize(dw, dh);
-            if (dw > 0 && dh > 0) Director::getInstance().setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
-        }
-    }
-
-    gl::GLWindow& m_window;
-    Application& m_app;
-    bool m_fingerDown = false;
-    bool m_background = false;
-};
-
 }  // namespace
 
 int runWindowed(const WindowOptions& options) {
@@ -181,7 +87,7 @@ int runWindowed(const WindowOptions& options) {
     std::unique_ptr<Application> app = launch(options);
     int code = app ? 0 : 1;
     if (app) {
-        WindowHost host(window, *app);
+        WindowInput host(window, *app);
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
         int frame = 0;

@@ -1,4 +1,5 @@
-// Parsing of the desktop application's own flags.
+// Parsing of the desktop application's own flags (--size, --headless, --screenshot, --frames);
+// values out of range are refused with a message, unknown flags are kept for the game.
 #include "desktop/app/WindowOptions.h"
 
 #include <cstdlib>

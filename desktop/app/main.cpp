@@ -1,7 +1,5 @@
 // glim-desktop: parses the window flags, points the resource search path at the built assets and
 // runs the application in a window or headless.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -39,6 +37,7 @@ int main(int argc, char** argv) {
         if (options.passThrough[i] == "--scenario")
             return scenario::runScenarioFile(options.passThrough[i + 1], std::cout, std::cerr);
     int code = options.headless ? gx::desktop::runHeadless(options) : gx::desktop::runWindowed(options);
-    SDL_Quit();
+    // No SDL_Quit: the process ends here, and unloading the GL driver first would only turn its
+    // one-time allocations into leak reports from an unknown module.
     return code;
 }

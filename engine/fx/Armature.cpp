@@ -94,11 +94,11 @@ void Armature::onExit() {
 
 void Armature::update(float dt) {
     if (!m_data) return;
-    // A movement callback may remove the armature; keep it alive until the pose is applied.
+    // A movement callback may remove the armature: it stays alive to the end of the frame.
     retain();
+    autorelease();
     m_animation.update(dt);
     applyPose();
-    release();
 }
 
 void Armature::applyPose() {

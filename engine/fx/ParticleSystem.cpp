@@ -94,15 +94,16 @@ Vec2 ParticleSystem::currentOrigin() const {
     }
 }
 
-Vec2 ParticleSystem::originInNode(const Vec2& origin) const {
+Mat4 ParticleSystem::originToNode() const {
     switch (config().positionType) {
         case ParticlePositionType::Relative:
-            return {};
+            return Mat4::identity();
         case ParticlePositionType::Grouped:
-            return convertToNodeSpace(getParent() ? getParent()->convertToWorldSpace(origin) : origin);
+            return getParent() ? getWorldToNodeTransform() * getParent()->getNodeToWorldTransform()
+                               : getWorldToNodeTransform();
         case ParticlePositionType::Free:
         default:
-            return convertToNodeSpace(origin);
+            return getWorldToNodeTransform();
     }
 }
 
@@ -122,10 +123,12 @@ void ParticleSystem::draw(Renderer& renderer, const Mat4& transform) {
     UvRect uv;  // the whole picture
     Color4B tint = displayedColor4B(*this);
     m_quads.resize(particles.size() * 4);
+    const bool relative = config().positionType == ParticlePositionType::Relative;
+    const Mat4 toNode = originToNode();  // once per draw: it inverts the node's transform
     size_t n = 0;
     for (const Particle& p : particles) {
         if (p.size <= 0) continue;
-        Vec2 c = p.position + originInNode(p.origin);
+        Vec2 c = relative ? p.position : p.position + toNode.transformPoint(p.origin);
         float h = p.size / 2;
         float rad = p.rotation * 3.14159265f / 180.0f;
         float cs = std::cos(rad), sn = std::sin(rad);

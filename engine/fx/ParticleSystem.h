@@ -71,8 +71,8 @@ protected:
 private:
     // Where the emitter stands now, in the space its position type keeps particles in.
     Vec2 currentOrigin() const;
-    // A particle's birth origin seen from the node now.
-    Vec2 originInNode(const Vec2& origin) const;
+    // From the space birth origins are kept in to the node's space (identity when relative).
+    Mat4 originToNode() const;
 
     ParticleEmitter m_emitter;
     Texture2D* m_texture = nullptr;

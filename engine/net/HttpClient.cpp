@@ -33,6 +33,17 @@ std::string schemeOf(const std::string& url) {
     return scheme == "http" || scheme == "https" ? scheme : "";
 }
 
+// The URL for log lines: credentials written into it ("user:password@host") are blanked.
+std::string forLog(const std::string& url) {
+    auto start = url.find("://");
+    if (start == std::string::npos) return url;
+    start += 3;
+    auto end = url.find_first_of("/?#", start);
+    auto at = url.rfind('@', end == std::string::npos ? url.size() : end);
+    if (at == std::string::npos || at < start) return url;
+    return url.substr(0, start) + "***@" + url.substr(at + 1);
+}
+
 void initCurlOnce() {
     static std::once_flag once;
     // Never cleaned up: detached workers may still run transfers while the process exits.
@@ -180,7 +191,7 @@ void HttpClient::setTimeoutForRead(float seconds) {
 HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const void* owner) {
     if (m_shutDown) {
         log("http: [%s] %s %s not sent: the client is shut down", request.tag.c_str(),
-            methodName(request.method), request.url.c_str());
+            methodName(request.method), forLog(request.url).c_str());
         return 0;
     }
     if (m_followsDirector) followDirector();
@@ -201,7 +212,7 @@ HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const voi
         response.tag = job.request.tag;
         response.error = "only http and https URLs are fetched";
         log("http: [%s] %s %s failed: %s", job.request.tag.c_str(), methodName(job.request.method),
-            job.request.url.c_str(), response.error.c_str());
+            forLog(job.request.url).c_str(), response.error.c_str());
         std::lock_guard lock(shared->mutex);
         shared->done.emplace_back(id, std::move(response));
         return id;
@@ -215,7 +226,7 @@ HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const voi
         bool dropped = shared->closed || *cancelled;
         if (!response.succeeded && !dropped) {
             log("http: [%s] %s %s failed: %s", job.request.tag.c_str(), methodName(job.request.method),
-                job.request.url.c_str(), response.error.c_str());
+                forLog(job.request.url).c_str(), response.error.c_str());
         }
         std::lock_guard lock(shared->mutex);
         if (!shared->closed && !*cancelled) shared->done.emplace_back(job.id, std::move(response));

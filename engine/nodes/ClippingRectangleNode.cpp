@@ -1,4 +1,5 @@
-// Rectangle clipping around the normal visit.
+// Rectangle clipping around the normal visit: the region's world box goes to the renderer's
+// scissor stack before the children draw and comes off after them.
 #include "engine/nodes/ClippingRectangleNode.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Draw-node shapes, triangulated once when added and transformed at draw time.
+// Draw-node shapes, triangulated once when added (segments as two triangles plus round ends)
+// and transformed into world space at draw time.
 #include "engine/nodes/DrawNode.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, f
 void DrawNode::draw(Renderer& renderer, const Mat4& t) {
     if (m_triangles.empty()) return;
     const uint8_t opacity = getDisplayedOpacity();
+    const bool premultiply = m_blend == BlendFunc::alphaPremultiplied();
     // 16-bit indices: submit in chunks of whole triangles.
     constexpr size_t kChunk = 65535 / 3 * 3;
     for (size_t start = 0; start < m_triangles.size(); start += kChunk) {
@@ -80,6 +82,10 @@ void DrawNode::draw(Renderer& renderer, const Mat4& t) {
         for (size_t i = 0; i < count; ++i) {
             const ColoredPoint& cp = m_triangles[start + i];
             Color4B c = withOpacity(cp.c, opacity);
+            if (premultiply) {
+                c = Color4B(static_cast<uint8_t>((c.r * c.a + 127) / 255), static_cast<uint8_t>((c.g * c.a + 127) / 255),
+                            static_cast<uint8_t>((c.b * c.a + 127) / 255), c.a);
+            }
             m_scratch[i] = Vertex{t.m[0] * cp.p.x + t.m[4] * cp.p.y + t.m[12],
                                   t.m[1] * cp.p.x + t.m[5] * cp.p.y + t.m[13], c.r, c.g, c.b, c.a, 0, 0};
             m_indices[i] = static_cast<uint16_t>(i);

@@ -27,6 +27,8 @@ public:
     bool isEmpty() const { return m_triangles.empty(); }
     size_t getTriangleCount() const { return m_triangles.size() / 3; }
 
+    // Shapes blend premultiplied (as pictures do, so they batch with sprites); another blend
+    // function gets the colours as given.
     void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
 
     void draw(Renderer& renderer, const Mat4& transform) override;
@@ -43,7 +45,7 @@ private:
     std::vector<ColoredPoint> m_triangles;  // three per triangle, node space
     std::vector<Vertex> m_scratch;
     std::vector<uint16_t> m_indices;
-    BlendFunc m_blend = BlendFunc::alphaNonPremultiplied();
+    BlendFunc m_blend = BlendFunc::alphaPremultiplied();
 };
 
 }  // namespace gx

@@ -2,6 +2,8 @@
 // (never under the null renderer) and kept until the text or style changes.
 #include "engine/nodes/Label.h"
 
+#include <algorithm>
+
 #include "engine/nodes/NodeDraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -54,6 +56,11 @@ void Label::setLineHeight(float height) {
     relayout();
 }
 
+void Label::setDimensions(float width, float height) {
+    m_dimensions = Size(std::max(0.0f, width), std::max(0.0f, height));
+    relayout();
+}
+
 float Label::getLineHeight() const { return static_cast<float>(m_layout.lineHeight); }
 
 void Label::relayout() {
@@ -75,7 +82,12 @@ void Label::draw(Renderer& renderer, const Mat4& transform) {
         releaseAndNull(m_texture);
         Image pixels = rasterizeText(m_text, m_style);
         if (!pixels.empty()) {
-            TextureData data{pixels.width, pixels.height, pixels.pixels.data(), false};
+            // White glyphs premultiplied (colour = coverage), so labels blend like the pictures
+            // from files and batch with them.
+            for (size_t i = 0; i + 3 < pixels.pixels.size(); i += 4) {
+                pixels.pixels[i] = pixels.pixels[i + 1] = pixels.pixels[i + 2] = pixels.pixels[i + 3];
+            }
+            TextureData data{pixels.width, pixels.height, pixels.pixels.data(), true};
             m_texture = renderer.createTexture(data);
         }
         m_textureDirty = false;
@@ -90,8 +102,8 @@ void Label::draw(Renderer& renderer, const Mat4& transform) {
     Color4B c(static_cast<uint8_t>(node.r * m_textColor.r / 255), static_cast<uint8_t>(node.g * m_textColor.g / 255),
               static_cast<uint8_t>(node.b * m_textColor.b / 255), static_cast<uint8_t>(node.a * m_textColor.a / 255));
     Vertex quad[4];
-    makeQuad(quad, transform, Rect(x, size.height - h, w, h), UvRect{}, c);
-    drawQuads(renderer, m_texture, quad, 1, nullptr, BlendFunc::alphaNonPremultiplied());
+    makeQuad(quad, transform, Rect(x, size.height - h, w, h), UvRect{}, vertexColorFor(m_texture, c));
+    drawQuads(renderer, m_texture, quad, 1, nullptr, defaultBlendFor(m_texture));
 }
 
 }  // namespace gx

@@ -44,6 +44,10 @@ public:
     void setTextColor(const Color4B& color) { m_textColor = color; }
     const Color4B& getTextColor() const { return m_textColor; }
 
+    // A fixed box for the text (0 = follow the text in that direction).
+    void setDimensions(float width, float height);
+    const Size& getDimensions() const { return m_dimensions; }
+
     // Number of lines of the current text.
     int getStringNumLines() const { return static_cast<int>(m_layout.lines.size()); }
 

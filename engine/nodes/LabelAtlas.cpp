@@ -1,4 +1,5 @@
-// Character-map labels: one quad per glyph, all from one texture (one draw call).
+// Character-map labels: glyph cells found by character code in row order, one quad per glyph,
+// all from one texture (one draw call).
 #include "engine/nodes/LabelAtlas.h"
 
 #include "engine/base/Log.h"

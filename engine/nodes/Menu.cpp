@@ -1,4 +1,5 @@
-// Menu touch tracking: pressed look while the finger is on an item, activation on release inside.
+// Menu touch tracking: the pressed look while the finger is on an item, activation on release
+// inside, and the pressed item kept alive across callbacks that remove it.
 #include "engine/nodes/Menu.h"
 
 #include "engine/event/EventDispatcher.h"

@@ -1,4 +1,5 @@
-// Menu items and their picture states.
+// Menu items and their picture states: which of the normal, pressed and disabled pictures shows
+// follows the enabled and selected flags.
 #include "engine/nodes/MenuItem.h"
 
 #include "engine/nodes/Sprite.h"

@@ -1,4 +1,5 @@
-// Nine-slice geometry with clamped insets.
+// Nine-slice geometry with clamped insets: three source spans per axis mapped onto the target,
+// the caps shrinking evenly when the target is smaller than they are.
 #include "engine/nodes/NineSlice.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Nine-slice sprites: nine quads from one texture per draw (one draw call).
+// Nine-slice sprites: the source rectangle clamped into the picture, and nine quads from one
+// texture per draw (one draw call).
 #include "engine/nodes/NineSliceSprite.h"
 
 #include <algorithm>

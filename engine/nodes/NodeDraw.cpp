@@ -1,4 +1,5 @@
-// Shared quad building for the drawing nodes.
+// Shared quad building for the drawing nodes: affine corner transforms, a shared index list for
+// quads, and vertex colours matched to the texture's alpha mode.
 #include "engine/nodes/NodeDraw.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Bar progress: the visible part of the sprite and the percentage actions.
+// Bar progress: the visible part of the sprite from midpoint, change rate and percentage, and
+// the actions that move the percentage over time.
 #include "engine/nodes/ProgressTimer.h"
 
 #include <algorithm>

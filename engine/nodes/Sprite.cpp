@@ -1,4 +1,5 @@
-// Sprites: texture and frame handling, flips, and one quad per draw through the node's transform.
+// Sprites: texture and frame handling, flips, shader programs by name, and one quad per draw
+// through the node's full transform.
 #include "engine/nodes/Sprite.h"
 
 #include <utility>

@@ -53,7 +53,9 @@ public:
     void setShaderProgram(const std::string& name);
     ShaderProgram* getShaderProgram() const { return m_program; }
 
-    // Without a blend function of its own the sprite blends by its texture's alpha mode.
+    // Without a blend function of its own the sprite blends by its texture's alpha mode. The GL
+    // backend premultiplies pictures from files (vertex colours are premultiplied to match), so
+    // additive light on them is BlendFunc{BlendFunc::One, BlendFunc::One}.
     void setBlendFunc(const BlendFunc& blend) {
         m_blend = blend;
         m_customBlend = true;

@@ -1,4 +1,5 @@
-// Sprite frames: a retained texture and a clamped rectangle.
+// Sprite frames: a retained texture and a rectangle clamped into it, so a frame that reaches
+// past its picture never samples outside it.
 #include "engine/nodes/SpriteFrame.h"
 
 #include <algorithm>

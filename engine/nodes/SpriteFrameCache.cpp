@@ -1,4 +1,5 @@
-// Sprite-frame cache: sheet loading through FileUtils and the texture cache.
+// Sprite-frame cache: sheets read through FileUtils, their texture through the texture cache
+// (relative to the sheet first), frames retained by name.
 #include "engine/nodes/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"

@@ -1,4 +1,5 @@
-// Picture decoding and PNG writing on SDL_image.
+// Picture decoding and PNG writing on SDL_image: PNG and JPEG only (told by their signatures),
+// converted to RGBA rows; PNGs written through an in-memory stream.
 #include "engine/render/Image.h"
 
 #include <SDL.h>
@@ -12,10 +13,19 @@ namespace gx {
 
 Image decodeImage(const std::vector<uint8_t>& data) {
     Image image;
-    if (data.empty()) return image;
+    // PNG and JPEG only, told by their signatures: SDL_image would also try every other format
+    // it knows (vector and text formats among them) on whatever bytes it is given.
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const char* type = nullptr;
+    if (data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0) type = "PNG";
+    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) type = "JPG";
+    if (!type || data.size() > 0x7FFFFFFF) {
+        if (!data.empty()) log("image: not a PNG or JPEG picture");
+        return image;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw) return image;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded) {
         log("image: cannot decode picture (%s)", IMG_GetError());
         return image;

@@ -1,4 +1,5 @@
-// Named shader programs, built lazily from their files through the current renderer.
+// Named shader programs, built lazily from their files through the current renderer and rebuilt
+// when the renderer changes; a failed build is remembered so it is not retried every frame.
 #include "engine/render/ShaderCache.h"
 
 #include "engine/base/Log.h"

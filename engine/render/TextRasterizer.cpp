@@ -1,4 +1,5 @@
-// SDL_ttf-backed text measuring and rasterising with a cache of open fonts per file and size.
+// SDL_ttf-backed text measuring and rasterising with a cache of open fonts per file and size;
+// lines are measured and placed one by one so alignment and line height are ours.
 #include "engine/render/TextRasterizer.h"
 
 #include <SDL.h>

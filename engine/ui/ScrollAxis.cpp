@@ -18,21 +18,33 @@ constexpr float kMaxSpeed = 6000.0f;
 void ScrollAxis::setRange(float minOffset, float maxOffset) {
     m_max = maxOffset;
     m_min = minOffset > maxOffset ? maxOffset : minOffset;
-    if (!m_held && !m_bounceable) m_offset = clamp(m_offset);
+    bool resting = !m_held && m_velocity == 0 && !m_parked;
+    if (!m_held && (!m_bounceable || resting)) m_offset = clamp(m_offset);
+}
+
+void ScrollAxis::placeAtRest(float offset) {
+    if (!std::isfinite(offset)) return;
+    m_offset = clamp(offset);
+    m_velocity = 0;
+    m_parked = false;
 }
 
 void ScrollAxis::setOffset(float offset) {
-    m_offset = clamp(offset);
+    if (!std::isfinite(offset)) return;
+    m_offset = m_bounceable ? offset : clamp(offset);
     m_velocity = 0;
+    m_parked = true;
 }
 
 void ScrollAxis::setOffsetUnclamped(float offset) {
+    if (!std::isfinite(offset)) return;
     m_offset = offset;
     m_velocity = 0;
 }
 
 void ScrollAxis::grab() {
     m_held = true;
+    m_parked = false;
     m_velocity = 0;
     m_frameDrag = 0;
     m_restTime = 0;
@@ -73,7 +85,7 @@ void ScrollAxis::release() {
 }
 
 bool ScrollAxis::step(float dt) {
-    if (m_held || !(dt > 0)) return isMoving();
+    if (m_held || m_parked || !(dt > 0)) return isMoving();
     if (m_velocity != 0) {
         m_offset += m_velocity * dt;
         float friction = outOfRange() ? kOverscrollFriction : kFriction;

@@ -6,7 +6,8 @@ namespace gx {
 
 class ScrollAxis {
 public:
-    // Offsets allowed at rest: [minOffset, maxOffset] (min > max is read as min = max).
+    // Offsets allowed at rest: [minOffset, maxOffset] (min > max is read as min = max). An offset
+    // at rest moves into the new range at once, unless code put it where it is.
     void setRange(float minOffset, float maxOffset);
     float minOffset() const { return m_min; }
     float maxOffset() const { return m_max; }
@@ -15,8 +16,11 @@ public:
     bool isBounceable() const { return m_bounceable; }
 
     float offset() const { return m_offset; }
-    // Places the offset at once (clamped into range); any motion stops.
+    // Places the offset at once and stops any motion. Not bouncing, it is clamped into range;
+    // bouncing, it stays where it was put, even out of range, until a finger next moves it.
     void setOffset(float offset);
+    // Puts the offset at its resting place, clamped; later changes of the range keep it in range.
+    void placeAtRest(float offset);
     // Places the offset without clamping (animations that the owner drives); motion stops.
     void setOffsetUnclamped(float offset);
 
@@ -33,7 +37,7 @@ public:
     // Frame step after release: inertia with friction, then a spring back into range.
     // Returns true while the axis is still moving.
     bool step(float dt);
-    bool isMoving() const { return m_velocity != 0 || outOfRange(); }
+    bool isMoving() const { return m_velocity != 0 || (outOfRange() && !m_parked && !m_held); }
     bool outOfRange() const { return m_offset < m_min || m_offset > m_max; }
     float velocity() const { return m_velocity; }
 
@@ -48,6 +52,7 @@ private:
     float m_restTime = 0;     // seconds the finger has rested
     bool m_bounceable = true;
     bool m_held = false;
+    bool m_parked = false;    // put there by code: no spring back until touched
 };
 
 }  // namespace gx

@@ -61,10 +61,9 @@ void ScrollView::setContainer(Node* container) {
     m_container->setIgnoreAnchorPointForPosition(false);
     m_container->setAnchorPoint({0, 0});
     addChild(m_container);
-    m_x.setOffset(0);
-    m_y.setOffset(0);
     updateRange();
-    m_y.setOffset(m_y.maxOffset());  // a short container rests at the top
+    m_x.placeAtRest(0);
+    m_y.placeAtRest(m_y.maxOffset());  // the bottom, or the top of a short container
     m_notified = false;
     applyOffset();
 }
@@ -81,10 +80,6 @@ void ScrollView::updateRange() {
     float ch = m_container->getContentSize().height * m_container->getScaleY();
     m_x.setRange(std::min(0.0f, view.width - cw), 0.0f);
     m_y.setRange(view.height - ch, std::max(0.0f, view.height - ch));
-    if (!m_dragging && !m_animating) {
-        m_x.setOffset(m_x.offset());
-        m_y.setOffset(m_y.offset());
-    }
     applyOffset();
 }
 
@@ -112,8 +107,11 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float seconds) {
         return;
     }
     m_animFrom = getContentOffset();
-    m_animTo = {std::clamp(offset.x, m_x.minOffset(), m_x.maxOffset()),
-                std::clamp(offset.y, m_y.minOffset(), m_y.maxOffset())};
+    m_animTo = offset;
+    if (!isBounceable()) {
+        m_animTo = {std::clamp(offset.x, m_x.minOffset(), m_x.maxOffset()),
+                    std::clamp(offset.y, m_y.minOffset(), m_y.maxOffset())};
+    }
     m_animTime = 0;
     m_animDuration = seconds;
     m_animating = true;
@@ -155,7 +153,11 @@ void ScrollView::update(float dt) {
         float eased = 1 - (1 - t) * (1 - t);  // eases out
         m_x.setOffsetUnclamped(m_animFrom.x + (m_animTo.x - m_animFrom.x) * eased);
         m_y.setOffsetUnclamped(m_animFrom.y + (m_animTo.y - m_animFrom.y) * eased);
-        if (t >= 1) m_animating = false;
+        if (t >= 1) {
+            m_animating = false;
+            m_x.setOffset(m_animTo.x);
+            m_y.setOffset(m_animTo.y);
+        }
     } else if (m_dragging) {
         m_x.trackDrag(dt);
         m_y.trackDrag(dt);

@@ -25,8 +25,9 @@ public:
 //   view expect; seen as a plain Node (layout helpers, bounding boxes, hit tests) the node's size
 //   is the view size, so it is placed by what shows.
 // - The content offset is the container's position inside the view: (0, 0) puts the container's
-//   bottom-left at the view's bottom-left. At rest it stays within the range where the container
-//   covers the view; a container smaller than the view rests at the view's top-left.
+//   bottom-left at the view's bottom-left. After a drag it comes to rest within the range where
+//   the container covers the view; a container smaller than the view rests at the view's
+//   top-left.
 // - Touches start a drag only inside the view and while touch is enabled; the view claims and
 //   swallows them. Drawing is clipped to the view with the renderer's scissor.
 class ScrollView : public Layer {
@@ -55,9 +56,11 @@ public:
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touchEnabled; }
 
-    // Places the container at once (clamped into range), or moves it there in 0.15 s.
+    // Places the container at once, or moves it there in 0.15 s. Bouncing, the offset is kept as
+    // given even beyond the range (a jump to the last cell shows it at the start of the view)
+    // until the finger next moves the content; not bouncing, it is clamped into range.
     void setContentOffset(const Vec2& offset, bool animated = false);
-    // Moves the container to `offset` (clamped) over `seconds`.
+    // Moves the container to `offset` over `seconds` (clamped the same way).
     void setContentOffsetInDuration(const Vec2& offset, float seconds);
     Vec2 getContentOffset() const;
     Vec2 minContainerOffset() const { return {m_x.minOffset(), m_y.minOffset()}; }

@@ -126,7 +126,7 @@ void TableView::reloadData() {
     Size view = getViewSize();
     // Back to the start: the first cell at the left, or the top row at the top.
     bool horizontal = getDirection() == Direction::Horizontal;
-    Vec2 start = horizontal ? Vec2(0, getContentOffset().y) : Vec2(0, view.height - getContainerSize().height);
+    Vec2 start = horizontal ? Vec2(0, maxContainerOffset().y) : Vec2(0, view.height - getContainerSize().height);
     if (!horizontal && m_fillOrder == VerticalFillOrder::BottomUp) start.y = 0;
     m_reloading = false;
     setContentOffset(start);

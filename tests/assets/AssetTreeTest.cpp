@@ -18,11 +18,13 @@ struct Reference {
     std::string problem;                 // non-empty: the literal cannot be checked
 };
 
-// Formatted paths and concatenation prefixes, with the values the code fills in.
+// Formatted paths and concatenation prefixes, with the values the code fills in; some expand
+// to armature names rather than files.
 struct Expansion {
     const char* literal;
-    const char* pattern;  // printf pattern of one file; %d takes the number
+    const char* pattern;  // printf pattern of one file or armature; %d takes the number
     int first, last;
+    bool armature = false;
 };
 const Expansion kExpansions[] = {
     {"Images/tutorials/tutorials-%d.jpg", "Images/tutorials/tutorials-%d.jpg", 1, 9},
@@ -32,7 +34,19 @@ const Expansion kExpansions[] = {
     {"Images/uibg/bg_%d.jpg", "Images/uibg/bg_%d.jpg", 1, 24},
     {"Images/uibg/star_", "Images/uibg/star_%d.png", 1, 3},
     {"Images/uibg/star_%d.png", "Images/uibg/star_%d.png", 1, 3},
+    {"Images/grid/border_", "Images/grid/border_%d.png", 1, 17},
+    {"Images/grid/border_%d.png", "Images/grid/border_%d.png", 1, 17},
+    {"Images/highscore/top", "Images/highscore/top%d.png", 0, 3},
+    {"Images/highscore/top%d.png", "Images/highscore/top%d.png", 0, 3},
+    {"Images/highscore/point", "Images/highscore/point%d.png", 1, 3},
+    {"Images/highscore/point%d.png", "Images/highscore/point%d.png", 1, 3},
+    {"Images/dialog/frame", "Images/dialog/frame%d.png", 1, 2},
+    {"Images/dialog/frame%d.png", "Images/dialog/frame%d.png", 1, 2},
     {"music/%02d.mp3", "music/%02d.mp3", 2, 11},
+    {"music/18-star", "music/18-star%d.mp3", 1, 3},
+    {"music/18-star%d.mp3", "music/18-star%d.mp3", 1, 3},
+    {"Export/", "Export/%d", 1, 11, true},
+    {"Export/%d", "Export/%d", 1, 11, true},
 };
 
 bool hasExtension(const std::string& s) {
@@ -48,7 +62,7 @@ Reference resolve(const std::string& literal, const std::map<std::string, Armatu
             for (int n = e.first; n <= e.last; ++n) {
                 char path[128];
                 std::snprintf(path, sizeof path, e.pattern, n);
-                r.files.push_back(path);
+                (e.armature ? r.armatures : r.files).push_back(path);
             }
             return r;
         }
@@ -60,7 +74,7 @@ Reference resolve(const std::string& literal, const std::map<std::string, Armatu
         r.problem = "formatted path without an entry in the expansion table";
         return r;
     }
-    if (literal.back() == '/') return r;  // a folder prefix
+    if (literal.back() == '/') return r;  // a folder prefix ("Export/" itself is expanded above)
     if (hasExtension(literal)) {
         r.files.push_back(literal);
         return r;
@@ -129,6 +143,7 @@ TEST(AssetReferences, ScannerExpandsFormatsAndFlagsUnknownOnes) {
     EXPECT_FALSE(resolve(literals[3], none).problem.empty());
     EXPECT_TRUE(resolve(literals[4], none).files.empty());
     EXPECT_TRUE(resolve("export/unknown", none).problem.size() > 0);
+    EXPECT_EQ(resolve("Export/%d", none).armatures.size(), 11u);
 }
 
 TEST(AssetTree, EveryAssetTheCodeNamesExists) {

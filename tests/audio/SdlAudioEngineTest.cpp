@@ -114,5 +114,19 @@ TEST_F(SdlAudio, MissingOrDamagedFilesPlayNothing) {
     EXPECT_EQ(m_audio->playEffect(path("tone.mp3"), false, -1.0f), kInvalidAudioId);
 }
 
+TEST_F(SdlAudio, DecodesEveryGeneratedSound) {
+    fs::path music = fs::path(GLIM_RESOURCE_DIR) / "music";
+    if (!fs::exists(music)) GTEST_SKIP() << "no generated sounds in " << music;
+    int sounds = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(music)) {
+        if (entry.path().extension() != ".mp3") continue;
+        ++sounds;
+        std::string p = entry.path().string();
+        bool isMusic = p.find("mossrunbackmusic") != std::string::npos;
+        EXPECT_TRUE(isMusic ? m_audio->preloadBackgroundMusic(p) : m_audio->preloadEffect(p)) << p;
+    }
+    EXPECT_GE(sounds, 38);  // 32 effects and 6 tracks
+}
+
 }  // namespace
 }  // namespace gx

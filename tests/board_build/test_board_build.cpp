@@ -5,6 +5,7 @@
 #include "BoardFixture.h"
 #include "board/GlimTopLayer.h"
 #include "engine/scene/Layer.h"
+#include "progress/MapControl.h"
 
 namespace {
 
@@ -202,6 +203,52 @@ TEST_F(BoardTest, TruncatedGridBuildsMissingCellsAsOutside) {
     // The file's bottom row is the board's row 0.
     EXPECT_EQ(board->dotAt(0, 0)->kind, 0);
     EXPECT_EQ(board->dotAt(1, 1)->kind, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardTest, IceTakesThePictureOfThePieceUnderIt) {
+    IceGridSprite* ice = IceGridSprite::createSprite(2, 3, 0);
+    EXPECT_EQ(ice->getPicture(), "Images/gameball/ice.png");
+    EXPECT_EQ(ice->getRow(), 2);
+    EXPECT_EQ(ice->getCol(), 3);
+    const std::pair<int, const char*> cases[] = {
+        {7, "Images/grid/blue.png"},    {0, "Images/grid/blue.png"},  // colour 0 keeps the picture
+        {16, "Images/grid/anchor.png"}, {17, "Images/grid/anchor.png"},
+        {19, "Images/grid/pink2.png"},  {50, "Images/grid/pink2.png"},
+        {10, "Images/grid/bluepurple.png"},
+    };
+    for (auto [colour, picture] : cases) {
+        ice->setIceType(colour);
+        EXPECT_EQ(ice->getPicture(), picture) << colour;
+    }
+}
+
+TEST_F(BoardTest, StoredTintsFollowTheColourTable) {
+    GlimSprite* piece = GlimSprite::createSprite(0, 0, 101);
+    const std::pair<int, gx::Color3B> cases[] = {
+        {1, {252, 236, 233}}, {4, {253, 139, 33}}, {8, {133, 196, 216}}, {10, {173, 125, 250}},
+        {16, {0, 0, 0}},      {19, {0, 0, 0}},     {0, {0, 0, 0}},       {11, {0, 0, 0}},
+    };
+    for (auto [colour, tint] : cases) {
+        piece->setColor(colour);
+        EXPECT_EQ(piece->getColor(), tint) << colour;
+    }
+    // The stored tint leaves the picture's own colours alone.
+    EXPECT_EQ(static_cast<const gx::Node*>(piece)->getColor(), gx::Color3B::white());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardTest, BuildingABoardEmptiesTheOpenDialogList) {
+    gx::Layer* dialog = gx::Layer::create();
+    MapControl::getInstance()->getDialogStack().push(dialog);
+    build(level(1, 1, {101}));
+    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(NotificationCenter, DeliversToObserversOfTheNameInOrderWithTheObject) {
     int a = 0, b = 0, payload = 42;
     std::vector<std::string> calls;
     nc.addObserver(
-        &a, [&](void* o) { calls.push_back("a" + std::to_string(*static_cast<int*>(o))); },
+        &a, [&](void* o) { calls.push_back(std::string("a").append(std::to_string(*static_cast<int*>(o)))); },
         "onUserDataDownload");
     nc.addObserver(
         &b, [&](void*) { calls.push_back("b"); }, "onUserDataDownload");

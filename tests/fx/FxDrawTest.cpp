@@ -10,6 +10,7 @@
 #include "FxFixture.h"
 #include "engine/fx/Armature.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/GLRenderTarget.h"
@@ -148,6 +149,50 @@ TEST_F(FxDrawTest, ScrollClipSnowAndArmatureLandWhereTheyShould) {
         }
     }
     EXPECT_GT(flakes, 20);
+}
+
+TEST_F(FxDrawTest, GeneratedEffectsShowUp) {
+    if (!std::filesystem::exists(std::string(GLIM_RESOURCE_DIR) + "/Effects")) GTEST_SKIP() << "no assets";
+    FileUtils::getInstance().addSearchPath(GLIM_RESOURCE_DIR);
+    Scene* scene = Scene::create();
+    Director::getInstance().runWithScene(scene);
+    auto& manager = ArmatureDataManager::getInstance();
+    ASSERT_TRUE(manager.addArmatureFileInfo("Effects/loading_output/loading_20141023"));
+    ASSERT_TRUE(manager.addArmatureFileInfo("Effects/xingxing2"));
+
+    Armature* loading = Armature::create("loading");
+    loading->setPosition(110, 200);
+    loading->getAnimation()->play("play", 1);
+    scene->addChild(loading, 2);
+    Armature* star = Armature::create("xingxing");
+    star->setPosition(240, 200);
+    star->getAnimation()->play("play");
+    scene->addChild(star, 2);
+    ParticleSystem* burst = ParticleSystem::create("Effects/particle.plist");
+    burst->setPosition(160, 80);
+    scene->addChild(burst, 3);
+    ParticleSnow* snow = ParticleSnow::create();
+    snow->setTexture("Effects/halo.png");
+    snow->setSpeed(20);
+    snow->setScale(3);
+    snow->setPositionType(ParticleSystem::PositionType::Relative);
+    snow->setPosition(160, 320);
+    scene->addChild(snow, 10);
+    m_clock.advance(0.3);
+    drawFrame();
+    FileUtils::getInstance().clearSearchPaths();
+
+    auto lit = [&](int cx, int cy, int r) {
+        int n = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                Color4B p = pixel(x, y);
+                if (p.r + p.g + p.b > 120) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(lit(110, 200, 30), 50);  // the loading ring
+    EXPECT_GT(lit(240, 200, 30), 50);  // the star
 }
 
 }  // namespace

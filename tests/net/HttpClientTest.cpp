@@ -159,6 +159,21 @@ TEST_F(Loopback, FailuresAreReportedNotThrown) {
     close(refusing);
 }
 
+TEST_F(Loopback, FailureLogLinesNameTheRequestButNotItsCredentials) {
+    HttpClient client;
+    setLogEnabled(true);
+    ::testing::internal::CaptureStderr();
+    std::optional<HttpResponse> got;
+    client.send(get("http://player:secret@127.0.0.1:" + std::to_string(m_port) + "/fail?x=1", "scores"),
+                [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(pollUntil(client, [&] { return got.has_value(); }));
+    std::string logged = ::testing::internal::GetCapturedStderr();
+    setLogEnabled(false);
+    EXPECT_NE(logged.find("[scores] GET http://***@127.0.0.1:"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("/fail?x=1 failed: HTTP status 500"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
+}
+
 TEST_F(Loopback, SameSchemeRedirectsAreFollowed) {
     HttpClient client;
     std::optional<HttpResponse> got;

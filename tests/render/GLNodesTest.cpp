@@ -248,6 +248,37 @@ TEST_F(GLNodesTest, LabelsAndShapesDrawInsideTheirBoxes) {
     EXPECT_TRUE(colorNear(pixel(61, 8), kRed));  // round end past the segment's end point
 }
 
+TEST_F(GLNodesTest, FramesAndGlyphsShowTheirOwnPartOfThePicture) {
+    // Cells of 4 × 4 in 3 columns and 2 rows, row 0 at the top: glyphs '0'..'5'.
+    const Rgba cells[6] = {kRed, kGreen, kBlue, kWhite, {255, 255, 0, 255}, {0, 255, 255, 255}};
+    Image atlas = solidImage(12, 8, kBlack);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            for (int i = 0; i < 4; ++i) atlas.at(x, y)[i] = static_cast<uint8_t>(cells[y / 4 * 3 + x / 4][i]);
+    std::string file = addPicture("digits.png", atlas);
+
+    Node* scene = root();
+    LabelAtlas* label = LabelAtlas::create("5130", file, 4, 4, '0');
+    label->setScale(2);
+    label->setPosition(0, 0);
+    scene->addChild(label);
+    // Frame (4, 4, 8, 4) of the same picture: the glyphs '4' and '5'.
+    Sprite* frame = Sprite::create(file, Rect(4, 4, 8, 4));
+    frame->setAnchorPoint(Vec2(0, 0));
+    frame->setScale(2);
+    frame->setPosition(0, 40);
+    scene->addChild(frame);
+    drawFrame(scene);
+    int x = 4;
+    for (int glyph : {5, 1, 3, 0}) {
+        EXPECT_TRUE(colorNear(pixel(x, 4), cells[glyph])) << glyph;
+        x += 8;
+    }
+    EXPECT_TRUE(colorNear(pixel(4, 44), cells[4]));
+    EXPECT_TRUE(colorNear(pixel(12, 44), cells[5]));
+    EXPECT_TRUE(colorNear(pixel(20, 44), kBlack));
+}
+
 TEST_F(GLNodesTest, InterleavedSpritesOfUpToEightPicturesShareOneDrawCall) {
     std::vector<std::string> files;
     for (int i = 0; i < 9; ++i) {
@@ -264,6 +295,24 @@ TEST_F(GLNodesTest, InterleavedSpritesOfUpToEightPicturesShareOneDrawCall) {
         {"a ninth picture opens a second call", {0, 1, 2, 3, 4, 5, 6, 7, 8, 0}, -1, 2},
         {"another program splits the run", {0, 1, 0, 1}, 2, 3},
     };
+    // Labels and shapes blend like pictures, so they join the sprites' batch.
+    {
+        Node* scene = root();
+        for (int i = 0; i < 3; ++i) {
+            Sprite* s = Sprite::create(files[i]);
+            s->setPosition(10.0f + 10 * i, 10);
+            scene->addChild(s);
+            Label* l = Label::createWithTTF("x", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", 10);
+            l->setPosition(10.0f + 10 * i, 30);
+            scene->addChild(l);
+            DrawNode* d = DrawNode::create();
+            d->drawSolidRect(Vec2(10.0f * i, 50), Vec2(10.0f * i + 5, 55), Color4F(1, 0, 0, 0.5f));
+            scene->addChild(d);
+        }
+        drawFrame(scene);
+        EXPECT_EQ(m_renderer->getLastFrameDrawCalls(), 1);
+        EXPECT_TRUE(colorNear(pixel(2, 52), {128, 0, 0, 255}, 3));  // half-transparent red over black
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Node* scene = root();

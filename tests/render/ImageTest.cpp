@@ -1,4 +1,5 @@
-// Picture decoding and PNG writing, including damaged input.
+// Picture decoding and PNG writing: round trips of PNG and JPEG, and damaged or foreign input
+// (cut files, other formats) giving nothing instead of a crash.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -42,9 +43,28 @@ TEST(ImageTest, DamagedDataGivesNothing) {
         std::vector<uint8_t>(png.begin(), png.begin() + 40),  // header but cut pixels
         {0xFF, 0xD8, 0xFF, 0xC0, 0x00},                       // JPEG cut inside a frame header
     };
+    // Formats other than PNG and JPEG are refused even where SDL_image could read them.
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+    bad.emplace_back(svg.begin(), svg.end());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    const std::string bmpPath = makeTempFolder() + "p.bmp";
+    ASSERT_EQ(SDL_SaveBMP(s, bmpPath.c_str()), 0);
+    SDL_FreeSurface(s);
+    bad.push_back(FileUtils::getInstance().getDataFromFile(bmpPath));
+    ASSERT_FALSE(bad.back().empty());
     for (const auto& data : bad) {
         EXPECT_TRUE(decodeImage(data).empty());
     }
+}
+
+TEST(ImageTest, PngWritesToAFile) {
+    const std::string path = makeTempFolder() + "shot.png";
+    ASSERT_TRUE(writePng(solidImage(3, 2, {10, 20, 30, 255}), path));
+    Image back = decodeImage(FileUtils::getInstance().getDataFromFile(path));
+    ASSERT_EQ(back.width, 3);
+    EXPECT_EQ(back.at(2, 1)[2], 30);
+    EXPECT_FALSE(writePng(solidImage(3, 2, {0, 0, 0, 255}), "/nonexistent-folder/x.png"));
+    EXPECT_FALSE(writePng(Image{}, path));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/nodes/Nodes.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LabelAtlas.h"
 #include "engine/nodes/NineSlice.h"
@@ -134,6 +135,9 @@ TEST_F(HeadlessNodesTest, LabelSizesFollowTheirText) {
 
     Label* boxed = Label::createWithTTF("x", kFont, 20, Size(200, 0), TextHAlignment::Center);
     EXPECT_EQ(boxed->getContentSize().width, 200);
+    boxed->setDimensions(0, 90);
+    EXPECT_LT(boxed->getContentSize().width, 50);
+    EXPECT_EQ(boxed->getContentSize().height, 90);
 }
 
 TEST_F(HeadlessNodesTest, CharacterMapLabelSizes) {

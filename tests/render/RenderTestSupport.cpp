@@ -1,4 +1,5 @@
-// Shared fixture for GL drawing tests (hidden window, offscreen target, Director wiring).
+// Shared fixture for GL drawing tests: a hidden window, an offscreen target, the Director wired
+// to the GL renderer, and pixel read-back in design coordinates.
 #include "tests/render/RenderTestSupport.h"
 
 #include <cstdlib>

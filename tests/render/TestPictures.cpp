@@ -1,4 +1,5 @@
-// Test pictures made in code and temporary folders for test files.
+// Test pictures made in code (solid or four-coloured quadrants) and temporary folders for the
+// files tests write.
 #include "tests/render/TestPictures.h"
 
 #include <filesystem>

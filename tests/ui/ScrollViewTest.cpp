@@ -88,8 +88,23 @@ TEST_F(ScrollViewTest, BouncesBackOrClampsAtTheEnds) {
     EXPECT_FLOAT_EQ(v->getContentOffset().y, -800);
 }
 
-TEST_F(ScrollViewTest, OffsetsSetByCodeAreClampedAndMayAnimate) {
+TEST_F(ScrollViewTest, OffsetsSetByCodeStayUntilTouchedOrAreClamped) {
     ScrollView* v = makeView();
+    // Bouncing: the offset stays as given, even past the end, until a finger moves the content.
+    v->setContentOffset({0, -5000});
+    clock.advance(1);
+    EXPECT_FLOAT_EQ(v->getContentOffset().y, -5000);
+    tap({100, 100});
+    clock.advance(2);
+    EXPECT_FLOAT_EQ(v->getContentOffset().y, -800);
+
+    // Given before the container has its size, it survives the size arriving.
+    ScrollView* early = ScrollView::create({100, 200});
+    early->setContentOffset({0, -300});
+    early->setContentSize({100, 1000});
+    EXPECT_FLOAT_EQ(early->getContentOffset().y, -300);
+
+    v->setBounceable(false);
     struct Case {
         float asked, got;
     } cases[] = {{-300, -300}, {-5000, -800}, {400, 0}};
@@ -97,6 +112,10 @@ TEST_F(ScrollViewTest, OffsetsSetByCodeAreClampedAndMayAnimate) {
         v->setContentOffset({0, c.asked});
         EXPECT_FLOAT_EQ(v->getContentOffset().y, c.got) << c.asked;
     }
+}
+
+TEST_F(ScrollViewTest, AnimatedOffsetsEaseThereAndShortContainersRestAtTheTop) {
+    ScrollView* v = makeView();
     v->setContentOffset({0, -400}, true);
     EXPECT_FLOAT_EQ(v->getContentOffset().y, 0);
     clock.advance(0.05);
@@ -105,9 +124,11 @@ TEST_F(ScrollViewTest, OffsetsSetByCodeAreClampedAndMayAnimate) {
     clock.advance(0.2);
     EXPECT_FLOAT_EQ(v->getContentOffset().y, -400);
 
-    // A container shorter than the view rests with its top at the view's top.
-    v->setContentSize({100, 50});
-    EXPECT_FLOAT_EQ(v->getContentOffset().y, 150);
+    ScrollView* shortOne = ScrollView::create({100, 200});
+    shortOne->setContentSize({100, 50});
+    EXPECT_FLOAT_EQ(shortOne->getContentOffset().y, 150);
+    shortOne->setContentSize({100, 1000});  // grown: back to its bottom, as at the start
+    EXPECT_FLOAT_EQ(shortOne->getContentOffset().y, 0);
 }
 
 TEST_F(ScrollViewTest, TouchesOutsideOrWhileDisabledDoNotScroll) {

@@ -74,6 +74,9 @@ TEST_F(TableViewTest, AsksOnlyForCellsInSightAndReusesTheRest) {
     t->setContentOffset({-1800, 0});  // the last page
     EXPECT_EQ(inSight(t), (std::set<long>{15, 16, 17, 18, 19}));
     EXPECT_LE(src.created, 6);  // never more cells than fit in sight at once
+    // A jump to the last cell puts it at the left edge, past the usual end.
+    t->setContentOffset({-19 * 120, 0});
+    EXPECT_EQ(inSight(t), (std::set<long>{19}));
     EXPECT_GT(src.scrolls, 0);
 
     // Reload: back to the start, asking again for what shows there only.

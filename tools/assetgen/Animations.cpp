@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace assetgen {
 
@@ -61,7 +62,8 @@ Export loadingExport() {
         std::string frame = std::string("loading_dot_") + c.name + ".png";
         e.frames.push_back(pic(frame, 30, 30, [c](cairo_t* cr, double w, double) { glossBall(cr, w / 2, w / 2, 13, c.tint); }));
         double ang = i * 2 * M_PI / n;
-        double x = 56 * std::sin(ang), y = 56 * std::cos(ang) + 20;
+        // The screen places the armature 50 left of its centre; the ring is drawn 50 right.
+        double x = 50 + 56 * std::sin(ang), y = 56 * std::cos(ang) + 20;
         a.bones.push_back({"dot" + std::to_string(i), frame, x, y, i});
         // Each dot swells in turn, chasing round the ring.
         int peak = i * 3;
@@ -80,8 +82,8 @@ Export loadingExport() {
     e.frames.push_back(pic("loading_text.png", 200, 44, [](cairo_t* cr, double w, double h) {
         text(cr, "Loading...", 30, w / 2, h / 2, pal::white, 3, rgb255(40, 80, 150));
     }));
-    a.bones.push_back({"label", "loading_text.png", 0, -70, 20});
-    m.tracks.push_back({"label", {scaled(0, 1, 255, 0, -70), scaled(12, 1, 170, 0, -70), scaled(24, 1, 255, 0, -70)}});
+    a.bones.push_back({"label", "loading_text.png", 50, -70, 20});
+    m.tracks.push_back({"label", {scaled(0, 1, 255, 50, -70), scaled(12, 1, 170, 50, -70), scaled(24, 1, 255, 50, -70)}});
     a.movements.push_back(m);
     e.armatures.push_back(a);
     return e;
@@ -330,10 +332,16 @@ Export mapExport() {
     // 5: a flower nodding in the wind.
     addLooping(e, "Export/5", {{"flower", "map_flower.png", 0, 0, 1}}, 48,
                {{"flower", {key(0, 0, 0, -8), key(24, 0, 0, 8), key(48, 0, 0, -8)}}});
-    // 6: a blossom tree swaying and dropping a petal.
-    addLooping(e, "Export/6", {{"tree", "map_blossom_tree.png", 0, 0, 1}, {"petal", "map_petal.png", 20, 10, 2}}, 48,
-               {{"tree", {key(0, 0, 0, -2), key(24, 0, 0, 2), key(48, 0, 0, -2)}},
-                {"petal", {key(0, 20, 10, 0, 1, 1, 0), key(6, 20, 10, 0), key(40, 50, -60, 180), key(48, 55, -70, 220, 1, 1, 0)}}});
+    // 6: a row of blossom trees swaying and dropping petals; wide, since the map places it from
+    // 290 left of its edge and only its right part shows.
+    addLooping(e, "Export/6",
+               {{"tree1", "map_blossom_tree.png", -220, 0, 1}, {"tree2", "map_blossom_tree.png", -60, 10, 2},
+                {"tree3", "map_blossom_tree.png", 100, 0, 1}, {"petal", "map_petal.png", 120, 10, 3}},
+               48,
+               {{"tree1", {key(0, -220, 0, -2), key(24, -220, 0, 2), key(48, -220, 0, -2)}},
+                {"tree2", {key(0, -60, 10, 2), key(24, -60, 10, -2), key(48, -60, 10, 2)}},
+                {"tree3", {key(0, 100, 0, -2), key(24, 100, 0, 2), key(48, 100, 0, -2)}},
+                {"petal", {key(0, 120, 10, 0, 1, 1, 0), key(6, 120, 10, 0), key(40, 150, -60, 180), key(48, 155, -70, 220, 1, 1, 0)}}});
     // 7 and 9: a bird flapping its wings (9 also flies along paths on the map).
     for (const char* name : {"Export/7", "Export/9"})
         addLooping(e, name, {{"wing_back", "map_bird_wing.png", -2, 8, 0}, {"body", "map_bird_body.png", 0, 0, 1}, {"wing", "map_bird_wing.png", -4, 8, 2}}, 12,
@@ -350,9 +358,19 @@ Export mapExport() {
                {{"rainbow", {scaled(0, 1, 200), scaled(24, 1.03, 255), scaled(48, 1, 200)}},
                 {"s1", {scaled(0, 0.3, 0, -70, 40), scaled(12, 1.2, 255, -70, 40), scaled(24, 0.3, 0, -70, 40), scaled(48, 0.3, 0, -70, 40)}},
                 {"s2", {scaled(0, 0.3, 0, 60, 60), scaled(24, 0.3, 0, 60, 60), scaled(36, 1.2, 255, 60, 60), scaled(48, 0.3, 0, 60, 60)}}});
-    // 11: a hot-air balloon floating up and down.
-    addLooping(e, "Export/11", {{"balloon", "map_airballoon.png", 0, 0, 1}}, 72,
-               {{"balloon", {key(0, 0, 0, -2), key(36, 4, 16, 2), key(72, 0, 0, -2)}}});
+    // 11: a hot-air balloon floating beside a cloud; the cloud on its left keeps the balloon on
+    // the visible part of the map when it stands near the map's left edge.
+    F("map_cloud.png", 120, 60, [](cairo_t* cr, double, double) {
+        for (auto [x, y, r] : {std::tuple{30.0, 38.0, 20.0}, {58.0, 28.0, 26.0}, {88.0, 38.0, 20.0}, {60.0, 42.0, 18.0}}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        }
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+        cairo_fill(cr);
+    });
+    addLooping(e, "Export/11", {{"cloud", "map_cloud.png", -60, -20, 0}, {"balloon", "map_airballoon.png", 60, 0, 1}}, 72,
+               {{"cloud", {key(0, -60, -20), key(36, -50, -20), key(72, -60, -20)}},
+                {"balloon", {key(0, 60, 0, -2), key(36, 64, 16, 2), key(72, 60, 0, -2)}}});
     return e;
 }
 
@@ -533,28 +551,24 @@ Export hammerExport() {
 
 Export scissorExport() {
     Export e{"Effects/scissor_output/scissor", {}, {}};
-    e.frames.push_back(pic("scissor_blade.png", 40, 110, [](cairo_t* cr, double, double) {
-        cairo_move_to(cr, 15, 62);
-        cairo_curve_to(cr, 13, 36, 17, 16, 20, 4);
-        cairo_curve_to(cr, 25, 16, 27, 36, 25, 62);
-        cairo_close_path(cr);
-        verticalGradient(cr, 4, rgb255(245, 248, 255), 62, rgb255(170, 182, 205));
-        cairo_fill_preserve(cr);
-        setColor(cr, rgb255(100, 112, 140));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        cairo_arc(cr, 20, 84, 14, 0, 2 * M_PI);
-        setColor(cr, rgb255(250, 120, 140));
-        cairo_set_line_width(cr, 8);
-        cairo_stroke(cr);
-    }));
-    // The blades point along +x (the way the scissors travel), opening and closing.
+    // Open and shut scissors pointing along +x, the way they travel along the row.
+    for (bool open : {true, false})
+        e.frames.push_back(pic(open ? "scissor_open.png" : "scissor_shut.png", 110, 110, [open](cairo_t* cr, double, double) {
+            cairo_translate(cr, 55, 55);
+            cairo_rotate(cr, M_PI / 2);
+            drawScissors(cr, 0, 0, 104, open ? 0.42 : 0.06);
+        }));
     Movement m;
     m.frames = 12;
     m.loop = true;
-    m.tracks = {{"upper", {key(0, 0, 0, 70), key(6, 0, 0, 90), key(12, 0, 0, 70)}},
-                {"lower", {key(0, 0, 0, 110), key(6, 0, 0, 90), key(12, 0, 0, 110)}}};
-    e.armatures.push_back({"jiandao", {{"lower", "scissor_blade.png", 0, 0, 0}, {"upper", "scissor_blade.png", 0, 0, 1}}, {m}});
+    Key shut = key(6);
+    shut.frameName = "scissor_shut.png";
+    Key reopen = key(12);
+    reopen.frameName = "scissor_open.png";
+    Key start = key(0);
+    start.frameName = "scissor_open.png";
+    m.tracks = {{"scissors", {start, shut, reopen}}};
+    e.armatures.push_back({"jiandao", {{"scissors", "scissor_open.png", 0, 0, 0}}, {m}});
     return e;
 }
 

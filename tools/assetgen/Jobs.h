@@ -50,7 +50,7 @@ void drawLeaf(cairo_t* cr, double cx, double cy, double size);
 void drawStarIcon(cairo_t* cr, double cx, double cy, double r, bool filled);
 void drawAnchor(cairo_t* cr, double cx, double cy, double s, Rgb body);
 void drawHammer(cairo_t* cr, double cx, double cy, double s);
-void drawScissors(cairo_t* cr, double cx, double cy, double s);
+void drawScissors(cairo_t* cr, double cx, double cy, double s, double opening = 0.38);
 void drawWand(cairo_t* cr, double cx, double cy, double s);
 void drawBomb(cairo_t* cr, double cx, double cy, double r);
 void drawPoison(cairo_t* cr, double cx, double cy, double r);

@@ -17,6 +17,16 @@ Output::Output(std::string root, bool keepThumbs) : root_(std::move(root)), keep
 
 Output::~Output() {
     for (auto& t : thumbs_) cairo_surface_destroy(t.image);
+    for (auto& f : full_) cairo_surface_destroy(f.second);
+}
+
+void Output::keepFull(std::vector<std::string> paths) { keep_ = std::move(paths); }
+
+cairo_surface_t* Output::full(const std::string& rel) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& f : full_)
+        if (f.first == rel) return f.second;
+    return nullptr;
 }
 
 std::string Output::prepare(const std::string& rel) {
@@ -108,6 +118,15 @@ void Output::file(const std::string& rel, const std::string& data) {
 
 void Output::thumb(const std::string& label, cairo_surface_t* s, int w, int h) {
     if (!keepThumbs_) return;
+    if (std::find(keep_.begin(), keep_.end(), label) != keep_.end()) {
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* c = cairo_create(copy);
+        cairo_set_source_surface(c, s, 0, 0);
+        cairo_paint(c);
+        cairo_destroy(c);
+        std::lock_guard<std::mutex> lock(mutex_);
+        full_.push_back({label, copy});
+    }
     double k = std::min(1.0, std::min(double(kThumb) / w, double(kThumb) / h));
     int tw = std::max(1, int(w * k)), th = std::max(1, int(h * k));
     cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);

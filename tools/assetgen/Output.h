@@ -28,6 +28,9 @@ public:
     void jpg(const std::string& rel, const Pic& pic, int quality = 90);
     void file(const std::string& rel, const std::string& data);
     void thumb(const std::string& label, cairo_surface_t* s, int w, int h);
+    // Keeps a full-size copy of these pictures for the contact sheet's previews.
+    void keepFull(std::vector<std::string> paths);
+    cairo_surface_t* full(const std::string& rel) const;  // owned by the output; null if not kept
 
     const std::string& root() const { return root_; }
     bool failed() const { return failed_; }
@@ -45,6 +48,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> written_;
     std::vector<Thumb> thumbs_;
+    std::vector<std::string> keep_;
+    std::vector<std::pair<std::string, cairo_surface_t*>> full_;
     bool failed_ = false;
 };
 

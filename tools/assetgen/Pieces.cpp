@@ -123,12 +123,11 @@ void frame(Output& out, int n, Sides s) {
 void innerCorner(Output& out) {
     Pic p(kFrame, kFrame);
     cairo_t* cr = p.cr();
-    const double rim = 3.2, f = 5;
+    // The rims of the two hole neighbours run along the edges of the solid diagonal cell and
+    // meet at this corner; a quarter disc of the rim's width rounds that outer corner.
+    const double rim = 3.2;
     cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, rim + f, 0);
-    cairo_line_to(cr, rim + f, rim);
-    cairo_arc_negative(cr, rim + f, rim + f, f, 1.5 * M_PI, M_PI);
-    cairo_line_to(cr, 0, rim + f);
+    cairo_arc(cr, 0, 0, rim, 0, M_PI / 2);
     cairo_close_path(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
     cairo_fill(cr);

@@ -187,7 +187,7 @@ World worldAt(double mapY) {
 // Ground colour blended smoothly across world borders so tiles join without seams.
 Rgb groundAt(double mapY) {
     const double borders[4] = {1990, 3976, 6700, 9050};
-    const Rgb grounds[5] = {rgb255(130, 205, 240), rgb255(172, 222, 128), rgb255(200, 228, 150),
+    const Rgb grounds[5] = {rgb255(130, 205, 240), rgb255(172, 222, 128), rgb255(248, 200, 210),
                             rgb255(246, 206, 140), rgb255(214, 196, 246)};
     int w = worldAt(mapY);
     Rgb c = grounds[w];

@@ -131,14 +131,14 @@ void drawHammer(cairo_t* cr, double cx, double cy, double s) {
     cairo_restore(cr);
 }
 
-void drawScissors(cairo_t* cr, double cx, double cy, double s) {
+void drawScissors(cairo_t* cr, double cx, double cy, double s, double opening) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, s / 100.0, s / 100.0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (int side : {-1, 1}) {
         cairo_save(cr);
-        cairo_rotate(cr, side * 0.38);
+        cairo_rotate(cr, side * opening);
         // Blade.
         cairo_move_to(cr, -5, 6);
         cairo_curve_to(cr, -7, -20, -3, -38, 0, -46);

@@ -5,8 +5,12 @@
 #include "Output.h"
 
 #include <string>
+#include <vector>
 
 namespace assetgen {
+
+// The pictures the sheet's previews draw at full size (nine-slices, a board, the map's foot).
+std::vector<std::string> sheetPreviewSources();
 
 bool writeSheet(const Output& out, const std::string& path);
 

@@ -283,8 +283,9 @@ void topJobs(std::vector<Job>& jobs) {
         headBar(out, "Images/gametop/top-frame.png", 614, 170);
         headBar(out, "Images/gametop/top-frame2.png", 614, 112);
         {
-            Pic p(96, 96);
-            buttonFace(p.cr(), 2, 2, 92, 92, 24, rgb255(255, 160, 70));
+            // Wide enough for the handbook's "Home" at size 30 (about 90 points).
+            Pic p(104, 96);
+            buttonFace(p.cr(), 2, 2, 100, 92, 24, rgb255(255, 160, 70));
             out.png("Images/gametop/menu-btn.png", p);
         }
         {
@@ -439,24 +440,26 @@ void mapUiJobs(std::vector<Job>& jobs) {
             out.png("Images/uibg/star_" + std::to_string(n) + ".png", p);
         }
         {
-            // The portrait marker: a pin whose round head holds a portrait.
+            // The portrait marker: a pin whose square head frames a portrait 62 wide, drawn behind
+            // it 12 above the marker's centre; the window is see-through.
             Pic p(74, 96);
             cairo_t* cr = p.cr();
             cairo_move_to(cr, 37, 94);
-            cairo_line_to(cr, 14, 62);
-            cairo_line_to(cr, 60, 62);
+            cairo_line_to(cr, 20, 66);
+            cairo_line_to(cr, 54, 66);
             cairo_close_path(cr);
-            setColor(cr, rgb255(250, 110, 130));
+            setColor(cr, rgb255(235, 80, 110));
             cairo_fill(cr);
-            cairo_arc(cr, 37, 40, 35, 0, 2 * M_PI);
-            verticalGradient(cr, 5, rgb255(255, 150, 160), 75, rgb255(235, 80, 110));
-            cairo_fill_preserve(cr);
+            roundRect(cr, 2, 1, 70, 70, 13);
+            roundRect(cr, 10, 9, 54, 54, 9);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            verticalGradient(cr, 1, rgb255(255, 150, 160), 71, rgb255(235, 80, 110));
+            cairo_fill(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            roundRect(cr, 2, 1, 70, 70, 13);
             setColor(cr, pal::white);
-            cairo_set_line_width(cr, 3);
+            cairo_set_line_width(cr, 2.5);
             cairo_stroke(cr);
-            cairo_arc(cr, 37, 40, 29, 0, 2 * M_PI);
-            setColor(cr, pal::white);
-            cairo_fill(cr);
             out.png("Images/uibg/zuobiao.png", p);
         }
     });
@@ -600,7 +603,7 @@ void socialJobs(std::vector<Job>& jobs) {
             Pic p(80, 80);
             cairo_t* cr = p.cr();
             roundRect(cr, 4, 4, 72, 72, 14);
-            cairo_rectangle(cr, 76 - 67, 9, 62, 62);
+            roundRect(cr, 11, 11, 58, 58, 6);  // the portrait (62 wide, behind) shows through
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
             verticalGradient(cr, 4, rgb255(255, 220, 110), 76, rgb255(240, 160, 40));
             cairo_fill(cr);

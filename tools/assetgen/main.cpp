@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     {
         assetgen::Output out(o.out, !o.sheet.empty());
+        if (!o.sheet.empty()) out.keepFull(assetgen::sheetPreviewSources());
         std::vector<assetgen::Job> jobs;
         assetgen::soundJobs(jobs);  // the slowest first
         assetgen::sceneJobs(jobs);

@@ -61,13 +61,13 @@ SdlAudioEngine::Music* SdlAudioEngine::loadMusic(const std::string& path) {
     Music music;
     music.data = FileUtils::getInstance().getDataFromFile(path);
     if (music.data.empty()) {
-        log("audio: music file %s is missing or empty", path.c_str());
+        if (firstFailure(path)) log("audio: music file %s is missing or empty", path.c_str());
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(music.data.data(), static_cast<int>(music.data.size()));
     music.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music.music) {
-        log("audio: cannot decode music %s: %s", path.c_str(), Mix_GetError());
+        if (firstFailure(path)) log("audio: cannot decode music %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
     // The map node keeps the vector's buffer where the mixer already points.
@@ -117,14 +117,14 @@ Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& path) {
     if (it != m_effects.end()) return it->second;
     std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path);
     if (data.empty()) {
-        log("audio: effect file %s is missing or empty", path.c_str());
+        if (firstFailure(path)) log("audio: effect file %s is missing or empty", path.c_str());
         return nullptr;
     }
     // Effects are decoded completely, so the file's bytes can go right after.
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        log("audio: cannot decode effect %s: %s", path.c_str(), Mix_GetError());
+        if (firstFailure(path)) log("audio: cannot decode effect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
     m_effects[path] = chunk;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,13 @@ private:
     void releaseChannel(int channel);
     void applyChannelVolume(int channel);
     int channelOf(AudioId id) const;
+    // True the first time a path fails, so a missing click sound does not log on every tap.
+    bool firstFailure(const std::string& path) { return m_failed.insert(path).second; }
 
     std::map<std::string, Music> m_music;
     std::string m_currentMusic;
     std::map<std::string, Mix_Chunk*> m_effects;
+    std::set<std::string> m_failed;
     std::array<Channel, kChannels> m_channels{};
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;

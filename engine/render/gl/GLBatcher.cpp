@@ -1,5 +1,6 @@
 // Batching for the GL backend: vertices gathered on the CPU and submitted with one glDrawElements
-// per state run; plain-colour shapes use a 1×1 white texture so they batch with sprites.
+// per run of equal program, blend and clip holding at most the program's texture slots; plain-colour
+// shapes use a 1×1 white texture so they batch with sprites.
 #include "engine/render/gl/GLBatcher.h"
 
 #include <algorithm>

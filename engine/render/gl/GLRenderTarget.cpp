@@ -1,4 +1,5 @@
-// Offscreen framebuffer with one RGBA colour texture.
+// Offscreen framebuffer with one RGBA colour texture, checked for completeness when made.
+// Tests and benchmarks draw into it so the window system never decides what is visible.
 #include "engine/render/gl/GLRenderTarget.h"
 
 #include "engine/base/Log.h"

@@ -1,4 +1,5 @@
-// OpenGL backend: texture and program creation and the frame's batching through GLBatcher.
+// OpenGL backend: texture creation (files decoded and premultiplied, pixels as given), programs
+// from sources, and the frame's batching, clipping and read-back through GLBatcher.
 #include "engine/render/gl/GLRenderer.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// Texture uploads for the GL backend.
+// Texture uploads for the GL backend: linear filtering, clamped edges, tightly packed rows.
+// No mipmaps, so pictures of any size work on GLES2 too.
 #include "engine/render/gl/GLTexture.h"
 
 namespace gx::gl {

@@ -1,4 +1,5 @@
-// SDL window and GL context creation; a compatibility 2.1 context keeps the shaders GLES2-like.
+// SDL window and GL context creation; a compatibility 2.1 context keeps the shaders GLES2-like
+// (no vertex array objects needed, GLSL without a version line).
 #include "engine/render/gl/GLWindow.h"
 
 #include "engine/base/Log.h"
