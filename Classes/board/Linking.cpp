@@ -1,6 +1,7 @@
 // Linking and loops: the board's touch handlers, which pieces may join a link, backtracking,
 // closing a loop and the bombs it encloses, the link ripples and halos, and the link drawing.
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/GlimPlayingScene2.h"
 #include "board/PloygonEdge.h"

@@ -8,6 +8,7 @@
 #include "LevelSource.h"
 #include "StageWriter.h"
 #include "board/GlimPlayingScene2.h"
+#include "board/PieceArt.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
@@ -20,6 +21,7 @@ class BoardMoves : public ::testing::Test {
 protected:
     void open(const std::string& levelText) {
         gx::setLogEnabled(false);
+        game.reset();  // one game at a time: the old one tears the engine down when it goes
         game = std::make_unique<scenario::HeadlessGame>();
         game->seed(1);
         levelc::ParseResult parsed = levelc::parseLevel(levelText);
@@ -236,5 +238,78 @@ end
     for (int i = 0; i < board->columns * board->rows; ++i) {
         EXPECT_EQ(board->dots[i]->row * board->columns + board->dots[i]->col, i) << "cells and places agree";
         EXPECT_TRUE(board->dots[i]->getPosition().equals(board->cellPosition(board->dots[i]->row, board->dots[i]->col)));
+    }
+}
+
+TEST_F(BoardMoves, HalosRipplesAndIcePicturesFollowThePieces) {
+    open(R"(moves 20
+target ice 3
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  G Y G
+  A Y~ Y
+  G G Y
+end
+)");
+    board->runSelectedAllAction();
+    int halos = 0;
+    for (auto& dot : board->dots) halos += dot->getChildByTag(200) ? 1 : 0;
+    EXPECT_EQ(halos, 9) << "every kind 1 piece, the anchor too";
+    board->runSelectedAllAction();  // stops at the first piece that has one
+    EXPECT_EQ(board->dotAt(0, 0)->getChildrenCount(), 1u);
+    board->runRemoveSelectedChild();
+    for (auto& dot : board->dots) EXPECT_EQ(dot->getChildByTag(200), nullptr);
+    board->levelPassed = true;
+    board->runSelectedAllAction();
+    for (auto& dot : board->dots) EXPECT_EQ(dot->getChildByTag(200), nullptr);
+    board->levelPassed = false;
+
+    GlimSprite* piece = board->dotAt(0, 0);
+    board->runSelectedAction(piece);
+    ASSERT_EQ(piece->getChildrenCount(), 1u);
+    EXPECT_EQ(piece->getChildren()[0]->getOpacity(), 180);
+    game->wait(0.6);
+    EXPECT_EQ(piece->getChildrenCount(), 0u) << "the ripple removes itself after 0.5 s";
+
+    // The ice of (1,1) takes the picture of whatever piece stands on it after a refill.
+    std::string error;
+    ASSERT_TRUE(game->link({{1, 1}, {1, 2}}, error)) << error;
+    const IceGridSprite* ice = board->iceGrids[0];
+    EXPECT_EQ(ice->getPicture(), pieceart::icePicture(board->dotAt(1, 1)->colorId));
+}
+
+TEST_F(BoardMoves, BombBlastVariantsTreatPoisonAndHiddenPiecesDifferently) {
+    struct Case {
+        bool endOfLevel;
+        bool poisonTakenOut;
+        bool hiddenHit;
+    } cases[] = {{false, true, true}, {true, false, false}};
+    for (const Case& c : cases) {
+        open(R"(moves 20
+target red 10
+stars 1000 2000 3000
+spawn green 50 yellow 50
+grid
+  G Y G
+  X G Y
+  G Y G
+end
+)");
+        ASSERT_EQ(board->poisonSources.size(), 1u);
+        GlimSprite* bomb = board->dotAt(1, 1);
+        GlimSprite* hidden = board->dotAt(2, 1);
+        hidden->setVisible(false);
+        bomb->isBomb = true;
+        board->blastBomb(bomb, c.endOfLevel);
+        EXPECT_TRUE(bomb->selected);
+        EXPECT_TRUE(board->dotAt(1, 0)->selected) << "the poison neighbour is hit";
+        EXPECT_EQ(board->poisonSources[0]->getPoisonVec().empty(), c.poisonTakenOut) << c.endOfLevel;
+        EXPECT_EQ(board->poisonSources[0]->getCanSpread(), !c.poisonTakenOut) << c.endOfLevel;
+        EXPECT_EQ(hidden->selected, c.hiddenHit) << c.endOfLevel;
+        int hit = 0;
+        for (auto& dot : board->dots) hit += dot->selected ? 1 : 0;
+        EXPECT_EQ(hit, c.hiddenHit ? 9 : 8);
+        EXPECT_TRUE(played("music/17-bomb.mp3"));
     }
 }

@@ -15,7 +15,9 @@ TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
     s.cells = {{102}, {103, false, true}, {117, false, false, true}, {102, true, false, false, 2}};
     s.counters = {{"tempCircles", 1}};
     std::string d = scenario::writeDump(s);
+    EXPECT_EQ(d.rfind("{\"level\":3,\"step\":19,\"levelPassed\":false,\"outcome\":\"won\",\"targets\":[{\"type\":1,", 0), 0u) << d;
     EXPECT_NE(d.find("\"m_total\":100,"), std::string::npos) << d;
+    EXPECT_NE(d.find("\"grid\":[[{\"type\":117,\"selected\":false,\"bomb\":false,\"poison\":true,\"ice\":0},"), std::string::npos) << d;
     EXPECT_EQ(d.find('\n'), std::string::npos);
 
     struct Case {
@@ -38,10 +40,11 @@ TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
         {"count.102", "==", "2", true},
         {"counters.tempCircles", "==", "1", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(scenario::checkExpect(d, c.key, c.op, c.value).empty(), c.holds) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(scenario::checkExpect(&s, c.key, c.op, c.value).empty(), c.holds) << c.key;
 
-    EXPECT_NE(scenario::checkExpect(d, "stpe", "==", "1").find("no such value"), std::string::npos);
-    EXPECT_NE(scenario::checkExpect(d, "outcome", "<", "1").find("not a number"), std::string::npos);
-    EXPECT_NE(scenario::checkExpect("", "step", "==", "1").find("no dump"), std::string::npos);
-    EXPECT_EQ(scenario::checkExpect(d, "step", "==", "18"), "expect step == 18 failed: the value is 19");
+    EXPECT_NE(scenario::checkExpect(&s, "stpe", "==", "1").find("no such value"), std::string::npos);
+    EXPECT_NE(scenario::checkExpect(&s, "grid.2.0.type", "==", "1").find("no such value"), std::string::npos);
+    EXPECT_NE(scenario::checkExpect(&s, "outcome", "<", "1").find("not a number"), std::string::npos);
+    EXPECT_NE(scenario::checkExpect(nullptr, "step", "==", "1").find("no dump"), std::string::npos);
+    EXPECT_EQ(scenario::checkExpect(&s, "step", "==", "18"), "expect step == 18 failed: the value is 19");
 }

@@ -19,6 +19,8 @@ class VirtualClock;
 
 namespace scenario {
 
+// One at a time: a game with its own environment resets the Director when it goes, so a second
+// one must only be made after the first is gone.
 class HeadlessGame {
 public:
     // `frameStep` is the virtual frame length; the bot uses long frames to play fast.

@@ -1,71 +1,24 @@
-// Dump writing and expect checks with RapidJSON. A key that is not in the dump fails the check
-// with its name, so a typo in a script cannot pass.
+// Dump writing and expect checks. The dump is written by hand (its keys are fixed and its only
+// texts are our own words), and expects read the dumped state itself, never parsed text.
 #include "ScenarioDump.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace scenario {
 
-std::string writeDump(const DumpState& s) {
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    w.StartObject();
-    w.Key("level"); w.Int(s.level);
-    w.Key("step"); w.Int(s.step);
-    w.Key("levelPassed"); w.Bool(s.levelPassed);
-    w.Key("outcome"); w.String(s.outcome.c_str());
-    w.Key("targets");
-    w.StartArray();
-    for (const DumpTarget& t : s.targets) {
-        w.StartObject();
-        w.Key("type"); w.Int(t.type);
-        w.Key("id"); w.Int(t.id);
-        w.Key("value"); w.Int(t.value);
-        w.Key("progress"); w.Int(t.progress);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("m_total");
-    if (s.total == std::floor(s.total) && std::fabs(s.total) < 1e15) w.Int64(static_cast<int64_t>(s.total));
-    else w.Double(s.total);
-    w.Key("m_star"); w.Int(s.star);
-    w.Key("locked"); w.Bool(s.locked);
-    w.Key("counters");
-    w.StartObject();
-    for (const auto& [name, v] : s.counters) {
-        w.Key(name.c_str());
-        w.Int(v);
-    }
-    w.EndObject();
-    w.Key("grid");
-    w.StartArray();
-    for (int r = s.rows - 1; r >= 0; --r) {
-        w.StartArray();
-        for (int c = 0; c < s.cols; ++c) {
-            size_t i = static_cast<size_t>(r * s.cols + c);
-            DumpCell cell = i < s.cells.size() ? s.cells[i] : DumpCell{};
-            w.StartObject();
-            w.Key("type"); w.Int(cell.type);
-            w.Key("selected"); w.Bool(cell.selected);
-            w.Key("bomb"); w.Bool(cell.bomb);
-            w.Key("poison"); w.Bool(cell.poison);
-            w.Key("ice"); w.Int(cell.ice);
-            w.EndObject();
-        }
-        w.EndArray();
-    }
-    w.EndArray();
-    w.EndObject();
-    return buf.GetString();
-}
-
 namespace {
+
+const char* flag(bool b) { return b ? "true" : "false"; }
+
+std::string number(double v) {
+    char buf[64];
+    if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    else std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
 
 std::vector<std::string> splitKey(const std::string& key) {
     std::vector<std::string> parts;
@@ -75,79 +28,114 @@ std::vector<std::string> splitKey(const std::string& key) {
     return parts;
 }
 
-bool isIndex(const std::string& s) {
-    return !s.empty() && s.size() < 6 && s.find_first_not_of("0123456789") == std::string::npos;
+bool index(const std::string& s, int limit, int& out) {
+    if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::atoi(s.c_str());
+    return out < limit;
 }
 
-const rapidjson::Value* walk(const rapidjson::Value* v, const std::vector<std::string>& parts, size_t from) {
-    for (size_t i = from; v && i < parts.size(); ++i) {
-        if (v->IsArray()) {
-            if (!isIndex(parts[i])) return nullptr;
-            size_t idx = std::strtoul(parts[i].c_str(), nullptr, 10);
-            v = idx < v->Size() ? &(*v)[static_cast<rapidjson::SizeType>(idx)] : nullptr;
-        } else if (v->IsObject()) {
-            auto it = v->FindMember(parts[i].c_str());
-            v = it == v->MemberEnd() ? nullptr : &it->value;
-        } else {
-            return nullptr;
-        }
-    }
-    return v;
+bool cellField(const DumpCell& c, const std::string& field, std::string& out) {
+    if (field == "type") out = std::to_string(c.type);
+    else if (field == "selected") out = flag(c.selected);
+    else if (field == "bomb") out = flag(c.bomb);
+    else if (field == "poison") out = flag(c.poison);
+    else if (field == "ice") out = std::to_string(c.ice);
+    else return false;
+    return true;
 }
 
-std::string text(const rapidjson::Value& v) {
-    if (v.IsString()) return v.GetString();
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    v.Accept(w);
-    return buf.GetString();
-}
-
-bool number(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size();
+const DumpCell* cellAt(const DumpState& s, int row, int col) {
+    size_t i = static_cast<size_t>(row * s.cols + col);
+    return i < s.cells.size() ? &s.cells[i] : nullptr;
 }
 
 }  // namespace
 
-std::string checkExpect(const std::string& dumpLine, const std::string& key, const std::string& op,
-                        const std::string& value) {
-    if (dumpLine.empty()) return "expect " + key + ": no dump yet (put a dump before expect)";
-    rapidjson::Document doc;
-    doc.Parse(dumpLine.c_str());
-    if (doc.HasParseError()) return "expect " + key + ": the last dump is not JSON";
-    std::vector<std::string> parts = splitKey(key);
-    std::string actual;
-    bool found = false;
-    if (parts.size() == 2 && parts[0] == "count") {
-        // Cells of one type code anywhere on the board.
-        int n = 0;
-        if (doc.HasMember("grid") && doc["grid"].IsArray())
-            for (const auto& row : doc["grid"].GetArray())
-                for (const auto& cell : row.GetArray())
-                    if (cell.HasMember("type") && std::to_string(cell["type"].GetInt()) == parts[1]) ++n;
-        actual = std::to_string(n);
-        found = true;
-    } else if (parts.size() == 4 && parts[0] == "cell" && isIndex(parts[1]) && isIndex(parts[2])) {
-        const rapidjson::Value* grid = doc.HasMember("grid") ? &doc["grid"] : nullptr;
-        int row = std::atoi(parts[1].c_str());
-        if (grid && grid->IsArray() && row < static_cast<int>(grid->Size())) {
-            std::vector<std::string> p{std::to_string(grid->Size() - 1 - row), parts[2], parts[3]};
-            const rapidjson::Value* v = walk(grid, p, 0);
-            if (v) {
-                actual = text(*v);
-                found = true;
-            }
-        }
-    } else if (const rapidjson::Value* v = walk(&doc, parts, 0)) {
-        actual = text(*v);
-        found = true;
+std::string writeDump(const DumpState& s) {
+    std::string o = "{\"level\":" + std::to_string(s.level) + ",\"step\":" + std::to_string(s.step) +
+                    ",\"levelPassed\":" + flag(s.levelPassed) + ",\"outcome\":\"" + s.outcome + "\",\"targets\":[";
+    for (size_t i = 0; i < s.targets.size(); ++i) {
+        const DumpTarget& t = s.targets[i];
+        o += (i ? "," : "") + std::string("{\"type\":") + std::to_string(t.type) + ",\"id\":" + std::to_string(t.id) +
+             ",\"value\":" + std::to_string(t.value) + ",\"progress\":" + std::to_string(t.progress) + "}";
     }
-    if (!found) return "expect " + key + ": no such value in the dump";
-    double a = 0, b = 0;
-    bool numeric = number(actual, a) && number(value, b);
+    o += "],\"m_total\":" + number(s.total) + ",\"m_star\":" + std::to_string(s.star) + ",\"locked\":" + flag(s.locked) +
+         ",\"counters\":{";
+    for (size_t i = 0; i < s.counters.size(); ++i)
+        o += (i ? "," : "") + std::string("\"") + s.counters[i].first + "\":" + std::to_string(s.counters[i].second);
+    o += "},\"grid\":[";
+    for (int r = s.rows - 1; r >= 0; --r) {
+        o += r == s.rows - 1 ? "[" : ",[";
+        for (int c = 0; c < s.cols; ++c) {
+            const DumpCell* p = cellAt(s, r, c);
+            DumpCell cell = p ? *p : DumpCell{};
+            o += (c ? "," : "") + std::string("{\"type\":") + std::to_string(cell.type) + ",\"selected\":" +
+                 flag(cell.selected) + ",\"bomb\":" + flag(cell.bomb) + ",\"poison\":" + flag(cell.poison) +
+                 ",\"ice\":" + std::to_string(cell.ice) + "}";
+        }
+        o += "]";
+    }
+    o += "]}";
+    return o;
+}
+
+bool dumpValue(const DumpState& s, const std::string& key, std::string& out) {
+    std::vector<std::string> p = splitKey(key);
+    if (p.empty()) return false;
+    const std::string& k = p[0];
+    if (p.size() == 1) {
+        if (k == "level") out = std::to_string(s.level);
+        else if (k == "step") out = std::to_string(s.step);
+        else if (k == "levelPassed") out = flag(s.levelPassed);
+        else if (k == "outcome") out = s.outcome;
+        else if (k == "m_total") out = number(s.total);
+        else if (k == "m_star") out = std::to_string(s.star);
+        else if (k == "locked") out = flag(s.locked);
+        else return false;
+        return true;
+    }
+    int a = 0, b = 0;
+    if (k == "targets" && p.size() == 3 && index(p[1], static_cast<int>(s.targets.size()), a)) {
+        const DumpTarget& t = s.targets[a];
+        if (p[2] == "type") out = std::to_string(t.type);
+        else if (p[2] == "id") out = std::to_string(t.id);
+        else if (p[2] == "value") out = std::to_string(t.value);
+        else if (p[2] == "progress") out = std::to_string(t.progress);
+        else return false;
+        return true;
+    }
+    if (k == "counters" && p.size() == 2) {
+        for (const auto& [name, v] : s.counters)
+            if (name == p[1]) {
+                out = std::to_string(v);
+                return true;
+            }
+        return false;
+    }
+    if ((k == "grid" || k == "cell") && p.size() == 4 && index(p[1], s.rows, a) && index(p[2], s.cols, b)) {
+        int row = k == "grid" ? s.rows - 1 - a : a;  // the grid lists the top row first
+        const DumpCell* c = cellAt(s, row, b);
+        return c && cellField(*c, p[3], out);
+    }
+    if (k == "count" && p.size() == 2) {
+        int n = 0;
+        for (const DumpCell& c : s.cells) n += std::to_string(c.type) == p[1] ? 1 : 0;
+        out = std::to_string(n);
+        return true;
+    }
+    return false;
+}
+
+std::string checkExpect(const DumpState* state, const std::string& key, const std::string& op,
+                        const std::string& value) {
+    if (!state) return "expect " + key + ": no dump yet (put a dump before expect)";
+    std::string actual;
+    if (!dumpValue(*state, key, actual)) return "expect " + key + ": no such value in the dump";
+    char* endA = nullptr;
+    char* endB = nullptr;
+    double a = std::strtod(actual.c_str(), &endA);
+    double b = std::strtod(value.c_str(), &endB);
+    bool numeric = !actual.empty() && !value.empty() && *endA == '\0' && *endB == '\0';
     bool holds;
     if (numeric) {
         if (op == "==") holds = a == b;

@@ -1,5 +1,5 @@
 // The scenario runner's dump: one line of JSON describing the board, and the `expect` check that
-// reads a value back from it by a dotted key.
+// reads a value of the same dump back by a dotted key.
 #pragma once
 
 #include <string>
@@ -37,11 +37,16 @@ struct DumpState {
 // {"type":101,"selected":false,"bomb":false,"poison":false,"ice":0}.
 std::string writeDump(const DumpState& state);
 
-// Checks `key op value` against a dump line. Keys are dotted JSON paths ("targets.0.progress",
-// "grid.0.2.type") plus "cell.R.C.FIELD" in board coordinates (row 0 at the bottom) and
-// "count.TYPE", the number of cells of a type code. Numbers compare as numbers; anything else
-// only with == and !=. Returns an empty string when it holds, else the failure message.
-std::string checkExpect(const std::string& dumpLine, const std::string& key, const std::string& op,
+// The value a dump shows under a dotted key, as the dump writes it ("19", "true", "won"):
+// the dump's JSON paths ("step", "targets.0.progress", "counters.tempBombs", "grid.0.2.type",
+// the grid's top row first) plus "cell.R.C.FIELD" in board coordinates (row 0 at the bottom) and
+// "count.TYPE", the number of cells of a type code. False when the dump has no such value.
+bool dumpValue(const DumpState& state, const std::string& key, std::string& out);
+
+// Checks `key op value` against the last dump (`state` is null before the first dump). Numbers
+// compare as numbers; anything else only with == and !=. Returns an empty string when it holds,
+// else the failure message.
+std::string checkExpect(const DumpState* state, const std::string& key, const std::string& op,
                         const std::string& value);
 
 }  // namespace scenario

@@ -38,7 +38,8 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
     fs::path base = fs::path(name).parent_path();
     HeadlessGame game(1.0f / 60, options.ownEnvironment);
     if (options.afterSetup) options.afterSetup();
-    std::string lastDump;
+    DumpState lastDump;
+    bool dumped = false;
     for (const Command& cmd : script.commands) {
         std::string error;
         bool ok = true;
@@ -76,10 +77,14 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Tap: ok = game.tap(cmd.cells[0].first, cmd.cells[0].second, error); break;
             case Command::KeyBack: game.keyBack(); break;
             case Command::Dump:
-                lastDump = writeDump(game.dumpState());
-                out << lastDump << "\n";
+                lastDump = game.dumpState();
+                dumped = true;
+                out << writeDump(lastDump) << "\n";
                 break;
-            case Command::Expect: error = checkExpect(lastDump, cmd.text, cmd.op, cmd.value); ok = error.empty(); break;
+            case Command::Expect:
+                error = checkExpect(dumped ? &lastDump : nullptr, cmd.text, cmd.op, cmd.value);
+                ok = error.empty();
+                break;
             case Command::Screenshot:
                 if (!options.screenshot) {
                     gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());
