@@ -242,6 +242,10 @@ const Size kSizes[] = {
     {"Images/gamebg/blue.jpg", 614, 1024}, {"Images/gamebg/rosered.jpg", 614, 1024},
     {"Images/tutorials/tutorials-1.jpg", 768, 1136}, {"Images/tutorials/tutorials-9.jpg", 768, 1136},
     {"Images/gametop/top-frame.png", 614, 170}, {"Images/gametop/top-frame2.png", 614, 112},
+    // Head bar: the fill is a fraction of the window's width, so the bar spans the design width;
+    // the score stands on the frame's bottom edge, 86 + 122 below the top, clear of bar and stars.
+    {"Images/gametop/progress-down.png", 614, 24}, {"Images/gametop/progress-up.png", 614, 24},
+    {"Images/gametop/score-frame.png", 170, 122},
     // Digit fonts: ten glyphs from '0'.
     {"fonts/number.png", 180, 24}, {"fonts/itemnumberlist.png", 240, 30},
 };

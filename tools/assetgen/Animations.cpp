@@ -471,13 +471,15 @@ Export balloonExport() {
 
 Export stepHintExport() {
     Export e{"Effects/stephint", {}, {}};
-    e.frames.push_back(pic("stephint_ring.png", 100, 100, [](cairo_t* cr, double, double) {
-        roundRect(cr, 6, 6, 88, 88, 24);
+    // Shown at 0.8 over the 104 x 96 moves box, the ring hugs the box's outside edge so the
+    // number and "Moves" inside stay readable; only a faint tint reaches over them.
+    e.frames.push_back(pic("stephint_ring.png", 136, 126, [](cairo_t* cr, double, double) {
+        roundRect(cr, 5, 5, 126, 116, 33);
         setColor(cr, rgb255(255, 60, 60), 0.95);
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
-        roundRect(cr, 12, 12, 76, 76, 20);
-        setColor(cr, rgb255(255, 60, 60), 0.25);
+        roundRect(cr, 10, 10, 116, 106, 29);
+        setColor(cr, rgb255(255, 60, 60), 0.12);
         cairo_fill(cr);
     }));
     Movement m;

@@ -110,10 +110,17 @@ void boardPreview(cairo_t* cr, const Output& out, double x, double y) {
     text(cr, "3/25", 22, 307 - 41, 92, pal::white);
     place(cr, out.full("Images/gameball/ice1.png"), 307 + 41, 38 + 20);
     text(cr, "8/8", 22, 307 + 41, 92, pal::white);
-    place(cr, out.full("Images/gametop/score-frame.png"), 307, 86 + 27);
+    place(cr, out.full("Images/gametop/score-frame.png"), 307, 86 + 61);
+    text(cr, "1250", 40, 307, 86 + 122 - 22, pal::white);
     place(cr, out.full("Images/gametop/progress-down.png"), 307, 116 + 12);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 116, 307 - 160 + 30, 24);  // the fill just past the first star
+    cairo_clip(cr);
+    place(cr, out.full("Images/gametop/progress-up.png"), 307, 116 + 12);
+    cairo_restore(cr);
     place(cr, out.full("Images/gametop/progress-star-up.png"), 307 - 160, 120 + 19);
     place(cr, out.full("Images/gametop/progress-star-down.png"), 307, 127 + 19);
+    place(cr, out.full("Images/gametop/progress-star-down.png"), 307 + 160, 120 + 19);
     const char* board[7] = {"12345abc", "6789X123", "45pp6789", "hhh12sb3", "h1h45678", "hhh9X123", "4i5i6i78"};
     const char* names[10] = {"pink2", "green", "yellow", "orange", "pink", "red", "blue", "purple", "grey", "bluepurple"};
     double x0 = 307 - 7 * 75 / 2, y0 = 524 - 3 * 75;
@@ -207,7 +214,7 @@ std::vector<std::string> sheetPreviewSources() {
     std::vector<std::string> v;
     for (const auto& s : kSlices) v.push_back(s.path);
     for (const char* p : {"Images/gamebg/blue.jpg", "Images/gametop/top-frame.png", "Images/gametop/menu-btn.png",
-                          "Images/gametop/score-frame.png", "Images/gametop/progress-down.png",
+                          "Images/gametop/score-frame.png", "Images/gametop/progress-down.png", "Images/gametop/progress-up.png",
                           "Images/gametop/progress-star-up.png", "Images/gametop/progress-star-down.png",
                           "Images/gameball/anchor.png", "Images/gameball/duye.png", "Images/gameball/snow.png",
                           "Images/gameball/black.png", "Images/gameball/sanjiao.png", "Images/gameball/ice1.png",

@@ -301,18 +301,23 @@ void topJobs(std::vector<Job>& jobs) {
             out.png("Images/gametop/pause.png", p);
         }
         {
-            Pic p(220, 54);
-            roundRect(p.cr(), 2, 2, 216, 50, 25);
-            cairo_set_source_rgba(p.cr(), 0.12, 0.25, 0.5, 0.45);
+            // The score label sits on this picture's bottom edge, and the picture's top is 86 below
+            // the window's: 122 tall puts the score under the bar and its middle star, on a tab
+            // that hangs over the head bar's lower edge. Everything above the tab is see-through.
+            Pic p(170, 122);
+            roundRect(p.cr(), 2, 74, 166, 46, 23);
+            verticalGradient(p.cr(), 74, rgb255(70, 132, 210), 120, rgb255(48, 100, 180), 0.95);
             cairo_fill_preserve(p.cr());
-            setColor(p.cr(), pal::white, 0.7);
-            cairo_set_line_width(p.cr(), 2);
+            setColor(p.cr(), pal::white, 0.9);
+            cairo_set_line_width(p.cr(), 3);
             cairo_stroke(p.cr());
             out.png("Images/gametop/score-frame.png", p);
         }
         {
-            Pic p(420, 24);
-            roundRect(p.cr(), 1, 1, 418, 22, 11);
+            // The bar's fill fraction is a fraction of the window's width, so the track spans the
+            // whole design width; its ends are rounded a few points inside the window's edges.
+            Pic p(614, 24);
+            roundRect(p.cr(), 4, 1, 606, 22, 11);
             cairo_set_source_rgba(p.cr(), 0.1, 0.18, 0.38, 0.6);
             cairo_fill_preserve(p.cr());
             setColor(p.cr(), pal::white, 0.85);
@@ -321,11 +326,11 @@ void topJobs(std::vector<Job>& jobs) {
             out.png("Images/gametop/progress-down.png", p);
         }
         {
-            Pic p(420, 24);
-            roundRect(p.cr(), 3, 3, 414, 18, 9);
+            Pic p(614, 24);
+            roundRect(p.cr(), 6, 3, 602, 18, 9);
             verticalGradient(p.cr(), 3, rgb255(255, 238, 120), 21, rgb255(255, 160, 30));
             cairo_fill(p.cr());
-            roundRect(p.cr(), 8, 5, 404, 6, 3);
+            roundRect(p.cr(), 11, 5, 592, 6, 3);
             cairo_set_source_rgba(p.cr(), 1, 1, 1, 0.5);
             cairo_fill(p.cr());
             out.png("Images/gametop/progress-up.png", p);
