@@ -1,9 +1,9 @@
 // Small helpers of the move rules: effect nodes (armatures by name, particle files), the bomb
 // animation, and forgetting a piece that leaves the board.
 #include <algorithm>
-#include <set>
 
 #include "board/GlimPlayingScene2.h"
+#include "shell/PreloadLists.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/fx/Armature.h"
@@ -12,10 +12,9 @@
 
 gx::Node* GlimPlayingScene2::addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop,
                                          float speed) {
-    // Exports not loaded by the loading screen are read on first use (and tried only once).
-    static std::set<std::string> tried;
-    auto& data = gx::ArmatureDataManager::getInstance();
-    if (!data.getArmatureData(name) && tried.insert(name).second) data.addArmatureFileInfo(name);
+    // A level opened without the loading screen (a development entry, tests) loads the exports
+    // the first time an animation is asked for.
+    if (!gx::ArmatureDataManager::getInstance().getArmatureData(name)) preload::ensureAnimationExportsLoaded();
     gx::Armature* armature = gx::Armature::create(name);
     armature->setName(name);
     armature->setPosition(at);
