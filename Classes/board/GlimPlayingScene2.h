@@ -267,6 +267,8 @@ public:
     bool hasSlopeGap() const;
     // Places up to `count` payout bombs on eligible pieces.
     void placePayoutBombs(int count);
+    // The win's writes to the level progress and the lifetime totals.
+    void recordWin();
     // An armature playing its movement "play" (looped or once) at a point of `parent`.
     gx::Node* addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop, float speed = 1);
     // A particle effect at a point of `parent`, removed after `lifetime` seconds when that is

@@ -12,6 +12,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "progress/GameDataSaver.h"
+#include "progress/LevelResults.h"
 #include "progress/MapControl.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
@@ -89,12 +90,44 @@ void GlimPlayingScene2::judgeResult() {
     }
 
     if (step == 0 && levelPassed) {
-        // The win: progress, lifetime totals, the score upload and the win dialog plug in here.
-        outcome = MoveOutcome::Won;
+        // Recorded once, however often the check runs after the win.
+        if (outcome != MoveOutcome::Won) {
+            outcome = MoveOutcome::Won;
+            recordWin();
+        }
     } else if (step <= 0 && !levelPassed) {
         // The five-moves offer plugs in here; buying calls setStep(5).
         outcome = MoveOutcome::OutOfMoves;
     }
+}
+
+void GlimPlayingScene2::recordWin() {
+    LevelWinStats stats;
+    stats.level = level;
+    stats.stars = GlimTopLayer::m_star;
+    stats.totalPoints = static_cast<int>(GlimTopLayer::m_total);
+    stats.bombs = tempBombs;
+    stats.circles = tempCircles;
+    stats.ices = tempIces;
+    stats.hammers = tempHammers;
+    stats.scissors = tempScissors;
+    stats.magic = tempMagic;
+    stats.toolBombs = tempToolBomb;
+    for (const auto& target : levelConfig.targets) {
+        if (target.getTargetId() == 16) {
+            stats.anchorTarget = target.getTargetValue();
+            break;
+        }
+    }
+    const LevelWinTotals totals = recordLevelWin(stats);
+    tempStars = totals.stars;
+    if (stats.anchorTarget >= 0) tempFishes = totals.fishes;
+    // The best-score upload for a logged-in player goes here once the social services exist.
+    // Until the win dialog exists, the win's progress and totals are written here so that they
+    // outlive the session. The dialog takes this over: on showing it calls updateAchievement and
+    // then saveWinProgress(), which also gives back the entry life, uploads and writes both files.
+    GameDataSaver::getInstance()->saveData();
+    MapControl::saveLevelData();
 }
 
 void GlimPlayingScene2::placePayoutBombs(int count) {
@@ -160,7 +193,8 @@ void GlimPlayingScene2::setStep(int value) {
 
 void GlimPlayingScene2::onEnter() {
     gx::Layer::onEnter();
-    // Spending a life on entering plugs in here.
+    // Every entry costs a life, whatever the outcome; a win gives it back when its dialog shows.
+    spendLifeOnLevelEntry();
     char name[16];
     std::snprintf(name, sizeof name, "ID%d", level);
     Analytics::startLevel(name);

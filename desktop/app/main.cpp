@@ -8,8 +8,10 @@
 #include "ScenarioRunner.h"
 #include "desktop/app/HostLoop.h"
 #include "desktop/app/WindowOptions.h"
+#include "desktop/host/SandboxHost.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "shell/host/GameHost.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i + 1 < options.passThrough.size(); ++i)
         if (options.passThrough[i] == "--scenario")
             return scenario::runScenarioFile(options.passThrough[i + 1], std::cout, std::cerr);
+    // The phone's services are played by the sandbox, which also encodes the save files: it must be
+    // installed before the launch reads and writes them.
+    SandboxHost sandbox(gx::FileUtils::getInstance().getWritablePath());
+    GameHost::install(&sandbox);
+    sandbox.attachToScheduler();
     int code = options.headless ? gx::desktop::runHeadless(options) : gx::desktop::runWindowed(options);
     // No SDL_Quit: the process ends here, and unloading the GL driver first would only turn its
     // one-time allocations into leak reports from an unknown module.

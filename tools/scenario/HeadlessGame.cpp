@@ -12,6 +12,11 @@
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
+#include "desktop/host/SandboxHost.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "progress/SaveStateDump.h"
+#include "shell/host/GameHost.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/FileUtils.h"
@@ -67,11 +72,15 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment)
                                          gx::ResolutionPolicy::NoBorder);
         gx::AudioEngine::select(gx::AudioEngine::Backend::Null);
         AudioUtil::init();
+        launchServices();
     }
 }
 
 HeadlessGame::~HeadlessGame() {
-    if (m_ownEnvironment) gx::Director::getInstance().reset();
+    if (m_ownEnvironment) {
+        gx::Director::getInstance().reset();
+        endServices();
+    }
     auto& files = gx::FileUtils::getInstance();
     files.clearSearchPaths();
     for (const std::string& p : m_savedSearchPaths) files.addSearchPath(p);
@@ -81,6 +90,55 @@ HeadlessGame::~HeadlessGame() {
         std::error_code ec;
         fs::remove_all(m_stageDir, ec);
     }
+}
+
+// The launch's part that reads the writable folder: the host with its save encoder first, then
+// the level progress and the save record, in the launch order.
+void HeadlessGame::launchServices() {
+    MapControl::resetInstance();
+    GameDataSaver::resetInstance();
+    m_host = std::make_unique<SandboxHost>(gx::FileUtils::getInstance().getWritablePath());
+    GameHost::install(m_host.get());
+    m_host->attachToScheduler();
+    MapControl::getInstance()->init();
+    GameDataSaver::getInstance()->init();
+}
+
+void HeadlessGame::endServices() {
+    GameDataSaver::resetInstance();
+    MapControl::resetInstance();
+    m_host.reset();
+}
+
+void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
+
+bool HeadlessGame::restart(std::string& error) {
+    if (!m_ownEnvironment) {
+        error = "restart: the application runs its own launch here";
+        return false;
+    }
+    // The canvas and the clocks stay: a new process on the same device and the same time line.
+    gx::Director::getInstance().reset();
+    endServices();
+    // The bar's class-wide running totals start from zero in a new process.
+    GlimTopLayer::m_total = 0;
+    GlimTopLayer::m_star = 0;
+    launchServices();
+    return true;
+}
+
+bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        error = "corrupt: " + name + " is not a plain file name of the writable folder";
+        return false;
+    }
+    std::ofstream out(gx::FileUtils::getInstance().getWritablePath() + name, std::ios::binary | std::ios::trunc);
+    out << "GS1:this is not what the encoder wrote\n\x01\xff{\"curLives\":";
+    if (!out) {
+        error = "corrupt: cannot write " + name;
+        return false;
+    }
+    return true;
 }
 
 void HeadlessGame::seed(uint32_t value) {
@@ -112,6 +170,7 @@ bool HeadlessGame::openLevel(int level, std::string& error) {
     auto& director = gx::Director::getInstance();
     if (director.getRunningScene()) director.replaceScene(scene);
     else director.runWithScene(scene);
+    m_lastLevel = level;
     m_clock->runFrames(1);
     if (!board()) {
         error = "level " + std::to_string(level) + " did not open";
@@ -224,8 +283,27 @@ std::string HeadlessGame::outcomeName() const {
     return "playing";
 }
 
+void HeadlessGame::addSavedSections(DumpState& s) const {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    addSection(s, "save", saveStateJson(allocator));
+    auto* map = MapControl::getInstance();
+    const size_t index = static_cast<size_t>(m_lastLevel - 1);
+    const bool stored = m_lastLevel >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
+                        index < map->getHighScores().size();
+    rapidjson::Value progress(rapidjson::kObjectType);
+    progress.AddMember("level", m_lastLevel, allocator);
+    progress.AddMember("completed", stored && map->getComplete()[index], allocator);
+    progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
+    progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
+    progress.AddMember("curStageID", map->getCurStageID(), allocator);
+    progress.AddMember("totalStars", GameDataSaver::getInstance()->getTotalStars(), allocator);
+    addSection(s, "progress", progress);
+}
+
 DumpState HeadlessGame::dumpState() const {
     DumpState s;
+    addSavedSections(s);
     GlimPlayingScene2* b = board();
     if (!b) {
         s.outcome = "none";

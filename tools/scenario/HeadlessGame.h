@@ -13,6 +13,7 @@
 #include "engine/event/Event.h"
 
 class GlimPlayingScene2;
+class SandboxHost;
 namespace gx {
 class VirtualClock;
 }
@@ -24,8 +25,9 @@ namespace scenario {
 class HeadlessGame {
 public:
     // `frameStep` is the virtual frame length; the bot uses long frames to play fast.
-    // `ownEnvironment`: set up the design canvas, search paths and a private writable folder
-    // (false when the application has done its own launch).
+    // `ownEnvironment`: set up the design canvas, search paths, a private writable folder (a
+    // temporary one, never the player's) with the sandbox host in it, and launch the save record
+    // and the level progress from it (false when the application has done its own launch).
     explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
@@ -44,6 +46,14 @@ public:
     void touch(gx::TouchPhase phase, const gx::Vec2& point);
     void keyBack();
 
+    // Moves the wall clock alone by `seconds` (time passing while the game is not looking).
+    void moveWallClock(double seconds);
+    // Ends the running game (screen, save record and level progress in memory, the host) and
+    // launches again from the files in the same writable folder. Only with an own environment.
+    bool restart(std::string& error);
+    // Overwrites a file of the writable folder (a plain name) with bytes that no encoder made.
+    bool corruptFile(const std::string& name, std::string& error);
+
     // Touch down on the first cell's piece, through the others, up on the last; then waits until
     // the board takes touches again or the turn has ended.
     bool link(const std::vector<std::pair<int, int>>& cells, std::string& error);
@@ -58,12 +68,21 @@ public:
     GlimPlayingScene2* board() const;
     DumpState dumpState() const;
     std::string outcomeName() const;
+    // The level whose stored progress the dump shows: the last one opened (0: none yet).
+    int lastLevel() const { return m_lastLevel; }
     // The window point of the piece in (row, col) right now.
     bool cellPoint(int row, int col, gx::Vec2& out) const;
     double virtualSeconds() const;
 
 private:
+    void launchServices();
+    // The saved state and the stored progress of the last level opened.
+    void addSavedSections(DumpState& s) const;
+    void endServices();
+
     std::unique_ptr<gx::VirtualClock> m_clock;
+    std::unique_ptr<SandboxHost> m_host;
+    int m_lastLevel = 0;
     bool m_ownEnvironment;
     std::string m_stageDir;
     std::vector<std::string> m_savedSearchPaths;

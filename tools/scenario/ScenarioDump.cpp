@@ -49,7 +49,33 @@ const DumpCell* cellAt(const DumpState& s, int row, int col) {
     return i < s.cells.size() ? &s.cells[i] : nullptr;
 }
 
+void flatten(const std::string& key, const rapidjson::Value& v, std::vector<std::pair<std::string, std::string>>& out) {
+    if (v.IsObject()) {
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it)
+            flatten(key + "." + std::string(it->name.GetString(), it->name.GetStringLength()), it->value, out);
+    } else if (v.IsArray()) {
+        out.emplace_back(key + ".length", std::to_string(v.Size()));
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i) flatten(key + "." + std::to_string(i), v[i], out);
+    } else if (v.IsString()) {
+        out.emplace_back(key, std::string(v.GetString(), v.GetStringLength()));
+    } else if (v.IsBool()) {
+        out.emplace_back(key, flag(v.GetBool()));
+    } else if (v.IsNumber()) {
+        out.emplace_back(key, number(v.GetDouble()));
+    } else {
+        out.emplace_back(key, "null");
+    }
+}
+
 }  // namespace
+
+void addSection(DumpState& state, const std::string& name, const rapidjson::Value& object) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    object.Accept(writer);
+    state.sections.emplace_back(name, buffer.GetString());
+    flatten(name, object, state.sectionValues);
+}
 
 std::string writeDump(const DumpState& s) {
     std::string o = "{\"level\":" + std::to_string(s.level) + ",\"step\":" + std::to_string(s.step) +
@@ -63,7 +89,9 @@ std::string writeDump(const DumpState& s) {
          ",\"counters\":{";
     for (size_t i = 0; i < s.counters.size(); ++i)
         o += (i ? "," : "") + std::string("\"") + s.counters[i].first + "\":" + std::to_string(s.counters[i].second);
-    o += "},\"grid\":[";
+    o += "}";
+    for (const auto& [name, json] : s.sections) o += ",\"" + name + "\":" + json;
+    o += ",\"grid\":[";
     for (int r = s.rows - 1; r >= 0; --r) {
         o += r == s.rows - 1 ? "[" : ",[";
         for (int c = 0; c < s.cols; ++c) {
@@ -94,6 +122,11 @@ bool dumpValue(const DumpState& s, const std::string& key, std::string& out) {
         else return false;
         return true;
     }
+    for (const auto& [name, v] : s.sectionValues)
+        if (name == key) {
+            out = v;
+            return true;
+        }
     int a = 0, b = 0;
     if (k == "targets" && p.size() == 3 && index(p[1], static_cast<int>(s.targets.size()), a)) {
         const DumpTarget& t = s.targets[a];

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "progress/Json.h"
+
 namespace scenario {
 
 struct DumpTarget {
@@ -30,17 +32,25 @@ struct DumpState {
     std::vector<DumpCell> cells;  // board index row x cols + col, row 0 at the bottom
     bool locked = false;          // the board is not taking touches
     std::vector<std::pair<std::string, int>> counters;  // tempCircles and the like, in order
+    // The saved state ("save") and the stored progress of the last level opened ("progress"):
+    // each section's JSON text, and its values under dotted keys for expect.
+    std::vector<std::pair<std::string, std::string>> sections;
+    std::vector<std::pair<std::string, std::string>> sectionValues;
 };
 
+// Adds a JSON object as the dump section `name` (written before the grid).
+void addSection(DumpState& state, const std::string& name, const rapidjson::Value& object);
+
 // {"level":..,"step":..,"levelPassed":..,"outcome":..,"targets":[..],"m_total":..,"m_star":..,
-//  "locked":..,"counters":{..},"grid":[[..top row..],..,[..bottom row..]]}; a cell is
+//  "locked":..,"counters":{..},"save":{..},"progress":{..},"grid":[[..top row..],..,[..bottom row..]]}; a cell is
 // {"type":101,"selected":false,"bomb":false,"poison":false,"ice":0}.
 std::string writeDump(const DumpState& state);
 
 // The value a dump shows under a dotted key, as the dump writes it ("19", "true", "won"):
 // the dump's JSON paths ("step", "targets.0.progress", "counters.tempBombs", "grid.0.2.type",
 // the grid's top row first) plus "cell.R.C.FIELD" in board coordinates (row 0 at the bottom) and
-// "count.TYPE", the number of cells of a type code. False when the dump has no such value.
+// "count.TYPE", the number of cells of a type code, and the sections' values ("save.lives",
+// "save.tools.hammer", "save.openDialogs.0", "progress.stars"). False when the dump has no such value.
 bool dumpValue(const DumpState& state, const std::string& key, std::string& out);
 
 // Checks `key op value` against the last dump (`state` is null before the first dump). Numbers

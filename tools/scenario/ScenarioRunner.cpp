@@ -85,6 +85,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 error = checkExpect(dumped ? &lastDump : nullptr, cmd.text, cmd.op, cmd.value);
                 ok = error.empty();
                 break;
+            case Command::Clock: game.moveWallClock(cmd.seconds); break;
+            case Command::Restart: ok = game.restart(error); break;
+            case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
             case Command::Screenshot:
                 if (!options.screenshot) {
                     gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());

@@ -103,6 +103,21 @@ Script parseScript(std::string_view text) {
         } else if (key == "wait") {
             if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 3600) { fail(lineNo, "usage: wait SECONDS (0..3600)"); continue; }
             cmd.type = Command::Wait;
+        } else if (key == "clock") {
+            // "+S": the sign says the clock only moves forward, as time does between sessions.
+            if (argc != 1 || w[1].size() < 2 || w[1][0] != '+' || !toReal(w[1].substr(1), cmd.seconds) ||
+                !(cmd.seconds >= 0) || cmd.seconds > 1e9) {
+                fail(lineNo, "usage: clock +SECONDS");
+                continue;
+            }
+            cmd.type = Command::Clock;
+        } else if (key == "restart") {
+            if (argc != 0) { fail(lineNo, "restart takes no arguments"); continue; }
+            cmd.type = Command::Restart;
+        } else if (key == "corrupt") {
+            if (argc != 1) { fail(lineNo, "usage: corrupt FILE"); continue; }
+            cmd.type = Command::Corrupt;
+            cmd.text = w[1];
         } else if (key == "touch") {
             double x = 0, y = 0;
             if (argc != 3 || !toReal(w[2], x) || !toReal(w[3], y)) { fail(lineNo, "usage: touch down|move|up X Y"); continue; }

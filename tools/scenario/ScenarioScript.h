@@ -11,15 +11,15 @@ namespace scenario {
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap,
-        KeyBack, Dump, Expect, Screenshot
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt
     };
     Type type;
     int line = 0;
     long long number = 0;          // seed value, level number
-    double seconds = 0;            // wait
+    double seconds = 0;            // wait, clock
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap: (row, col)
-    std::string text;              // stage file, inline level text, screenshot file, expect key
+    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written
 };
