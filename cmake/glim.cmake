@@ -8,11 +8,13 @@ if(GLIM_FUZZ AND NOT TARGET glim_fuzzers)
 endif()
 
 # glim_test_environment(TEST...): what every test process runs with. Tests never open a real sound
-# device (a test that wants SDL_mixer asks for it itself), and sanitizer runs ignore leaks inside
-# system libraries. Tests added with a plain add_test() call this too.
+# device (a test that wants SDL_mixer asks for it itself), keep their saves in the build tree, and
+# sanitizer runs ignore leaks inside system libraries. Tests added with a plain add_test() call this too.
 function(glim_test_environment)
   foreach(test ${ARGN})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GLIM_AUDIO=null")
+    # Saves made by a test land in the build tree, never in the player's own folder.
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GLIM_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${test}")
     if(GLIM_SANITIZE)
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
