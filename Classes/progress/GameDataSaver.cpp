@@ -192,6 +192,11 @@ void GameDataSaver::saveData() {
 
 void GameDataSaver::loadData() {
     std::string raw = gx::FileUtils::getInstance().getStringFromFile(filePath());
+    if (raw.empty()) {
+        // First start (or the file was removed): nothing to read, the defaults stay.
+        gx::log("loadData: %s is missing or empty; the defaults stay", kFileName);
+        return;
+    }
     std::string text = Secure::decodeJni(raw);
     if (!raw.empty() && text.empty()) gx::log("loadData: %s cannot be decoded; the record is kept", kFileName);
     gx::log("loadData: %s", text.c_str());
