@@ -15,7 +15,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
@@ -53,19 +52,7 @@ int leadingNumber(const gx::Label* label) {
 
 const LevelConfig* g_pendingConfig = nullptr;
 
-// The sprite-frame cache keeps its frames until told otherwise, also past the end of the process;
-// the first load arranges for them to be let go at exit, before the caches themselves go.
 void loadMovesWarningExport() {
-    static const bool releaseAtExit = [] {
-        gx::SpriteFrameCache::getInstance();
-        gx::ArmatureDataManager::getInstance();
-        std::atexit([] {
-            gx::ArmatureDataManager::getInstance().clear();
-            gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
-        });
-        return true;
-    }();
-    (void)releaseAtExit;
     gx::ArmatureDataManager::getInstance().addArmatureFileInfo(kMovesWarningExport);
 }
 

@@ -32,6 +32,9 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    // Lets the frames go when the process ends. The Director (and its texture cache) is never
+    // destroyed, so the textures the frames hold are still there to be released.
+    ~SpriteFrameCache() { removeAllSpriteFrames(); }
 
     std::map<std::string, SpriteFrame*> m_frames;
     std::map<std::string, std::set<std::string>> m_framesOfSheet;
