@@ -1,5 +1,5 @@
-// Placeholders for the move rules (linking, clearing, gravity, poison spread, post-move check,
-// outcome, tools) until their own files replace them; each one is deleted when it is written.
+// Placeholders for the power-up tools until board/Tools.cpp replaces them: no tool is ever armed
+// with a target, so touches always go to linking.
 #include "board/GlimPlayingScene2.h"
 
 bool GlimPlayingScene2::applyTool(GlimSprite*) { return false; }
