@@ -3,14 +3,26 @@
 #include "progress/LevelResults.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/base/Log.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 
+namespace {
+// The record's counters come from the save file as they were written, INT_MAX included: a total
+// stops at the largest int instead of wrapping.
+int addClamped(int total, int amount) {
+    int sum;
+    if (__builtin_add_overflow(total, amount, &sum)) return amount > 0 ? INT_MAX : INT_MIN;
+    return sum;
+}
+}  // namespace
+
 void spendLifeOnLevelEntry() {
     auto* saver = GameDataSaver::getInstance();
-    saver->setCurLives(std::max(saver->getCurLives() - 1, 0));
+    const int lives = saver->getCurLives();
+    saver->setCurLives(lives > 0 ? lives - 1 : 0);
     saver->saveData();
 }
 
@@ -32,25 +44,26 @@ LevelWinTotals recordLevelWin(const LevelWinStats& stats) {
         gx::log("recordLevelWin: no progress entry for level %d", stats.level);
     }
 
-    if (stats.bombs > 0) saver->setTotalBombs(saver->getTotalBombs() + stats.bombs);
-    if (stats.circles > 0) saver->setTotalCircles(saver->getTotalCircles() + stats.circles);
+    if (stats.bombs > 0) saver->setTotalBombs(addClamped(saver->getTotalBombs(), stats.bombs));
+    if (stats.circles > 0) saver->setTotalCircles(addClamped(saver->getTotalCircles(), stats.circles));
     for (int s : map->getStar()) totals.stars += s;
     if (totals.stars > 0) saver->setTotalStars(totals.stars);
-    if (stats.ices > 0) saver->setTotalIces(saver->getTotalIces() + stats.ices);
-    if (stats.hammers > 0) saver->setTotalHammers(saver->getTotalHammers() + stats.hammers);
-    if (stats.scissors > 0) saver->setTotalScissors(saver->getTotalScissors() + stats.scissors);
-    if (stats.magic > 0) saver->setTotalMaigic(saver->getTotalMaigic() + stats.magic);
-    if (stats.toolBombs > 0) saver->setTotalToolbombs(saver->getTotalToolbombs() + stats.toolBombs);
+    if (stats.ices > 0) saver->setTotalIces(addClamped(saver->getTotalIces(), stats.ices));
+    if (stats.hammers > 0) saver->setTotalHammers(addClamped(saver->getTotalHammers(), stats.hammers));
+    if (stats.scissors > 0) saver->setTotalScissors(addClamped(saver->getTotalScissors(), stats.scissors));
+    if (stats.magic > 0) saver->setTotalMaigic(addClamped(saver->getTotalMaigic(), stats.magic));
+    if (stats.toolBombs > 0) saver->setTotalToolbombs(addClamped(saver->getTotalToolbombs(), stats.toolBombs));
     if (stats.anchorTarget >= 0) {
         totals.fishes = stats.anchorTarget;
-        saver->setTotalFishes(saver->getTotalFishes() + stats.anchorTarget);
+        saver->setTotalFishes(addClamped(saver->getTotalFishes(), stats.anchorTarget));
     }
     return totals;
 }
 
 void saveWinProgress() {
     auto* saver = GameDataSaver::getInstance();
-    saver->setCurLives(std::min(saver->getCurLives() + 1, GameDataSaver::kMaxLives));
+    const int lives = saver->getCurLives();
+    saver->setCurLives(lives < GameDataSaver::kMaxLives ? lives + 1 : GameDataSaver::kMaxLives);
     saver->saveData();
     saver->uploadData();
     MapControl::saveLevelData();

@@ -2,6 +2,8 @@
 // entry and lifetime totals, and the saves made when the win dialog shows.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ProgressFixture.h"
 #include "progress/LevelResults.h"
 
@@ -82,6 +84,25 @@ TEST_F(LevelResultsTest, TheWinDialogGivesTheLifeBackAndWritesBothFiles) {
     EXPECT_EQ(MapControl::getInstance()->getCurStageID(), 2);
     EXPECT_EQ(MapControl::getInstance()->getHighScores()[0], 400);
     EXPECT_NE(savedJson().find("\"curLives\":5"), std::string::npos);
+}
+
+TEST_F(LevelResultsTest, CountersAtTheEdgesOfIntStopThereInsteadOfWrapping) {
+    // Values a damaged or hand-edited save can hold; a wrapped sum is undefined behaviour.
+    auto* saver = GameDataSaver::getInstance();
+    saver->setCurLives(INT_MIN);
+    spendLifeOnLevelEntry();
+    EXPECT_EQ(saver->getCurLives(), 0);
+    saver->setCurLives(INT_MAX);
+    saveWinProgress();
+    EXPECT_EQ(saver->getCurLives(), 5);
+
+    saver->setTotalBombs(INT_MAX), saver->setTotalFishes(INT_MAX - 1), saver->setTotalToolbombs(INT_MIN);
+    LevelWinStats win;
+    win.level = 1, win.bombs = 5, win.anchorTarget = 7, win.toolBombs = 1;
+    recordLevelWin(win);
+    EXPECT_EQ(saver->getTotalBombs(), INT_MAX);
+    EXPECT_EQ(saver->getTotalFishes(), INT_MAX);
+    EXPECT_EQ(saver->getTotalToolbombs(), INT_MIN + 1);
 }
 
 }  // namespace
