@@ -228,7 +228,8 @@ void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) {
     const int lives = saver->getCurLives();
     if (lives > 4) return;
     const int64_t left = saver->getDisplayTime();
-    if (left - 1 < 0) {
+    // Compared without subtracting: a damaged save may hold the smallest int64 here.
+    if (left <= 0) {
         saver->setCurLives(lives + 1);
         saver->setDisplayTime(kLifeRefillSeconds);
         saver->saveData();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "HeadlessGame.h"
 #include "LevelSource.h"
@@ -150,6 +151,10 @@ TEST_F(BoardMoves, LivesCountDownEverySecondAndTheBackKeyClosesTheNewestDialog) 
     saver->setDisplayTime(0);
     game->wait(1.0);
     EXPECT_EQ(saver->getCurLives(), 4);
+    EXPECT_EQ(saver->getDisplayTime(), 1800);
+    saver->setDisplayTime(INT64_MIN);  // as a damaged save can hold it
+    game->wait(1.0);
+    EXPECT_EQ(saver->getCurLives(), 5);
     EXPECT_EQ(saver->getDisplayTime(), 1800);
     saver->setCurLives(5);
     saver->setDisplayTime(100);
