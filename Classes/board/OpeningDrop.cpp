@@ -9,7 +9,6 @@
 
 namespace {
 constexpr float kOpeningFall = 400;
-constexpr int kMaxShuffleAttempts = 1000;
 
 // A fall of one window height takes one second.
 float fallSeconds(float fromY, float toY, float windowHeight) {
@@ -30,7 +29,7 @@ void GlimPlayingScene2::initDrop() {
     pauseBoardInput(true);
     runAction(gx::Sequence::create(gx::DelayTime::create(0.4f), gx::CallFunc::create([this] {
                                        reset();
-                                       if (resetCount >= 1 && resetCount <= kMaxShuffleAttempts) {
+                                       if (resetCount >= 1 && resetCount <= kMaxShuffles) {
                                            resetCount = 0;
                                            runAction(gx::Sequence::create(
                                                gx::DelayTime::create(0.2f),
