@@ -4,7 +4,6 @@
 
 #include "board/GlimTopLayer.h"
 #include "board/PieceArt.h"
-#include "board/RandomGenerator.h"
 #include "board/SpawnRules.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -141,8 +140,7 @@ void GlimPlayingScene2::initGrid() {
 
 int GlimPlayingScene2::getFinalType(int code) {
     const bool anchorsAllowed = !initialising && canDropAnchor;
-    return spawn::getFinalType(code, levelConfig.jellyProbabilities, anchorsAllowed,
-                                   [](int lo, int hi) { return RandomGenerator::getInstance().getInt(lo, hi); });
+    return spawn::getFinalType(code, levelConfig.jellyProbabilities, anchorsAllowed);
 }
 
 void GlimPlayingScene2::updatePoison() {
