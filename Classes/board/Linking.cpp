@@ -37,9 +37,7 @@ gx::Sprite* pictureCopy(GlimSprite* piece) {
 
 bool GlimPlayingScene2::isLinkable(const GlimSprite* piece) const {
     if (!piece || !piece->isVisible() || levelPassed || outcome != MoveOutcome::Playing) return false;
-    int k = piece->kind;
-    if (k == 0 || k == 3 || k == 4 || k == 7 || k == 8) return false;
-    return piece->colorId != 16 && piece->colorId != 17 && piece->colorId != 19;
+    return piece->isLinkableKind();
 }
 
 bool GlimPlayingScene2::onTouchBegan(gx::Touch* touch, gx::Event* /*event*/) {
