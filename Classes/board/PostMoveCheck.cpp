@@ -3,6 +3,7 @@
 // the turn outcome.
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "board/rules/GravityScan.h"
 #include "board/rules/PairTest.h"
 #include "board/rules/PlatformRandom.h"
 #include "engine/action/ActionInstant.h"
@@ -13,8 +14,7 @@
 namespace {
 // A piece the gravity pass can move (outside cells, holes and slopes stay put).
 bool canFall(const GlimSprite* p) {
-    int k = p->kind;
-    return k != 0 && k != 3 && k != 4 && k != 7 && k != 8 && !p->selected && p->colorId != 19;
+    return !rules::isBlockingKind(p->kind) && !rules::isPenetrableKind(p->kind) && !p->selected && p->colorId != 19;
 }
 }  // namespace
 
