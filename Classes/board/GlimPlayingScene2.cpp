@@ -25,13 +25,6 @@ const char* backgroundForLevel(int level) {
     return "Images/gamebg/rosered.jpg";
 }
 
-// The screen's fit scales; without screen metrics (tests), the canvas against the portrait design.
-gx::Vec2 fitScales(const gx::Size& window) {
-    if (const Screen* screen = Screen::getCurrentScreen())
-        return {screen->getFitScreenScaleX(), screen->getFitScreenScaleY()};
-    return {window.width / 614.0f, window.height / 1024.0f};
-}
-
 // Stage bytes handed to the next board built by createWithStage (the layer reads its
 // configuration during init, which has no arguments).
 const std::vector<uint8_t>* g_pendingStage = nullptr;
@@ -59,7 +52,7 @@ GlimPlayingScene2::GlimPlayingScene2(int levelNumber) : level(levelNumber) {}
 bool GlimPlayingScene2::init() {
     if (!gx::Layer::init()) return false;
     const gx::Size window = windowSize();
-    const gx::Vec2 fit = fitScales(window);
+    const gx::Vec2 fit = Screen::fitScales(window);
 
     // Dialogs of the screen this board replaces are no longer open.
     MapControl::getInstance()->getDialogStack().clear();

@@ -32,12 +32,6 @@ constexpr float kIconGap = 42;
 constexpr int kTargetIce = 2;
 constexpr const char* kMovesWarningExport = "Effects/stephint";
 
-gx::Vec2 fitScales(const gx::Size& window) {
-    if (const Screen* screen = Screen::getCurrentScreen())
-        return {screen->getFitScreenScaleX(), screen->getFitScreenScaleY()};
-    return {window.width / 614.0f, window.height / 1024.0f};
-}
-
 gx::Size windowSize() { return gx::Director::getInstance().getWinSize(); }
 
 gx::Label* makeLabel(const std::string& text, float size) {
@@ -119,7 +113,7 @@ GlimTopLayer* GlimTopLayer::create(int level, const LevelConfig& config) { retur
 bool GlimTopLayer::init() {
     if (!gx::Layer::init()) return false;
     const gx::Size window = windowSize();
-    const gx::Vec2 fit = fitScales(window);
+    const gx::Vec2 fit = Screen::fitScales(window);
     setContentSize(window);
 
     m_total = 0;

@@ -22,6 +22,11 @@ Screen* Screen::getCurrentScreen() {
     return s_current.get();
 }
 
+gx::Vec2 Screen::fitScales(const gx::Size& window) {
+    if (s_current) return {s_current->fitScreenScaleX, s_current->fitScreenScaleY};
+    return {window.width / kDesignShort, window.height / kDesignLong};
+}
+
 void Screen::swap(float& a, float& b) {
     float t = a;
     a = b;

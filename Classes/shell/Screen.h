@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/base/Types.h"
+
 // Built once at launch by Screen::init; all arithmetic is single precision so that every device
 // gets the same canvas the layouts were drawn for.
 class Screen {
@@ -13,6 +15,9 @@ public:
     static Screen* init(float width, float height, bool landscape);
     // The current Screen, or nullptr before the first init.
     static Screen* getCurrentScreen();
+    // The current Screen's fit scales (x, y); before the first init (a board built alone in a
+    // test), a `window` of design units against the portrait design canvas.
+    static gx::Vec2 fitScales(const gx::Size& window);
 
     static void swap(float& a, float& b);
 
