@@ -1,7 +1,5 @@
 // Poison spread: every poison group left untouched by the move infects one random neighbour
 // (the candidate rule is rules::spreadCandidates).
-#include <algorithm>
-
 #include "board/GlimPlayingScene2.h"
 #include "board/rules/PlatformRandom.h"
 #include "board/rules/PoisonRules.h"

@@ -2,8 +2,6 @@
 // decision costs about the same on every board.
 #include "BotPolicy.h"
 
-#include <algorithm>
-
 namespace autoplay {
 
 namespace {
