@@ -33,7 +33,7 @@ bool readText(const std::string& path, std::string& text) {
     return true;
 }
 
-// Compiles one source; prints every problem and returns the bytes (empty on failure).
+// Compiles one source into `bytes`; prints every problem and returns false when there was one.
 bool compileFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::string text;
     if (!readText(path, text)) {
@@ -53,14 +53,13 @@ bool compileFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 int decompile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readText(path, text)) {
         std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
         return 1;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LevelConfig config;
-    config.initFromData(data);
+    config.initFromData(std::vector<uint8_t>(text.begin(), text.end()));
     std::cout << levelc::writeLevelText(levelc::levelFromConfig(config));
     return 0;
 }
