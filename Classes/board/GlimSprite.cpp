@@ -1,4 +1,5 @@
 // Building a piece from its type code: the kind's picture and presentation, the colour's tint.
+// Codes that fit no kind become hidden placeholders, so a damaged stage file cannot show garbage.
 #include "board/GlimSprite.h"
 
 #include "board/PieceArt.h"

@@ -1,5 +1,5 @@
 // Gravity and refill: one pass of falls and slope slides over the whole board (the scan itself is
-// rules::gravityScan), the anchor allowance, the refill with its seed rules, and the fall animations.
+// rules::gravityScan), the anchor allowance, and the refill with its seed rules.
 #include "board/GlimPlayingScene2.h"
 #include "board/SpawnRules.h"
 #include "board/rules/GravityScan.h"

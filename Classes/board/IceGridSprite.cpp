@@ -1,4 +1,5 @@
 // Ice cells: their picture by the colour of the piece under them, opacity and durability.
+// The picture is only reloaded when the colour under the ice really changed.
 #include "board/IceGridSprite.h"
 
 #include "board/PieceArt.h"

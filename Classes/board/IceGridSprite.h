@@ -1,4 +1,5 @@
 // One ice cell: a half-transparent sprite over the piece of its cell, broken by three hits.
+// It belongs to its cell, not to a piece: pieces fall through it while it stays.
 #pragma once
 
 #include <string>

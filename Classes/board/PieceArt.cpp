@@ -1,4 +1,5 @@
 // The colour table of the pieces: one row per colour id with its picture, tint, ice and tick.
+// Unknown ids fall back to a default picture; only colour 0 means no picture at all.
 #include "board/PieceArt.h"
 
 namespace pieceart {

@@ -1,4 +1,5 @@
-// Membership helpers of a poison group.
+// Membership helpers of a poison group: finding a piece in it and taking one out, by pointer,
+// without ever touching the piece itself (it may already be off the board).
 #include "board/PoisonSource.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // A group of poison pieces that touch each other along a side; it may infect one neighbour a move.
+// Groups are rebuilt after every move, so a group only lives from one move to the next.
 #pragma once
 
 #include <vector>

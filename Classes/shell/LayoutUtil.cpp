@@ -1,4 +1,5 @@
 // The placement rule shared by every named placement, and the table of named reference points.
+// Each named placement is one line of points, so the rule itself exists only once.
 #include "shell/LayoutUtil.h"
 
 #include "engine/base/Log.h"

@@ -1,4 +1,5 @@
 // Preload lists shared by the loading screen and the on-demand loading of development entries.
+// One list for both, so that a level opened directly plays the same animations.
 #include "shell/PreloadLists.h"
 
 #include "engine/fx/ArmatureDataManager.h"

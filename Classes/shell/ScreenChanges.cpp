@@ -1,4 +1,5 @@
 // Screen changes through the Director: at once, or through a fade when a duration is given.
+// The first screen of a launch is run rather than replaced, as nothing runs yet to replace.
 #include "shell/ScreenChanges.h"
 
 #include "board/GlimPlayingScene2.h"

@@ -1,4 +1,5 @@
 // The bot's policies: links are always playable chains, and the greedy order loop > target > long.
+// Boards are drawn as text so each case shows the choice it expects.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

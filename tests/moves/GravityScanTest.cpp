@@ -1,4 +1,5 @@
 // The gravity scan on small boards drawn as text: falls, balloons, holes, slopes and refills.
+// The scan runs on plain cell records, so no board or engine is built here.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,5 @@
 // The enclosure test of closed loops: rings, squares, lead-ins before the loop, and concave shapes.
+// Chains are written as cell lists; the cells found inside are compared as text.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,5 @@
-// The deadlock pair test and one reshuffle attempt.
+// The deadlock pair test and one reshuffle attempt, on plain piece records: which pieces pair,
+// and which slots a shuffle may exchange.
 #include <gtest/gtest.h>
 
 #include <algorithm>

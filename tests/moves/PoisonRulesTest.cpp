@@ -1,4 +1,5 @@
-// Poison groups and what they may infect.
+// Poison groups and what they may infect, on small boards drawn as text: touching sides,
+// corners, and the neighbours that are never candidates.
 #include <gtest/gtest.h>
 
 #include <string>

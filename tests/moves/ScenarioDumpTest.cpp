@@ -1,4 +1,5 @@
 // The dump line and the expect checks that scenario scripts are written with.
+// Keys, operators and values are given as a script would write them.
 #include <gtest/gtest.h>
 
 #include "ScenarioDump.h"

@@ -1,4 +1,5 @@
 // The scenario script parser: every command's shape, inline stage text, and errors by line.
+// Only parsing is tested here; the scenario tests run what the commands do.
 #include <gtest/gtest.h>
 
 #include "ScenarioScript.h"
