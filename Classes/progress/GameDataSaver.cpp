@@ -198,7 +198,7 @@ void GameDataSaver::loadData() {
         return;
     }
     std::string text = Secure::decodeJni(raw);
-    if (!raw.empty() && text.empty()) gx::log("loadData: %s cannot be decoded; the record is kept", kFileName);
+    if (text.empty()) gx::log("loadData: %s cannot be decoded; the record is kept", kFileName);
     gx::log("loadData: %s", text.c_str());
     if (!applyJson(text)) return;
     updateData();
