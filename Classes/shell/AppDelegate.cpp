@@ -81,7 +81,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string channel = getReferrerStringJni();
     director.getScheduler()->schedule([](float dt) { Analytics::mainLoop(dt); }, &g_analyticsLoopTarget, 0, false,
                                       kAnalyticsLoopKey);
-    Analytics::startWithAppkey(kAnalyticsKey, channel);
+    Analytics::startWithAppkey(Analytics::kDefaultAppKey, channel);
 
     // 12: the first screen. The cover and the map do not exist yet: the play screen of the level.
     gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);

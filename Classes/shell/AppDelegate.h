@@ -26,9 +26,6 @@ public:
 
     const Options& options() const { return m_options; }
 
-    // The analytics application key used at launch.
-    static constexpr const char* kAnalyticsKey = "7a3e1b6c2d9f0e4a8b5c1d7e";
-
 private:
     Options m_options;
 };
