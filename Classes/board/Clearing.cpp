@@ -26,9 +26,7 @@ void GlimPlayingScene2::runClearStep() {
         // Only real pieces of the colour: a black tint (colours without a tint of their own)
         // would otherwise take anchors, poison, balloons and empty cells with it.
         for (auto& dot : dots) {
-            if (dot->getColor() != linkColor || dot->isBomb || dot->kind != 1) continue;
-            int id = dot->colorId;
-            if (id == 0 || id == 16 || id == 17 || id == 19) continue;
+            if (dot->getColor() != linkColor || dot->isBomb || !dot->isLinkableKind() || dot->colorId == 0) continue;
             dot->isSelected(true);
             for (GlimSprite* n : neighboursOf(dot)) {
                 if (n->colorId != 19 && !n->isPoison) continue;
