@@ -34,9 +34,6 @@ constexpr BlastRay kBlastRays[8] = {
     {-1, 1, "xianfeixing45", 90, 40, -40}, {1, 1, "xianfeixing45", 0, 40, 40},
 };
 
-// A life comes back every 30 minutes.
-constexpr int64_t kLifeRefillSeconds = 1800;
-
 bool canBecomePayoutBomb(const GlimSprite* p) { return p->kind == 1 && !p->isBomb && p->isVisible() && !p->selected; }
 
 }  // namespace
@@ -226,12 +223,12 @@ void GlimPlayingScene2::onEnterTransitionDidFinish() {
 void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) {
     GameDataSaver* saver = GameDataSaver::getInstance();
     const int lives = saver->getCurLives();
-    if (lives > 4) return;
+    if (lives >= GameDataSaver::kMaxLives) return;
     const int64_t left = saver->getDisplayTime();
     // Compared without subtracting: a damaged save may hold the smallest int64 here.
     if (left <= 0) {
         saver->setCurLives(lives + 1);
-        saver->setDisplayTime(kLifeRefillSeconds);
+        saver->setDisplayTime(GameDataSaver::kLifeSeconds);
         saver->saveData();
     } else {
         saver->setDisplayTime(left - 1);
