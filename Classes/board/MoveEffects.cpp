@@ -52,7 +52,3 @@ void GlimPlayingScene2::forgetPiece(const GlimSprite* piece) {
     bombs.erase(std::remove(bombs.begin(), bombs.end(), piece), bombs.end());
     for (auto& group : poisonSources) group->remove(piece);
 }
-
-void GlimPlayingScene2::refreshToolButtons() {
-    // The tool bar refreshes its buttons here once it exists.
-}
