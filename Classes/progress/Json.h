@@ -3,6 +3,10 @@
 #pragma once
 
 #if defined(__clang__)
+// Standard headers the library pulls in may already be defined by the including file; the
+// attribute cannot attach to those again, which is what we want, so that warning is silenced.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wignored-attributes"
 #pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
 #endif
 #include <rapidjson/document.h>
@@ -12,4 +16,5 @@
 #include <rapidjson/writer.h>
 #if defined(__clang__)
 #pragma clang attribute pop
+#pragma clang diagnostic pop
 #endif
