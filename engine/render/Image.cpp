@@ -13,19 +13,21 @@ namespace gx {
 
 Image decodeImage(const std::vector<uint8_t>& data) {
     Image image;
-    // PNG and JPEG only, told by their signatures: SDL_image would also try every other format
-    // it knows (vector and text formats among them) on whatever bytes it is given.
+    // PNG and JPEG only, told by their signatures and read by their own loaders: SDL_image's
+    // general loader sniffs every format it knows (vector and text formats among them) whatever
+    // the signature says.
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    const char* type = nullptr;
-    if (data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0) type = "PNG";
-    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) type = "JPG";
-    if (!type || data.size() > 0x7FFFFFFF) {
+    SDL_Surface* (*load)(SDL_RWops*) = nullptr;
+    if (data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0) load = IMG_LoadPNG_RW;
+    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) load = IMG_LoadJPG_RW;
+    if (!load || data.size() > 0x7FFFFFFF) {
         if (!data.empty()) log("image: not a PNG or JPEG picture");
         return image;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw) return image;
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
+    SDL_Surface* loaded = load(rw);
+    SDL_RWclose(rw);
     if (!loaded) {
         log("image: cannot decode picture (%s)", IMG_GetError());
         return image;

@@ -46,6 +46,11 @@ TEST(ImageTest, DamagedDataGivesNothing) {
     // Formats other than PNG and JPEG are refused even where SDL_image could read them.
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
     bad.emplace_back(svg.begin(), svg.end());
+    // A JPEG signature in front of a vector picture: the signature alone must not open the door
+    // to SDL_image's sniffing of other formats.
+    std::vector<uint8_t> disguised = {0xFF, 0xD8, 0xFF};
+    disguised.insert(disguised.end(), svg.begin(), svg.end());
+    bad.push_back(disguised);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     const std::string bmpPath = makeTempFolder() + "p.bmp";
     ASSERT_EQ(SDL_SaveBMP(s, bmpPath.c_str()), 0);
