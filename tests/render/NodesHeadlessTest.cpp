@@ -124,6 +124,21 @@ TEST_F(HeadlessNodesTest, DamagedSheetsAreRefused) {
     EXPECT_TRUE(sheet.frames.empty());
 }
 
+TEST_F(HeadlessNodesTest, LargeShapesAreSplitIntoDrawCallsTheBackendsAccept) {
+    DrawNode* shapes = DrawNode::create();
+    // 131,070 vertices: two full calls and a few left over, never a call the backend refuses.
+    for (size_t i = 0; i < kMaxVerticesPerDraw / 3 + 1; ++i) shapes->drawSolidRect({0, 0}, {1, 1}, {1, 1, 1, 1});
+    Scene* scene = Scene::create();
+    scene->addChild(shapes);
+    Director::getInstance().runWithScene(scene);
+    NullRenderer& null = Director::getInstance().getNullRenderer();
+    null.resetStats();
+    Director::getInstance().drawScene();
+    size_t vertices = (kMaxVerticesPerDraw / 3 + 1) * 6;
+    EXPECT_EQ(null.getStats().vertices, vertices);
+    EXPECT_EQ(null.getStats().drawCalls, (vertices + kMaxVerticesPerDraw - 1) / kMaxVerticesPerDraw);
+}
+
 TEST_F(HeadlessNodesTest, LabelSizesFollowTheirText) {
     Label* label = Label::createWithTTF("12", kFont, 30);
     Size two = label->getContentSize();
