@@ -12,7 +12,7 @@ namespace {
 bool parseInt(const char* text, int& out) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (end == text || v < 0 || v > 100000) return false;
+    if (end == text || *end != '\0' || v < 0 || v > 100000) return false;  // "12abc" is a typo, not 12
     out = static_cast<int>(v);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,8 @@ std::string base64Encode(const std::vector<uint8_t>& data) {
 
 // Strict: only complete groups of the standard alphabet, '=' padding at the very end.
 bool base64Decode(const char* text, size_t size, std::vector<uint8_t>& out) {
-    if (size == 0 || size % 4 != 0) return false;
+    // OpenSSL takes int lengths: a file past that is damage, not a save, and must not wrap.
+    if (size == 0 || size % 4 != 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
     out.assign(3 * (size / 4), 0);
     int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text), static_cast<int>(size));
     if (n < 0) return false;

@@ -2,6 +2,9 @@
 // (a per-frame update on the engine's scheduler, or pump()) through the game's host callbacks.
 #include "desktop/host/SandboxHost.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -33,7 +36,10 @@ void SandboxHost::detach() {
 }
 
 void SandboxHost::later(int64_t delayMillis, std::function<void()> deliver) {
-    int64_t due = gx::WallClock::get().nowMillis() + (delayMillis > 0 ? delayMillis : 0);
+    int64_t now = gx::WallClock::get().nowMillis();
+    // The delay comes from sandbox.json: a huge one means "not in this run", never an overflow.
+    int64_t room = std::numeric_limits<int64_t>::max() - std::max<int64_t>(now, 0);
+    int64_t due = now + std::clamp<int64_t>(delayMillis, 0, room);
     // Answers keep their request order even when a later one has a shorter delay.
     if (!m_queue.empty() && due < m_queue.back().dueMillis) due = m_queue.back().dueMillis;
     m_queue.push_back({due, std::move(deliver)});

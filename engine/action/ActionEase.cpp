@@ -112,8 +112,7 @@ void ActionEase::update(float t) {
         if (!action) return nullptr;             \
         auto* e = new NAME;                      \
         e->initWithAction(action);               \
-        e->autorelease();                        \
-        return e;                                \
+        return autoreleased(e);                  \
     }                                            \
     float NAME::ease(float t) const {            \
         return CURVE;                            \
@@ -137,66 +136,30 @@ GX_DEFINE_EASE(EaseExponentialOut, EaseExponentialOut, ease::exponentialOut(t))
 GX_DEFINE_EASE(EaseQuadraticActionInOut, EaseQuadraticActionInOut, ease::quadInOut(t))
 #undef GX_DEFINE_EASE
 
-#define GX_DEFINE_RATE_EASE(NAME, REVERSE, CURVE)            \
-    NAME* NAME::create(ActionInterval* action, float rate) { \
-        if (!action) return nullptr;                         \
-        auto* e = new NAME;                                  \
-        e->initWithAction(action);                           \
-        e->m_rate = rate;                                    \
-        e->autorelease();                                    \
-        return e;                                            \
-    }                                                        \
-    float NAME::ease(float t) const {                        \
-        return CURVE;                                        \
-    }                                                        \
-    NAME* NAME::clone() const {                              \
-        return create(m_inner->clone(), m_rate);             \
-    }                                                        \
-    ActionEase* NAME::reverse() const {                      \
-        ActionInterval* r = m_inner->reverse();              \
-        return r ? REVERSE::create(r, m_rate) : nullptr;     \
+// Curves with one parameter: the rate of the power curves, the period of the elastic ones.
+#define GX_DEFINE_PARAM_EASE(NAME, REVERSE, PARAM, CURVE)     \
+    NAME* NAME::create(ActionInterval* action, float value) { \
+        if (!action) return nullptr;                          \
+        auto* e = new NAME;                                   \
+        e->initWithAction(action);                            \
+        e->PARAM = value;                                     \
+        return autoreleased(e);                               \
+    }                                                         \
+    float NAME::ease(float t) const {                         \
+        return CURVE;                                         \
+    }                                                         \
+    NAME* NAME::clone() const {                               \
+        return create(m_inner->clone(), PARAM);               \
+    }                                                         \
+    ActionEase* NAME::reverse() const {                       \
+        ActionInterval* r = m_inner->reverse();               \
+        return r ? REVERSE::create(r, PARAM) : nullptr;       \
     }
-GX_DEFINE_RATE_EASE(EaseIn, EaseOut, ease::in(t, m_rate))
-GX_DEFINE_RATE_EASE(EaseOut, EaseIn, ease::out(t, m_rate))
-GX_DEFINE_RATE_EASE(EaseInOut, EaseInOut, ease::inOut(t, m_rate))
-#undef GX_DEFINE_RATE_EASE
-
-EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    if (!action) return nullptr;
-    auto* e = new EaseElasticOut;
-    e->initWithAction(action);
-    e->m_period = period;
-    e->autorelease();
-    return e;
-}
-float EaseElasticOut::ease(float t) const {
-    return ease::elasticOut(t, m_period);
-}
-EaseElasticOut* EaseElasticOut::clone() const {
-    return create(m_inner->clone(), m_period);
-}
-ActionEase* EaseElasticOut::reverse() const {
-    ActionInterval* r = m_inner->reverse();
-    return r ? EaseElasticIn::create(r, m_period) : nullptr;
-}
-
-EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period) {
-    if (!action) return nullptr;
-    auto* e = new EaseElasticIn;
-    e->initWithAction(action);
-    e->m_period = period;
-    e->autorelease();
-    return e;
-}
-float EaseElasticIn::ease(float t) const {
-    return ease::elasticIn(t, m_period);
-}
-EaseElasticIn* EaseElasticIn::clone() const {
-    return create(m_inner->clone(), m_period);
-}
-ActionEase* EaseElasticIn::reverse() const {
-    ActionInterval* r = m_inner->reverse();
-    return r ? EaseElasticOut::create(r, m_period) : nullptr;
-}
+GX_DEFINE_PARAM_EASE(EaseIn, EaseOut, m_rate, ease::in(t, m_rate))
+GX_DEFINE_PARAM_EASE(EaseOut, EaseIn, m_rate, ease::out(t, m_rate))
+GX_DEFINE_PARAM_EASE(EaseInOut, EaseInOut, m_rate, ease::inOut(t, m_rate))
+GX_DEFINE_PARAM_EASE(EaseElasticOut, EaseElasticIn, m_period, ease::elasticOut(t, m_period))
+GX_DEFINE_PARAM_EASE(EaseElasticIn, EaseElasticOut, m_period, ease::elasticIn(t, m_period))
+#undef GX_DEFINE_PARAM_EASE
 
 }  // namespace gx

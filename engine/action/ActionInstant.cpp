@@ -5,14 +5,6 @@
 #include "engine/scene/Node.h"
 
 namespace gx {
-namespace {
-template <typename T>
-T* autoreleased(T* a) {
-    a->autorelease();
-    return a;
-}
-}  // namespace
-
 CallFunc* CallFunc::create(std::function<void()> f) {
     auto* a = new CallFunc;
     a->m_function = std::move(f);

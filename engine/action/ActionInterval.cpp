@@ -10,12 +10,6 @@
 namespace gx {
 namespace {
 
-template <typename T>
-T* autoreleased(T* a) {
-    a->autorelease();
-    return a;
-}
-
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     float v = a + (static_cast<float>(b) - a) * t;
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));

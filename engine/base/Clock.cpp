@@ -1,4 +1,5 @@
 // System and injectable wall clocks.
+// One clock is current at a time, so tests and the virtual clock can stand in for the system's.
 #include "engine/base/Clock.h"
 
 #include <chrono>

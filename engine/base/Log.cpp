@@ -1,4 +1,5 @@
 // Debug log sink: one formatted line at a time to standard error.
+// GLIM_QUIET in the environment silences it from the first line on (test runs, tools).
 #include "engine/base/Log.h"
 
 #include <atomic>

@@ -49,6 +49,14 @@ private:
     std::vector<Ref*> m_objects;
 };
 
+// Queues a freshly made object's deferred release and hands it back with its own type, for
+// `create()` factories.
+template <typename T>
+inline T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // Typed helpers for the usual "retain new, release old" assignment.
 template <typename T>
 inline void assignRetained(T*& slot, T* value) {

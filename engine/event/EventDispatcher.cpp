@@ -189,17 +189,15 @@ bool callable(const EventListener* l) {
     return l->isRegistered() && l->isEnabled() && !l->isPaused();
 }
 
-// Keeps a listener and its node alive while its callback runs.
+// Keeps a listener's node alive while its callback runs; the listener itself is held by the
+// dispatch's retained snapshot.
 struct CallGuard {
-    EventListener* listener;
     Node* node;
-    explicit CallGuard(EventListener* l) : listener(l), node(l->getAssociatedNode()) {
-        listener->retain();
+    explicit CallGuard(EventListener* l) : node(l->getAssociatedNode()) {
         if (node) node->retain();
     }
     ~CallGuard() {
         if (node) node->release();
-        listener->release();
     }
 };
 }  // namespace

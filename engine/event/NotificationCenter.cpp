@@ -1,4 +1,5 @@
 // Notification centre: a flat observer list walked over a snapshot, so callbacks may edit it.
+// Observers are keyed by target and name; a removed one is marked so a running walk skips it.
 #include "engine/event/NotificationCenter.h"
 
 #include <algorithm>

@@ -73,8 +73,8 @@ void DrawNode::draw(Renderer& renderer, const Mat4& t) {
     if (m_triangles.empty()) return;
     const uint8_t opacity = getDisplayedOpacity();
     const bool premultiply = m_blend == BlendFunc::alphaPremultiplied();
-    // 16-bit indices: submit in chunks of whole triangles.
-    constexpr size_t kChunk = 65535 / 3 * 3;
+    // Chunks of whole triangles, each within what one draw call may carry.
+    constexpr size_t kChunk = kMaxVerticesPerDraw / 3 * 3;
     for (size_t start = 0; start < m_triangles.size(); start += kChunk) {
         size_t count = std::min(kChunk, m_triangles.size() - start);
         m_scratch.resize(count);

@@ -25,8 +25,7 @@ void makeQuad(Vertex out[4], const Mat4& t, const Rect& rect, const UvRect& uv, 
 void drawQuads(Renderer& renderer, Texture2D* texture, const Vertex* quads, size_t quadCount,
                ShaderProgram* program, BlendFunc blend) {
     static thread_local std::vector<uint16_t> indices;
-    // 16-bit indices: at most 16383 quads per call.
-    quadCount = std::min<size_t>(quadCount, 16383);
+    quadCount = std::min(quadCount, kMaxVerticesPerDraw / 4);
     if (indices.size() < quadCount * 6) {
         size_t have = indices.size() / 6;
         for (size_t q = have; q < quadCount; ++q) {

@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +31,8 @@ bool readNumber(const XMLElement* dict, const char* name, float& out) {
     if (std::strcmp(value->Name(), "integer") != 0 && std::strcmp(value->Name(), "real") != 0) return false;
     char* end = nullptr;
     out = std::strtof(value->GetText(), &end);
-    return end && end != value->GetText();
+    // "nan" slips past every comparison the caller makes, so non-finite numbers count as unreadable.
+    return end && end != value->GetText() && std::isfinite(out);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Desktop file utilities: POSIX reads, the XDG data folder, and temp-file-plus-rename writes.
+// Relative names are resolved against the search paths in order; the first existing file wins.
 #include "engine/platform/FileUtils.h"
 
 #include <fcntl.h>

@@ -57,6 +57,10 @@ struct TextureData {
     bool premultipliedAlpha = false;
 };
 
+// The most vertices one drawTriangles call may carry: 16-bit indices, rounded down so whole
+// triangles (and whole quads) fit. Backends refuse larger calls; makers split their meshes.
+constexpr size_t kMaxVerticesPerDraw = 65532;
+
 // Where the design canvas lands in the window: a pixel viewport and the scale between the two.
 struct ViewTransform {
     Size designSize;                     // design units covered by the viewport

@@ -21,7 +21,14 @@ std::string TextureCache::keyFor(const std::string& path) const {
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     std::string key = keyFor(path);
-    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
+        if (it->second->getRenderer() == m_renderer) return it->second;
+        // Made by a renderer since replaced or gone: its handle would draw nothing. Holders keep
+        // their copy; the cache loads the picture again for the renderer now in place.
+        Texture2D* stale = it->second;
+        m_textures.erase(it);
+        stale->release();
+    }
     if (!m_renderer) {
         gx::log("TextureCache: no renderer to load %s", path.c_str());
         return nullptr;

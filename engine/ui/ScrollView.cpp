@@ -22,7 +22,7 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
     return view;
 }
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() { releaseAndNull(m_listener); }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     if (!Layer::init()) return false;
@@ -31,7 +31,8 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     Node::setContentSize(viewSize);
     setContainer(container);
 
-    m_listener = EventListenerTouchOneByOne::create();
+    // Our own reference: the dispatcher's goes whenever listeners are removed by node or type.
+    assignRetained(m_listener, EventListenerTouchOneByOne::create());
     m_listener->setSwallowTouches(true);
     m_listener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
     m_listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };

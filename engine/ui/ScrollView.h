@@ -107,7 +107,7 @@ private:
 
     Node* m_container = nullptr;
     ScrollViewDelegate* m_delegate = nullptr;
-    EventListenerTouchOneByOne* m_listener = nullptr;
+    EventListenerTouchOneByOne* m_listener = nullptr;  // retained
     ScrollAxis m_x, m_y;
     Direction m_direction = Direction::Vertical;
     bool m_clipping = true;

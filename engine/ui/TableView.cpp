@@ -95,7 +95,6 @@ void TableView::layoutCells() {
         }
         content = {m_columns * s.width + (m_columns - 1) * m_spacing.width, height};
     } else {
-        std::vector<float> heights;
         float height = 0;
         for (long i = 0; i < count; ++i) {
             Size s = m_dataSource->tableCellSizeForIndex(this, i);

@@ -143,6 +143,12 @@ TEST_F(TextureCacheTest, ABackendThatGoesAwayLeavesNoDanglingTexturesOrRenderer)
     EXPECT_EQ(&d.getRenderer(), &d.getNullRenderer());
     EXPECT_EQ(kept->getRenderer(), nullptr);
     EXPECT_EQ(kept->getHandle(), 0u);
+    // Asked for again, the picture comes from the renderer now in place, not the detached copy.
+    Texture2D* again = cache().addImage("Images/bg.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, kept);
+    EXPECT_EQ(again->getRenderer(), &d.getNullRenderer());
+    EXPECT_EQ(cache().addImage("Images/bg.png"), again);
     cache().removeAllTextures();
     kept->release();  // must not reach the destroyed backend
     EXPECT_NE(cache().addImage("Images/photo.jpg"), nullptr);

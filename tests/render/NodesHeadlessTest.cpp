@@ -112,6 +112,31 @@ TEST_F(HeadlessNodesTest, DamagedSheetsAreRefused) {
     ASSERT_EQ(sheet.frames.size(), 3u);  // the frame without a size is skipped
     EXPECT_EQ(sheet.frames[1].name, "dot.png");
     EXPECT_EQ(sheet.frames[1].rect, Rect(24, 0, 8, 8));
+
+    // Numbers that are not finite leave a frame with no usable rectangle.
+    ASSERT_TRUE(parseSpriteSheet("<plist><dict><key>texture</key><string>s.png</string><key>frames</key><dict>"
+                                 "<key>a</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                                 "<key>w</key><real>nan</real><key>h</key><integer>4</integer></dict>"
+                                 "<key>b</key><dict><key>x</key><real>inf</real><key>y</key><integer>0</integer>"
+                                 "<key>w</key><integer>4</integer><key>h</key><integer>4</integer></dict>"
+                                 "</dict></dict></plist>",
+                                 sheet));
+    EXPECT_TRUE(sheet.frames.empty());
+}
+
+TEST_F(HeadlessNodesTest, LargeShapesAreSplitIntoDrawCallsTheBackendsAccept) {
+    DrawNode* shapes = DrawNode::create();
+    // 131,070 vertices: two full calls and a few left over, never a call the backend refuses.
+    for (size_t i = 0; i < kMaxVerticesPerDraw / 3 + 1; ++i) shapes->drawSolidRect({0, 0}, {1, 1}, {1, 1, 1, 1});
+    Scene* scene = Scene::create();
+    scene->addChild(shapes);
+    Director::getInstance().runWithScene(scene);
+    NullRenderer& null = Director::getInstance().getNullRenderer();
+    null.resetStats();
+    Director::getInstance().drawScene();
+    size_t vertices = (kMaxVerticesPerDraw / 3 + 1) * 6;
+    EXPECT_EQ(null.getStats().vertices, vertices);
+    EXPECT_EQ(null.getStats().drawCalls, (vertices + kMaxVerticesPerDraw - 1) / kMaxVerticesPerDraw);
 }
 
 TEST_F(HeadlessNodesTest, LabelSizesFollowTheirText) {

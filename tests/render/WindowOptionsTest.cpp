@@ -34,6 +34,7 @@ TEST(WindowOptionsTest, UnusableValuesAreRefused) {
     const std::vector<std::vector<const char*>> bad = {
         {"--size"}, {"--size", "450"}, {"--size", "x800"}, {"--size", "-5x800"}, {"--size", "450x800x2"},
         {"--size", "4x4"}, {"--size", "99999x800"}, {"--frames"}, {"--frames", "0"}, {"--frames", "many"},
+        {"--frames", "12abc"},
         {"--screenshot"}, {"--screenshot", "a.png", "--headless"},
     };
     for (const auto& args : bad) {

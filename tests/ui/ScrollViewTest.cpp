@@ -149,6 +149,12 @@ TEST_F(ScrollViewTest, TouchesOutsideOrWhileDisabledDoNotScroll) {
     EXPECT_FALSE(v->isDragging());
     touch(TouchPhase::Moved, {100, 100});
     EXPECT_FLOAT_EQ(v->getContentOffset().y, -50);
+
+    // Listeners taken away by their node leave the view's own switch safe to use.
+    Director::getInstance().getEventDispatcher()->removeEventListenersForTarget(scene, true);
+    AutoreleasePool::getInstance().clear(true);
+    v->setTouchEnabled(true);
+    v->setTouchEnabled(false);
 }
 
 TEST_F(ScrollViewTest, ClipsItsDrawingToTheViewInWorldSpace) {

@@ -11,11 +11,6 @@
 
 namespace gx::gl {
 
-namespace {
-// 16-bit indices (GLES2 has no wider ones without an extension).
-constexpr size_t kMaxVertices = 65532;
-}
-
 GLBatcher::GLBatcher() = default;
 
 GLBatcher::~GLBatcher() {
@@ -88,7 +83,7 @@ int GLBatcher::slotFor(GLuint texture) {
 void GLBatcher::draw(GLuint texture, GLProgram* program, BlendFunc blend, const Vertex* vertices,
                      size_t vertexCount, const uint16_t* indices, size_t indexCount) {
     if (!m_default || !vertices || !indices || vertexCount == 0 || indexCount < 3) return;
-    if (vertexCount > kMaxVertices) return;  // larger meshes are split by their makers
+    if (vertexCount > kMaxVerticesPerDraw) return;  // larger meshes are split by their makers
     if (!program) program = m_default.get();
     if (!m_hasState || program != m_program || !(blend == m_blend)) {
         flush();
@@ -96,7 +91,7 @@ void GLBatcher::draw(GLuint texture, GLProgram* program, BlendFunc blend, const 
         m_blend = blend;
         m_hasState = true;
     }
-    if (m_vertices.size() + vertexCount > kMaxVertices) flush();
+    if (m_vertices.size() + vertexCount > kMaxVerticesPerDraw) flush();
     const float slot = static_cast<float>(slotFor(texture ? texture : m_white));
     const size_t base = m_vertices.size();
     m_vertices.resize(base + vertexCount);
