@@ -2,6 +2,8 @@
 // back, a damaged file is logged and replaced by defaults, and the dump's saved-state keys.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -70,9 +72,10 @@ TEST(ScenarioSaveCommands, ParsesClockRestartAndCorrupt) {
 }
 
 TEST(ScenarioSave, RunsInAFolderOfItsOwn) {
-    fs::path player = fs::temp_directory_path() / "glim-wiring-player";
-    fs::remove_all(player);
-    fs::create_directories(player);
+    // A folder of this run's own: two test runs at once must not share it.
+    std::string tmpl = (fs::temp_directory_path() / "glim-wiring-player-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path player = tmpl;
     auto& files = gx::FileUtils::getInstance();
     files.setWritablePath(player.string());
 
