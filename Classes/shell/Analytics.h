@@ -7,7 +7,7 @@
 
 class Analytics {
 public:
-    // The application key used when no setting gives one (24 lowercase hexadecimal characters).
+    // The application key used when settings.json gives none (24 lowercase hexadecimal characters).
     static constexpr const char* kDefaultAppKey = "7a3e1b6c2d9f0e4a8b5c1d7e";
 
     static void startWithAppkey(const std::string& appKey, const std::string& channel);

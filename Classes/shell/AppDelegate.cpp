@@ -16,6 +16,7 @@
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "shell/Analytics.h"
+#include "shell/DeploymentSettings.h"
 #include "shell/AudioUtil.h"
 #include "shell/CrashHandler.h"
 #include "shell/Screen.h"
@@ -81,7 +82,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string channel = getReferrerStringJni();
     director.getScheduler()->schedule([](float dt) { Analytics::mainLoop(dt); }, &g_analyticsLoopTarget, 0, false,
                                       kAnalyticsLoopKey);
-    Analytics::startWithAppkey(Analytics::kDefaultAppKey, channel);
+    Analytics::startWithAppkey(settings::analyticsKey(), channel);
 
     // 12: the first screen. The cover and the map do not exist yet: the play screen of the level.
     gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);
