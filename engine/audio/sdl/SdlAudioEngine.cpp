@@ -205,6 +205,10 @@ AudioId SdlAudioEngine::playEffect(const std::string& path, bool loop, float pit
     Channel& channel = m_channels[static_cast<size_t>(c)];
 
     Mix_Chunk* toPlay = chunk;
+    // Two octaves either way; beyond that a copy would be absurdly long or short (and a zero,
+    // negative or NaN pitch would divide by nothing).
+    if (!(pitch >= 0.25f)) pitch = 0.25f;
+    if (pitch > 4.0f) pitch = 4.0f;
     if (std::fabs(pitch - 1.0f) > 1e-3f) {
         if (!m_pitchable) {
             log("audio: pitch not supported for this device format; %s plays as recorded", path.c_str());
