@@ -81,6 +81,15 @@ void verticalGradient(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, do
     cairo_pattern_destroy(p);
 }
 
+void radialGradient(cairo_t* cr, double fx, double fy, double fr, double cx, double cy, double r, Rgb inner,
+                    Rgb outer) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(fx, fy, fr, cx, cy, r);
+    cairo_pattern_add_color_stop_rgb(p, 0, inner.r, inner.g, inner.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, outer.r, outer.g, outer.b);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
 void glossBall(cairo_t* cr, double cx, double cy, double r, Rgb tint) {
     // Body with a gentle radial shade toward the lower right.
     cairo_pattern_t* body = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r);

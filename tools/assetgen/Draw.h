@@ -43,6 +43,10 @@ void heart(cairo_t* cr, double cx, double cy, double size);
 
 // A vertical linear gradient between two colours as the current source.
 void verticalGradient(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, double alpha = 1.0);
+// A radial gradient as the current source: `inner` at the focus circle (fx, fy, fr), `outer` at the
+// circle (cx, cy, r).
+void radialGradient(cairo_t* cr, double fx, double fy, double fr, double cx, double cy, double r, Rgb inner,
+                    Rgb outer);
 
 // A glossy round dot: tinted body, darker rim, soft lower shade and a bright highlight.
 void glossBall(cairo_t* cr, double cx, double cy, double r, Rgb tint);

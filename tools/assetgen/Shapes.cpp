@@ -192,12 +192,8 @@ void drawWand(cairo_t* cr, double cx, double cy, double s) {
 
 void drawBomb(cairo_t* cr, double cx, double cy, double r) {
     cairo_arc(cr, cx, cy + r * 0.1, r * 0.82, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.25, r * 0.1, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.45, 0.48, 0.58);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.13, 0.2);
-    cairo_set_source(cr, p);
+    radialGradient(cr, cx - r * 0.3, cy - r * 0.25, r * 0.1, cx, cy, r, {0.45, 0.48, 0.58}, {0.12, 0.13, 0.2});
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     roundRect(cr, cx - r * 0.22, cy - r * 0.86, r * 0.44, r * 0.3, r * 0.08);
     setColor(cr, rgb255(90, 96, 116));
     cairo_fill(cr);
@@ -227,12 +223,8 @@ void drawPoison(cairo_t* cr, double cx, double cy, double r) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.72, 0.45, 0.85);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.38, 0.16, 0.5);
-    cairo_set_source(cr, p);
+    radialGradient(cr, cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r, {0.72, 0.45, 0.85}, {0.38, 0.16, 0.5});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     setColor(cr, rgb255(70, 20, 90));
     cairo_set_line_width(cr, std::max(1.5, r * 0.08));
     cairo_stroke(cr);
@@ -263,12 +255,8 @@ void drawBalloon(cairo_t* cr, double cx, double cy, double s) {
     cairo_scale(cr, rx, ry);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - rx * 0.3, top - ry * 0.4, s * 0.02, cx, top, ry);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.98, 0.96);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.55, 0.82, 1.0);
-    cairo_set_source(cr, p);
+    radialGradient(cr, cx - rx * 0.3, top - ry * 0.4, s * 0.02, cx, top, ry, {1.0, 0.98, 0.96}, {0.55, 0.82, 1.0});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     setColor(cr, rgb255(40, 120, 200));
     cairo_set_line_width(cr, std::max(1.2, s * 0.04));
     cairo_stroke(cr);
