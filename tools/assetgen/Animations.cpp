@@ -190,11 +190,7 @@ Export mapExport() {
     });
     auto wing = [](Rgb c) {
         return [c](cairo_t* cr, double w, double h) {
-            cairo_save(cr);
-            cairo_translate(cr, w / 2, h / 2);
-            cairo_scale(cr, w / 2 - 2, h / 2 - 2);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_restore(cr);
+            ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
             setColor(cr, c);
             cairo_fill_preserve(cr);
             setColor(cr, pal::white);
@@ -224,20 +220,12 @@ Export mapExport() {
         }
     });
     F("map_petal.png", 16, 12, [](cairo_t* cr, double, double) {
-        cairo_save(cr);
-        cairo_translate(cr, 8, 6);
-        cairo_scale(cr, 7, 5);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ellipse(cr, 8, 6, 7, 5);
         setColor(cr, rgb255(255, 150, 190));
         cairo_fill(cr);
     });
     F("map_bird_body.png", 44, 30, [](cairo_t* cr, double, double) {
-        cairo_save(cr);
-        cairo_translate(cr, 22, 16);
-        cairo_scale(cr, 19, 12);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ellipse(cr, 22, 16, 19, 12);
         setColor(cr, rgb255(110, 170, 240));
         cairo_fill(cr);
         cairo_move_to(cr, 40, 14);
@@ -282,11 +270,7 @@ Export mapExport() {
         cairo_arc(cr, 45, 45, 40, 0, 2 * M_PI);
         verticalGradient(cr, 5, rgb255(255, 150, 170), 85, rgb255(240, 90, 120));
         cairo_fill(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 45, 45);
-        cairo_scale(cr, 14, 40);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ellipse(cr, 45, 45, 14, 40);
         setColor(cr, rgb255(255, 230, 120));
         cairo_fill(cr);
         roundRect(cr, 32, 106, 26, 20, 4);

@@ -81,6 +81,14 @@ void verticalGradient(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, do
     cairo_pattern_destroy(p);
 }
 
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 void radialGradient(cairo_t* cr, double fx, double fy, double fr, double cx, double cy, double r, Rgb inner,
                     Rgb outer) {
     cairo_pattern_t* p = cairo_pattern_create_radial(fx, fy, fr, cx, cy, r);

@@ -40,6 +40,8 @@ void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation = 0);
 void heart(cairo_t* cr, double cx, double cy, double size);
+// An ellipse path centred on (cx, cy) with radii rx and ry.
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 
 // A vertical linear gradient between two colours as the current source.
 void verticalGradient(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, double alpha = 1.0);

@@ -250,22 +250,14 @@ void drawBalloon(cairo_t* cr, double cx, double cy, double s) {
     setColor(cr, rgb255(120, 120, 140));
     cairo_set_line_width(cr, std::max(1.0, s * 0.03));
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, top);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, cx, top, rx, ry);
     radialGradient(cr, cx - rx * 0.3, top - ry * 0.4, s * 0.02, cx, top, ry, {1.0, 0.98, 0.96}, {0.55, 0.82, 1.0});
     cairo_fill_preserve(cr);
     setColor(cr, rgb255(40, 120, 200));
     cairo_set_line_width(cr, std::max(1.2, s * 0.04));
     cairo_stroke(cr);
     // A pink band and a knot make the silhouette unlike any dot.
-    cairo_save(cr);
-    cairo_translate(cr, cx, top);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, cx, top, rx, ry);
     cairo_save(cr);
     cairo_clip(cr);
     cairo_rectangle(cr, cx - rx, top + ry * 0.15, 2 * rx, ry * 0.22);
@@ -278,11 +270,7 @@ void drawBalloon(cairo_t* cr, double cx, double cy, double s) {
     cairo_close_path(cr);
     setColor(cr, rgb255(40, 120, 200));
     cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx - rx * 0.38, top - ry * 0.45);
-    cairo_scale(cr, rx * 0.22, ry * 0.3);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, cx - rx * 0.38, top - ry * 0.45, rx * 0.22, ry * 0.3);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
     cairo_fill(cr);
 }
