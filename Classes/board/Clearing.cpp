@@ -4,6 +4,8 @@
 
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "board/rules/Pieces.h"
+#include "board/rules/TargetRules.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/nodes/Sprite.h"
@@ -26,10 +28,12 @@ void GlimPlayingScene2::runClearStep() {
         // Only real pieces of the colour: a black tint (colours without a tint of their own)
         // would otherwise take anchors, poison, balloons and empty cells with it.
         for (auto& dot : dots) {
-            if (dot->getColor() != linkColor || dot->isBomb || !dot->isLinkableKind() || dot->colorId == 0) continue;
+            if (dot->getColor() != linkColor || dot->isBomb || !dot->isLinkableKind() ||
+                dot->colorId == pieces::kEmpty)
+                continue;
             dot->isSelected(true);
             for (GlimSprite* n : neighboursOf(dot)) {
-                if (n->colorId != 19 && !n->isPoison) continue;
+                if (!pieces::isBalloon(n->colorId) && !n->isPoison) continue;
                 n->isSelected(true);
                 takeOutOfPoisonGroups(n);
             }
@@ -42,10 +46,10 @@ void GlimPlayingScene2::runClearStep() {
                 continue;
             }
             piece->isSelected(true);
-            if (piece->colorId == 19) continue;  // a balloon put there by a tool gives nothing
+            if (pieces::isBalloon(piece->colorId)) continue;  // a balloon put there by a tool gives nothing
             for (GlimSprite* n : neighboursOf(piece)) {
                 if (!n->isVisible()) continue;
-                if (n->colorId == 19) {
+                if (pieces::isBalloon(n->colorId)) {
                     n->isSelected(true);
                 } else if (n->isPoison) {
                     n->isSelected(true);
@@ -58,7 +62,7 @@ void GlimPlayingScene2::runClearStep() {
 
     for (auto& dot : dots) {
         if (!dot->selected || !dot->isVisible()) continue;
-        if (dot->colorId == 19) {
+        if (pieces::isBalloon(dot->colorId)) {
             dot->setVisible(false);
             addArmature(this, "qiqiubaozha", dot->getPosition(), false);
             AudioUtil::playSound("music/25-ballonexplode.mp3");
@@ -113,22 +117,13 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
         }
     }
     const auto& targets = levelConfig.targets;
+    const bool iceBroken = ice && ice->getDurability() == 0;
     for (size_t i = 0; i < targets.size() && i < targetProgress.size(); ++i) {
         const auto& t = targets[i];
-        int type = t.getTargetType();
-        if (type == 2 || type == 6) {
-            if (!ice || ice->getDurability() != 0) continue;
-        } else if (t.getTargetId() == piece->colorId) {
-            advancedColour = true;
-        } else {
-            continue;
-        }
-        ++targetProgress[i];
+        if (!rules::advancesTarget(t.getTargetType(), t.getTargetId(), piece->colorId, iceBroken)) continue;
+        if (!pieces::isIceTarget(t.getTargetType())) advancedColour = true;
+        advanceTarget(i);
         points += 150;
-        if (topLayer) {
-            topLayer->setTargetLabelValue(static_cast<int>(i), targetProgress[i]);
-            if (targetProgress[i] == t.getTargetValue()) topLayer->runTargetLabelDisappear(static_cast<int>(i));
-        }
     }
     // A broken ice cell is off the board; without an ice target the list forgets it as well,
     // which changes nothing but the later lookups at that cell.
@@ -138,6 +133,15 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
     }
     if (!advancedColour) points += 50;
     if (topLayer) topLayer->setProgressBar(points);
+}
+
+void GlimPlayingScene2::advanceTarget(size_t index) {
+    if (index >= targetProgress.size() || index >= levelConfig.targets.size()) return;
+    ++targetProgress[index];
+    if (!topLayer) return;
+    topLayer->setTargetLabelValue(static_cast<int>(index), targetProgress[index]);
+    if (targetProgress[index] == levelConfig.targets[index].getTargetValue())
+        topLayer->runTargetLabelDisappear(static_cast<int>(index));
 }
 
 void GlimPlayingScene2::changeIceTexture() {

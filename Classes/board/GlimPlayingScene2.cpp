@@ -3,8 +3,8 @@
 #include "board/GlimPlayingScene2.h"
 
 #include "board/GlimTopLayer.h"
-#include "board/PieceArt.h"
 #include "board/SpawnRules.h"
+#include "board/rules/Pieces.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/nodes/DrawNode.h"
@@ -115,8 +115,8 @@ void GlimPlayingScene2::initGrid() {
             piece->setPosition(cellPosition(r, c) + gx::Vec2(0, window.height));
             dots.emplace_back(piece);
             addChild(piece, 1);
-            if (code >= 900 && code <= 999) fixedCells[r * kMaxSide + c] = true;
-            if ((code >= 200 && code <= 299) || (code >= 600 && code <= 699)) {
+            if (pieces::isPinnedCell(code)) fixedCells[r * kMaxSide + c] = true;
+            if (pieces::isIcedCell(code)) {
                 IceGridSprite* ice = IceGridSprite::createSprite(r, c, piece->colorId);
                 iceGrids.emplace_back(ice);
                 ice->setPosition(cellPosition(r, c));
@@ -139,7 +139,7 @@ int GlimPlayingScene2::getFinalType(int code) {
 void GlimPlayingScene2::updatePoison() {
     poisonSources.clear();
     for (GlimSprite* piece : dots) {
-        if (piece->colorId != pieceart::kPoison || piece->poisonVisited || piece->selected) continue;
+        if (!pieces::isPoison(piece->colorId) || piece->poisonVisited || piece->selected) continue;
         auto source = std::make_unique<PoisonSource>();
         source->poisonVec.push_back(piece);
         piece->poisonVisited = true;
@@ -153,7 +153,7 @@ void GlimPlayingScene2::searchSurroundPoison(PoisonSource* source, GlimSprite* p
     const std::pair<int, int> neighbours[] = {{r, c - 1}, {r, c + 1}, {r - 1, c}, {r + 1, c}};
     for (auto [nr, nc] : neighbours) {
         GlimSprite* next = dotAt(nr, nc);
-        if (!next || next->colorId != pieceart::kPoison || next->poisonVisited || next->selected) continue;
+        if (!next || !pieces::isPoison(next->colorId) || next->poisonVisited || next->selected) continue;
         if (source->contains(next)) continue;
         source->poisonVec.push_back(next);
         next->poisonVisited = true;

@@ -210,6 +210,8 @@ public:
     // Clearing (Clearing.cpp).
     void runClearStep();
     void updateTopLayer(GlimSprite* piece);
+    // One step of target `index`: its progress, its label and, on reaching its value, its tick.
+    void advanceTarget(size_t index);
     void changeIceTexture();
     void runDisappearAction(GlimSprite* piece);
 

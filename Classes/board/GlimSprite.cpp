@@ -18,8 +18,8 @@ GlimSprite* GlimSprite::createSprite(int row, int col, int type) {
     sprite->row = row;
     sprite->col = col;
     sprite->type = type;
-    sprite->kind = type / 100;
-    sprite->colorId = type % 100;
+    sprite->kind = pieces::kindOf(type);
+    sprite->colorId = pieces::colourOf(type);
     sprite->applyKindPresentation();
     return sprite;
 }
@@ -40,13 +40,13 @@ void GlimSprite::applyKindPresentation() {
                 setVisible(false);
             }
             setColor(colorId);
-            if (colorId == pieceart::kPoison) {
+            if (pieces::isPoison(colorId)) {
                 isPoison = true;
                 gx::ParticleSystem* glow = gx::ParticleSystem::create(kPoisonParticles);
                 glow->setPosition(getContentSize().width / 2, getContentSize().height / 2);
                 addChild(glow, -1);
             }
-            if (colorId == pieceart::kBalloon) setScale(0.8f);
+            if (pieces::isBalloon(colorId)) setScale(0.8f);
             break;
         case kFramedHole:
             setPicture(kHolePicture);
@@ -80,6 +80,5 @@ void GlimSprite::setPicture(const std::string& path) {
 }
 
 bool GlimSprite::isLinkableKind() const {
-    return kind == kPiece && colorId != pieceart::kAnchor && colorId != pieceart::kPoison &&
-           colorId != pieceart::kBalloon;
+    return pieces::isLinkablePiece(kind, colorId);
 }

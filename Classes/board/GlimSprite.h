@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/rules/Pieces.h"
 #include "engine/nodes/Sprite.h"
 
 // Contract: `createSprite` sets row, col, type, kind and colorId, loads the kind's picture and
@@ -12,12 +13,12 @@
 class GlimSprite : public gx::Sprite {
 public:
     // Piece kinds (the hundreds digit of the type code).
-    static constexpr int kOutside = 0;
-    static constexpr int kPiece = 1;
-    static constexpr int kFramedHole = 3;
-    static constexpr int kHiddenHole = 4;
-    static constexpr int kSlope = 7;
-    static constexpr int kMirroredSlope = 8;
+    static constexpr int kOutside = pieces::kOutside;
+    static constexpr int kPiece = pieces::kPiece;
+    static constexpr int kFramedHole = pieces::kFramedHole;
+    static constexpr int kHiddenHole = pieces::kHiddenHole;
+    static constexpr int kSlope = pieces::kSlope;
+    static constexpr int kMirroredSlope = pieces::kMirroredSlope;
     static constexpr int kPlaceholder = 9;  // this kind and above
 
     // A new piece for cell (row, col), already autoreleased (the board retains it).

@@ -3,6 +3,7 @@
 #include "board/GlimPlayingScene2.h"
 #include "board/SpawnRules.h"
 #include "board/rules/GravityScan.h"
+#include "board/rules/Pieces.h"
 
 void GlimPlayingScene2::removeSelectedDots() {
     const int n = columns * rows;
@@ -10,7 +11,7 @@ void GlimPlayingScene2::removeSelectedDots() {
     std::vector<rules::GravityCell> cells(n);
     for (int i = 0; i < n; ++i) {
         const GlimSprite* p = dots[i];
-        cells[i] = {p->kind, p->selected, p->colorId == 19, p->dropped, i};
+        cells[i] = {p->kind, p->selected, pieces::isBalloon(p->colorId), p->dropped, i};
     }
     rules::GravityResult pass = rules::gravityScan(cells, columns, rows);
 
@@ -34,16 +35,16 @@ void GlimPlayingScene2::removeSelectedDots() {
 
     int anchors = 0;
     for (auto& dot : dots)
-        if (dot->colorId == 16 && !dot->selected) ++anchors;
+        if (pieces::isAnchor(dot->colorId) && !dot->selected) ++anchors;
     updateAnchorAllowance(anchors);
 
     const int movesUsed = levelConfig.moves - step;
     for (int index : pass.refillCells) {
         GlimSprite* gap = dots[index];
         int r = index / columns, c = index % columns;
-        int code = getFinalType(101);
-        if (code == 116) updateAnchorAllowance(++anchors);
-        if (spawn::takeSeedAnchor(levelConfig.seeds, movesUsed)) code = 116;
+        int code = getFinalType(pieces::kRandomCell);
+        if (code == pieces::kAnchorType) updateAnchorAllowance(++anchors);
+        if (spawn::takeSeedAnchor(levelConfig.seeds, movesUsed)) code = pieces::kAnchorType;
         GlimSprite* piece = GlimSprite::createSprite(r, c, code);
         addChild(piece, 1);
         // Every new piece lands on its cell, whatever the size of its picture.
@@ -60,7 +61,7 @@ void GlimPlayingScene2::removeSelectedDots() {
     for (auto& dot : dots) {
         dot->dropped = false;
         if (!dot->selected) continue;
-        dot->colorId = 0;
+        dot->colorId = pieces::kEmpty;
         dot->shuffled = true;
         dot->setVisible(false);
     }

@@ -7,6 +7,7 @@
 #include "board/PloygonEdge.h"
 #include "board/rules/LinkFrame.h"
 #include "board/rules/LoopEnclosure.h"
+#include "board/rules/Pieces.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/Touch.h"
@@ -146,7 +147,7 @@ void GlimPlayingScene2::markEnclosedBombs() {
         spans.push_back({e.getFirstVertex()->col, e.getFirstVertex()->row, e.getSecondVertex()->row});
     for (auto& dot : dots) {
         if (std::find(cycle.begin(), cycle.end(), dot.get()) != cycle.end()) continue;
-        if (dot->kind != 1 || !rules::insideLoop({dot->row, dot->col}, spans)) continue;
+        if (!pieces::canLink(dot->kind) || !rules::insideLoop({dot->row, dot->col}, spans)) continue;
         dot->isBomb = true;
         addBombAnimation(dot);
     }
@@ -182,7 +183,7 @@ void GlimPlayingScene2::runSelectedAllAction() {
     if (levelPassed) return;
     for (auto& dot : dots) {
         if (dot->getChildByTag(kHaloTag)) break;
-        if (dot->kind != 1 || dot->selected) continue;
+        if (!pieces::canLink(dot->kind) || dot->selected) continue;
         gx::Sprite* halo = pictureCopy(dot);
         halo->setOpacity(100);
         halo->setScale(1.4f);

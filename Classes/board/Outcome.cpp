@@ -5,6 +5,7 @@
 
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "board/rules/Pieces.h"
 #include "board/rules/PlatformRandom.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -34,7 +35,9 @@ constexpr BlastRay kBlastRays[8] = {
     {-1, 1, "xianfeixing45", 90, 40, -40}, {1, 1, "xianfeixing45", 0, 40, 40},
 };
 
-bool canBecomePayoutBomb(const GlimSprite* p) { return p->kind == 1 && !p->isBomb && p->isVisible() && !p->selected; }
+bool canBecomePayoutBomb(const GlimSprite* p) {
+    return pieces::canLink(p->kind) && !p->isBomb && p->isVisible() && !p->selected;
+}
 
 }  // namespace
 
@@ -111,7 +114,7 @@ void GlimPlayingScene2::recordWin() {
     stats.magic = tempMagic;
     stats.toolBombs = tempToolBomb;
     for (const auto& target : levelConfig.targets) {
-        if (target.getTargetId() == 16) {
+        if (pieces::isAnchor(target.getTargetId())) {
             stats.anchorTarget = target.getTargetValue();
             break;
         }
@@ -162,7 +165,7 @@ void GlimPlayingScene2::blastBomb(GlimSprite* bomb, bool endOfLevel) {
     gx::Size size = bomb->getContentSize();
     for (const BlastRay& ray : kBlastRays) {
         GlimSprite* n = dotAt(bomb->row + ray.dRow, bomb->col + ray.dCol);
-        if (!n || n->kind != 1 || n->isBomb || n->selected) continue;
+        if (!n || !pieces::canLink(n->kind) || n->isBomb || n->selected) continue;
         if (endOfLevel && !n->isVisible()) continue;
         n->isSelected(true);
         updateTopLayer(n);

@@ -2,6 +2,8 @@
 // Unknown ids fall back to a default picture; only colour 0 means no picture at all.
 #include "board/PieceArt.h"
 
+#include "board/rules/Pieces.h"
+
 namespace pieceart {
 namespace {
 
@@ -25,9 +27,9 @@ const ColourArt kColours[] = {
     {9, "Images/gameball/grey.png", {162, 167, 175}, "Images/grid/grey.png", "Images/gameball/grey1.png"},
     {10, "Images/gameball/bluepurple.png", {173, 125, 250}, "Images/grid/bluepurple.png",
      "Images/gameball/bluepurple1.png"},
-    {kAnchor, "Images/gameball/anchor.png", {0, 0, 0}, "Images/grid/anchor.png", "Images/gameball/anchor1.png"},
-    {kPoison, "Images/gameball/duye.png", {0, 0, 0}, "Images/grid/anchor.png", kPlaceholder},
-    {kBalloon, "Images/gameball/snow.png", {0, 0, 0}, "Images/grid/pink2.png", kPlaceholder},
+    {pieces::kAnchor, "Images/gameball/anchor.png", {0, 0, 0}, "Images/grid/anchor.png", "Images/gameball/anchor1.png"},
+    {pieces::kPoison, "Images/gameball/duye.png", {0, 0, 0}, "Images/grid/anchor.png", kPlaceholder},
+    {pieces::kBalloon, "Images/gameball/snow.png", {0, 0, 0}, "Images/grid/pink2.png", kPlaceholder},
 };
 
 const ColourArt* find(int colorId) {
@@ -39,24 +41,24 @@ const ColourArt* find(int colorId) {
 }  // namespace
 
 const char* piecePicture(int colorId) {
-    if (colorId == kEmpty) return nullptr;
+    if (colorId == pieces::kEmpty) return nullptr;
     const ColourArt* art = find(colorId);
     return art ? art->piece : kPlaceholder;
 }
 
 gx::Color3B pieceTint(int colorId) {
-    if (colorId < 1 || colorId > 10) return {0, 0, 0};
+    if (!pieces::isTinted(colorId)) return {0, 0, 0};
     return find(colorId)->tint;
 }
 
 const char* icePicture(int colorId) {
-    if (colorId == kEmpty) return nullptr;
+    if (colorId == pieces::kEmpty) return nullptr;
     const ColourArt* art = find(colorId);
     return art ? art->ice : "Images/grid/pink2.png";
 }
 
 const char* tickPicture(int colorId) {
-    if (colorId == kEmpty) return nullptr;
+    if (colorId == pieces::kEmpty) return nullptr;
     const ColourArt* art = find(colorId);
     return art ? art->tick : kPlaceholder;
 }

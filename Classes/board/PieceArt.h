@@ -6,11 +6,6 @@
 
 namespace pieceart {
 
-constexpr int kEmpty = 0;
-constexpr int kAnchor = 16;
-constexpr int kPoison = 17;
-constexpr int kBalloon = 19;
-
 // The picture of a kind 1 piece; nullptr for colour 0 (no picture).
 const char* piecePicture(int colorId);
 // The stored tint; black outside 1-10.

@@ -1,6 +1,7 @@
 // Poison spread: every poison group left untouched by the move infects one random neighbour
 // (the candidate rule is rules::spreadCandidates).
 #include "board/GlimPlayingScene2.h"
+#include "board/rules/Pieces.h"
 #include "board/rules/PlatformRandom.h"
 #include "board/rules/PoisonRules.h"
 #include "engine/action/ActionInstant.h"
@@ -27,7 +28,7 @@ void GlimPlayingScene2::spreadPoison() {
         RefPtr<GlimSprite> victim = dots[index];
         addParticle(victim, "Effects/particle2.plist",
                   gx::Vec2(victim->getContentSize().width / 2, victim->getContentSize().height / 2), 0);
-        GlimSprite* poison = GlimSprite::createSprite(victim->row, victim->col, 117);
+        GlimSprite* poison = GlimSprite::createSprite(victim->row, victim->col, pieces::kPoisonType);
         poison->setPosition(victim->getPosition());
         addChild(poison, 1);
         dots[index] = poison;

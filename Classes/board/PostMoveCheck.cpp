@@ -5,7 +5,10 @@
 #include "board/GlimTopLayer.h"
 #include "board/rules/GravityScan.h"
 #include "board/rules/PairTest.h"
+#include "board/rules/Pieces.h"
 #include "board/rules/PlatformRandom.h"
+#include "board/rules/Slopes.h"
+#include "board/rules/TargetRules.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -14,7 +17,7 @@
 namespace {
 // A piece the gravity pass can move (outside cells, holes and slopes stay put).
 bool canFall(const GlimSprite* p) {
-    return !rules::isBlockingKind(p->kind) && !rules::isPenetrableKind(p->kind) && !p->selected && p->colorId != 19;
+    return rules::canMove(p->kind, p->selected, pieces::isBalloon(p->colorId));
 }
 }  // namespace
 
@@ -22,8 +25,11 @@ bool GlimPlayingScene2::hasSlopeGap() const {
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r + 1 < rows; ++r) {
             if (!dotAt(r, c)->selected) continue;
-            if (c > 0 && dotAt(r, c - 1)->kind == 7 && canFall(dotAt(r + 1, c - 1))) return true;
-            if (c < columns - 1 && dotAt(r, c + 1)->kind == 8 && canFall(dotAt(r + 1, c + 1))) return true;
+            if (c > 0 && rules::feedsGapOnItsRight(dotAt(r, c - 1)->kind) && canFall(dotAt(r + 1, c - 1)))
+                return true;
+            if (c < columns - 1 && rules::feedsGapOnItsLeft(dotAt(r, c + 1)->kind) &&
+                canFall(dotAt(r + 1, c + 1)))
+                return true;
         }
     }
     return false;
@@ -47,19 +53,13 @@ void GlimPlayingScene2::checkAndRearrange() {
     int anchors = 0, blasts = 0;
     for (size_t i = 0; i < dots.size() && mayChain; ++i) {
         GlimSprite* p = dots[i];
-        if (p->colorId == 16 && p->row == 0 && !p->selected) {
+        if (pieces::isAnchor(p->colorId) && p->row == 0 && !p->selected) {
             p->isSelected(true);
             ++anchors;
             const auto& targets = levelConfig.targets;
-            for (size_t t = 0; t < targets.size() && t < targetProgress.size(); ++t) {
-                if (targets[t].getTargetId() != 16) continue;
-                ++targetProgress[t];
-                if (topLayer) {
-                    topLayer->setTargetLabelValue(static_cast<int>(t), targetProgress[t]);
-                    if (targetProgress[t] == targets[t].getTargetValue())
-                        topLayer->runTargetLabelDisappear(static_cast<int>(t));
-                }
-            }
+            for (size_t t = 0; t < targets.size() && t < targetProgress.size(); ++t)
+                if (rules::anchorLeavingAdvances(targets[t].getTargetType(), targets[t].getTargetId()))
+                    advanceTarget(t);
             p->runAction(gx::Sequence::create(gx::DelayTime::create(0.2f),
                                               gx::CallFunc::create([] { AudioUtil::playSound("music/19-anchor.mp3"); }),
                                               gx::ScaleTo::create(0.2f, 0.f)));
@@ -121,9 +121,8 @@ void GlimPlayingScene2::reset() {
         rules::shuffleAttempt(
             dots,
             [](const RefPtr<GlimSprite>& p) {
-                int k = p->kind;
-                return (k == 1 || k == 2 || k == 5 || k == 6) && !p->shuffled && p->isVisible() && p->colorId != 17 &&
-                       p->colorId != 19;
+                return pieces::isShuffleKind(p->kind) && !p->shuffled && p->isVisible() &&
+                       !pieces::isPoison(p->colorId) && !pieces::isBalloon(p->colorId);
             },
             [](RefPtr<GlimSprite>& p) { p->shuffled = true; }, rules::platformRandom32);
         ++resetCount;

@@ -32,19 +32,9 @@ bool canYieldNonAnchor(const std::vector<JellyProbabilityConfig>& weights) {
 
 int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, bool anchorsAllowed,
                  const Draw& draw) {
-    const int kind = code / 100;
-    const int ownColour = 100 + code % 100;
-    switch (kind) {
-        case 1:
-        case 2:
-            break;
-        case 5:
-        case 6:
-        case 9:
-            return ownColour;
-        default:
-            return code;
-    }
+    const int ownColour = pieces::typeCode(pieces::kPiece, pieces::colourOf(code));
+    if (pieces::isFixedColourCell(code)) return ownColour;
+    if (!pieces::isRandomCell(code)) return code;
 
     if (!anchorsAllowed && !canYieldNonAnchor(weights)) {
         gx::log("spawn: weights yield only anchors while anchors are barred; cell %d takes its own colour",
@@ -59,7 +49,7 @@ int getFinalType(int code, const std::vector<JellyProbabilityConfig>& weights, b
         if (*colour == kAnchorColour && !anchorsAllowed) {
             continue;
         }
-        return 100 + *colour;
+        return pieces::typeCode(pieces::kPiece, *colour);
     }
     gx::log("spawn: gave up redrawing anchors for cell %d", code);
     return ownColour;

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "board/LevelRecords.h"
+#include "board/rules/Pieces.h"
 
 namespace spawn {
 
-constexpr int kAnchorColour = 16;
-constexpr int kAnchorType = 116;
+constexpr int kAnchorColour = pieces::kAnchor;
+constexpr int kAnchorType = pieces::kAnchorType;
 
 // The most redraws of an anchor that may not enter before the cell takes its own colour instead.
 // Only reached by weights that can do nothing but yield anchors; any other table ends its redraws

@@ -31,7 +31,7 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
         for (int r = out.rows - 1; r >= 0; --r) {
             BotCell& cell = out.cells[r * out.cols + c];
             cell.belowAnchor = anchorAbove;
-            anchorAbove = anchorAbove || cell.colorId == 16;
+            anchorAbove = anchorAbove || pieces::isAnchor(cell.colorId);
         }
     }
     for (auto& ice : b->iceGrids)

@@ -2,6 +2,8 @@
 // decision costs about the same on every board.
 #include "BotPolicy.h"
 
+#include "board/rules/Pieces.h"
+
 namespace autoplay {
 
 namespace {
@@ -24,8 +26,10 @@ struct Search {
         const BotCell& cell = b.at(r, c);
         for (const BotTarget& t : b.targets) {
             if (t.remaining <= 0) continue;
-            if (t.type == 2 || t.type == 6) v += cell.onIce ? 1 : 0;
-            else if (t.id == 16) v += cell.belowAnchor ? 1 : 0;
+            if (pieces::isIceTarget(t.type))
+                v += cell.onIce ? 1 : 0;
+            else if (pieces::isAnchor(t.id))
+                v += cell.belowAnchor ? 1 : 0;
             else if (t.id == cell.colorId) v += 1;
         }
         return v;

@@ -19,8 +19,8 @@ struct BotCell {
 };
 
 struct BotTarget {
-    int type = 0;      // 2 and 6 count broken ice; anything else cleared pieces of `id`, and for
-                       // anchors (16) the pieces cleared below them
+    int type = 0;  // ice targets count broken ice; anything else cleared pieces of `id`, and
+                   // anchor targets the pieces cleared below anchors
     int id = 0;
     int remaining = 0; // value minus progress; 0 or less is complete
 };

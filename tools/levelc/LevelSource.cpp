@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <set>
 
+#include "board/rules/Pieces.h"
+#include "board/rules/Slopes.h"
+
 namespace levelc {
 namespace {
 
@@ -16,13 +19,22 @@ struct ColourInfo {
 };
 
 constexpr ColourInfo kColours[] = {
-    {1, "lightpink", 'L'}, {2, "green", 'G'},       {3, "yellow", 'Y'},  {4, "orange", 'O'},
-    {5, "pink", 'P'},      {6, "red", 'R'},         {7, "blue", 'B'},    {8, "purple", 'U'},
-    {9, "grey", 'E'},      {10, "bluepurple", 'V'}, {16, "anchor", 'A'}, {17, "poison", 'X'},
-    {19, "balloon", '@'},
+    {1, "lightpink", 'L'},
+    {2, "green", 'G'},
+    {3, "yellow", 'Y'},
+    {4, "orange", 'O'},
+    {5, "pink", 'P'},
+    {6, "red", 'R'},
+    {7, "blue", 'B'},
+    {8, "purple", 'U'},
+    {9, "grey", 'E'},
+    {10, "bluepurple", 'V'},
+    {pieces::kAnchor, "anchor", 'A'},
+    {pieces::kPoison, "poison", 'X'},
+    {pieces::kBalloon, "balloon", '@'},
 };
 
-constexpr int kAnchor = 16;
+using pieces::kAnchor;
 
 std::optional<long long> parseInteger(std::string_view word) {
     long long value = 0;
@@ -297,13 +309,7 @@ private:
 };
 
 bool blocksFalls(int code) {
-    const int kind = code / 100;
-    return kind == 0 || kind == 7 || kind == 8;
-}
-
-bool holdsPiece(int code) {
-    const int kind = code / 100;
-    return kind == 1 || kind == 2 || kind == 5 || kind == 6 || kind == 9;
+    return pieces::isBlockingKind(pieces::kindOf(code));
 }
 
 // Nothing falls across an outside cell or a slope, so a piece cell below one is refilled only by a
@@ -329,11 +335,11 @@ void checkRefill(const LevelSource& level, Fail& fail) {
                 relieved = false;
                 continue;
             }
-            if ((c > 0 && at(line, c - 1) / 100 == 7) ||
-                (c + 1 < level.columns && at(line, c + 1) / 100 == 8)) {
+            if ((c > 0 && rules::feedsGapOnItsRight(pieces::kindOf(at(line, c - 1)))) ||
+                (c + 1 < level.columns && rules::feedsGapOnItsLeft(pieces::kindOf(at(line, c + 1))))) {
                 relieved = true;
             }
-            if (blocked && !relieved && holdsPiece(code)) {
+            if (blocked && !relieved && pieces::holdsPiece(code)) {
                 const int sourceLine = static_cast<size_t>(line) < level.gridRowLines.size()
                                            ? level.gridRowLines[static_cast<size_t>(line)]
                                            : level.gridLine;
@@ -417,14 +423,14 @@ std::string symbolForCellCode(int code) {
         default:
             break;
     }
-    const int kind = code / 100;
-    const int id = code % 100;
-    if (code > 0 && (kind == 5 || kind == 6 || kind == 9)) {
+    const int kind = pieces::kindOf(code);
+    const int id = pieces::colourOf(code);
+    if (code > 0 && pieces::isFixedColourCell(code)) {
         for (const ColourInfo& info : kColours) {
             if (info.id == id) {
                 std::string symbol(1, info.letter);
-                if (kind == 6) symbol += "~";
-                if (kind == 9) symbol += "!";
+                if (kind == pieces::kFixedIced) symbol += "~";
+                if (kind == pieces::kPinned) symbol += "!";
                 return symbol;
             }
         }
@@ -456,22 +462,21 @@ std::vector<Diagnostic> checkLevel(const LevelSource& level) {
     int randomCells = 0, iceCells = 0, anchorCells = 0, pieceCells = 0;
     std::set<int> fixedColours;
     for (int code : level.cells) {
-        const int kind = code / 100;
         if (code < 0) {
             continue;
         }
-        if (kind == 1 || kind == 2) {
+        if (pieces::isRandomCell(code)) {
             ++randomCells;
         }
-        if (kind == 2 || kind == 6) {
+        if (pieces::isIcedCell(code)) {
             ++iceCells;
         }
-        if (kind == 1 || kind == 2 || kind == 5 || kind == 6 || kind == 9) {
+        if (pieces::holdsPiece(code)) {
             ++pieceCells;
         }
-        if (kind == 5 || kind == 6 || kind == 9) {
-            fixedColours.insert(code % 100);
-            if (code % 100 == kAnchor) {
+        if (pieces::isFixedColourCell(code)) {
+            fixedColours.insert(pieces::colourOf(code));
+            if (pieces::isAnchor(pieces::colourOf(code))) {
                 ++anchorCells;
             }
         }
@@ -560,7 +565,7 @@ std::vector<Diagnostic> checkLevel(const LevelSource& level) {
             fail(line, "target value must be above 0");
             continue;
         }
-        if (target.getTargetType() == kTargetIce || target.getTargetType() == kTargetIceAs) {
+        if (pieces::isIceTarget(target.getTargetType())) {
             if (target.getTargetValue() > iceCells) {
                 fail(line, "ice target of " + std::to_string(target.getTargetValue()) + " but the grid has " +
                                std::to_string(iceCells) + " ice cells");
@@ -579,7 +584,7 @@ std::vector<Diagnostic> checkLevel(const LevelSource& level) {
             continue;
         }
         const bool spawns = spawnColours.count(id) > 0;
-        const bool poisonSpreads = id == 17 && fixedColours.count(17) > 0;
+        const bool poisonSpreads = pieces::isPoison(id) && fixedColours.count(pieces::kPoison) > 0;
         if (!spawns && !fixedColours.count(id) && !poisonSpreads) {
             fail(line, "target colour " + colourName(id) + " can never appear on the board");
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/LevelRecords.h"
+#include "board/rules/Pieces.h"
 
 namespace levelc {
 
@@ -60,8 +61,8 @@ std::optional<int> cellCodeForSymbol(std::string_view symbol);
 std::string symbolForCellCode(int code);
 
 // Target types of the stage file.
-constexpr int kTargetCollect = 1;
-constexpr int kTargetIce = 2;
-constexpr int kTargetIceAs = 6;
+constexpr int kTargetCollect = pieces::kTargetCollect;
+constexpr int kTargetIce = pieces::kTargetIce;
+constexpr int kTargetIceAs = pieces::kTargetIceAs;
 
 }  // namespace levelc

@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "board/rules/Pieces.h"
+#include "board/rules/Slopes.h"
 #include "engine/base/Log.h"
 
 namespace rules {
 
 namespace {
 
-// Only pieces move: outside cells, holes and slopes stay where the level put them.
+using pieces::isBlockingKind;
+using pieces::isPenetrableKind;
+
 bool canMove(const GravityCell& c) {
-    return !isBlockingKind(c.kind) && !isPenetrableKind(c.kind) && !c.selected && !c.balloon;
+    return rules::canMove(c.kind, c.selected, c.balloon);
 }
 
 struct Scan {
@@ -43,7 +47,7 @@ struct Scan {
     bool slopeChecks(int r, int c, int& open, int floorRow) {
         bool restart = false;
         if (r + 1 >= rows) return false;
-        if (open > 0 && c > 0 && at(r, c - 1).kind == 7) {
+        if (open > 0 && c > 0 && feedsGapOnItsRight(at(r, c - 1).kind)) {
             GravityCell& s = at(r + 1, c - 1);
             if (canMove(s) && !s.dropped) {
                 int u = lowestGap(c, r - open - result.penetrableCount[c], floorRow, r);
@@ -54,7 +58,7 @@ struct Scan {
                 }
             }
         }
-        if (open > 0 && c < cols - 1 && at(r, c + 1).kind == 8) {
+        if (open > 0 && c < cols - 1 && feedsGapOnItsLeft(at(r, c + 1).kind)) {
             GravityCell& s = at(r + 1, c + 1);
             if (canMove(s)) {
                 int u = lowestGap(c, r - open - result.penetrableCount[c], floorRow, r);

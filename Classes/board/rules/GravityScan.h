@@ -36,7 +36,4 @@ struct GravityResult {
 // exchanging cells in place and setting `dropped` on pieces that fell.
 GravityResult gravityScan(std::vector<GravityCell>& cells, int cols, int rows);
 
-inline bool isBlockingKind(int kind) { return kind == 0 || kind == 7 || kind == 8; }
-inline bool isPenetrableKind(int kind) { return kind == 3 || kind == 4; }
-
 }  // namespace rules

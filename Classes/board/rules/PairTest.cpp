@@ -1,14 +1,16 @@
 // The pair test of the post-move check on plain piece records.
-// Anchors (16), poison (17) and balloons (19) never make a pair.
+// Anchors, poison pieces and balloons never make a pair.
 #include "board/rules/PairTest.h"
+
+#include "board/rules/Pieces.h"
 
 namespace rules {
 
 namespace {
 bool pairs(const PairPiece& a, const PairPiece& b) {
-    if (a.kind != 1 || b.kind != 1) return false;
+    if (!pieces::canLink(a.kind) || !pieces::canLink(b.kind)) return false;
     if (a.colorId != b.colorId || a.selected || b.selected) return false;
-    return a.colorId != 16 && a.colorId != 17 && a.colorId != 19;
+    return !pieces::isUnlinkableColour(a.colorId);
 }
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "board/rules/Pieces.h"
+
 namespace rules {
 
 std::vector<int> orthogonalNeighbours(int index, int cols, int rows) {
@@ -21,7 +23,7 @@ void search(int from, const std::vector<PoisonCell>& cells, int cols, int rows, 
             std::vector<int>& group) {
     for (int n : orthogonalNeighbours(from, cols, rows)) {
         const PoisonCell& p = cells[n];
-        if (p.colorId != 17 || visited[n] || p.selected) continue;
+        if (!pieces::isPoison(p.colorId) || visited[n] || p.selected) continue;
         if (std::find(group.begin(), group.end(), n) != group.end()) continue;
         group.push_back(n);
         visited[n] = 1;
@@ -35,7 +37,7 @@ std::vector<std::vector<int>> poisonGroups(const std::vector<PoisonCell>& cells,
     if (cols <= 0 || rows <= 0 || static_cast<int>(cells.size()) < cols * rows) return groups;
     std::vector<char> visited(cells.size(), 0);
     for (int i = 0; i < cols * rows; ++i) {
-        if (cells[i].colorId != 17 || visited[i] || cells[i].selected) continue;
+        if (!pieces::isPoison(cells[i].colorId) || visited[i] || cells[i].selected) continue;
         std::vector<int> group{i};
         visited[i] = 1;
         search(i, cells, cols, rows, visited, group);
@@ -51,7 +53,9 @@ std::vector<int> spreadCandidates(const std::vector<int>& group, const std::vect
         if (m < 0 || m >= cols * rows || cells[m].selected) continue;
         for (int n : orthogonalNeighbours(m, cols, rows)) {
             const PoisonCell& p = cells[n];
-            if (p.kind != 1 || p.colorId == 16 || p.colorId == 17 || p.bomb) continue;
+            if (!pieces::canLink(p.kind) || pieces::isAnchor(p.colorId) || pieces::isPoison(p.colorId) ||
+                p.bomb)
+                continue;
             if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
         }
     }

@@ -1,0 +1,20 @@
+// Which targets one event of the board advances: a cleared piece (with the ice cell it broke, if
+// any) or an anchor leaving through the bottom row. Clearing and the anchor count share it.
+#pragma once
+
+#include "board/rules/Pieces.h"
+
+namespace rules {
+
+// Ice targets count broken ice cells; every other target counts pieces of its colour id, so an
+// anchor target counts anchors, cleared or leaving at the bottom alike.
+constexpr bool advancesTarget(int targetType, int targetId, int colorId, bool iceBroken) {
+    return pieces::isIceTarget(targetType) ? iceBroken : targetId == colorId;
+}
+
+// An anchor leaving through the bottom row breaks no ice.
+constexpr bool anchorLeavingAdvances(int targetType, int targetId) {
+    return advancesTarget(targetType, targetId, pieces::kAnchor, false);
+}
+
+}  // namespace rules
