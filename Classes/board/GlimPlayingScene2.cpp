@@ -2,6 +2,8 @@
 // head-up bar, the grid of pieces and ice cells, and the poison groups.
 #include "board/GlimPlayingScene2.h"
 
+#include <utility>
+
 #include "board/GlimTopLayer.h"
 #include "board/SpawnRules.h"
 #include "board/rules/Pieces.h"
@@ -25,10 +27,6 @@ const char* backgroundForLevel(int level) {
     return "Images/gamebg/rosered.jpg";
 }
 
-// Stage bytes handed to the next board built by createWithStage (the layer reads its
-// configuration during init, which has no arguments).
-const std::vector<uint8_t>* g_pendingStage = nullptr;
-
 }  // namespace
 
 gx::Scene* GlimPlayingScene2::createScene(int level) {
@@ -41,13 +39,13 @@ gx::Scene* GlimPlayingScene2::createScene(int level) {
 GlimPlayingScene2* GlimPlayingScene2::create(int level) { return gx::createNode<GlimPlayingScene2>(level); }
 
 GlimPlayingScene2* GlimPlayingScene2::createWithStage(int level, const std::vector<uint8_t>& stage) {
-    g_pendingStage = &stage;
-    GlimPlayingScene2* board = create(level);
-    g_pendingStage = nullptr;
-    return board;
+    return gx::createNode<GlimPlayingScene2>(level, stage);
 }
 
 GlimPlayingScene2::GlimPlayingScene2(int levelNumber) : level(levelNumber) {}
+
+GlimPlayingScene2::GlimPlayingScene2(int levelNumber, std::vector<uint8_t> stage)
+    : level(levelNumber), m_stage(std::move(stage)) {}
 
 bool GlimPlayingScene2::init() {
     if (!gx::Layer::init()) return false;
@@ -69,8 +67,9 @@ bool GlimPlayingScene2::init() {
     linkDrawNode = gx::DrawNode::create();
     addChild(linkDrawNode, 0);
 
-    if (g_pendingStage) {
-        levelConfig.initFromData(*g_pendingStage);
+    if (m_stage) {
+        levelConfig.initFromData(*m_stage);
+        m_stage.reset();  // read once; the configuration holds what the board needs
     } else {
         levelConfig.init(level);
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "board/GlimSprite.h"
@@ -54,6 +55,8 @@ public:
     static GlimPlayingScene2* createWithStage(int level, const std::vector<uint8_t>& stage);
 
     explicit GlimPlayingScene2(int level);
+    // A board whose init reads these stage bytes instead of the level's stage file.
+    GlimPlayingScene2(int level, std::vector<uint8_t> stage);
 
     // Building (the layer's init): background, shade, configuration, bars, then initGrid().
     bool init() override;
@@ -284,4 +287,8 @@ public:
     void forgetPiece(const GlimSprite* piece);
     // Asks the tool bar to show its resting buttons (once the bar exists).
     void refreshToolButtons();
+
+private:
+    // Stage bytes given at construction, read by init().
+    std::optional<std::vector<uint8_t>> m_stage;
 };
