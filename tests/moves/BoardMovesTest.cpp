@@ -133,7 +133,7 @@ grid
 end
 )");
     board->targetProgress[0] = 1;
-    board->step = 3;
+    board->setStep(3);
     for (auto& dot : board->dots) dot->setVisible(false);
     board->judgeResult();
     EXPECT_EQ(board->step, 0);

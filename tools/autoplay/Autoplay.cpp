@@ -7,6 +7,7 @@
 #include <random>
 
 #include "HeadlessGame.h"
+#include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 
@@ -14,17 +15,18 @@ namespace autoplay {
 
 bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
     GlimPlayingScene2* b = game.board();
-    if (!b || static_cast<int>(b->dots.size()) != b->rows * b->columns) return false;
-    out.rows = b->rows;
-    out.cols = b->columns;
-    out.cells.assign(b->dots.size(), {});
-    for (size_t i = 0; i < b->dots.size(); ++i) {
-        const GlimSprite* p = b->dots[i];
+    if (!b) return false;
+    const BoardSnapshot snap = snapshotBoard(*b);
+    if (static_cast<int>(snap.cells.size()) != snap.rows * snap.cols) return false;
+    out.rows = snap.rows;
+    out.cols = snap.cols;
+    out.cells.assign(snap.cells.size(), {});
+    for (size_t i = 0; i < snap.cells.size(); ++i) {
         BotCell& c = out.cells[i];
-        c.linkable = b->isLinkable(p) && !p->selected;
-        const gx::Color3B& t = p->getColor();
-        c.tint = (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b;
-        c.colorId = p->colorId;
+        c.linkable = snap.cells[i].linkable;
+        c.tint = snap.cells[i].tint;
+        c.colorId = snap.cells[i].colorId;
+        c.onIce = snap.cells[i].ice > 0;
     }
     for (int c = 0; c < out.cols; ++c) {
         bool anchorAbove = false;
@@ -34,15 +36,9 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
             anchorAbove = anchorAbove || pieces::isAnchor(cell.colorId);
         }
     }
-    for (auto& ice : b->iceGrids)
-        if (ice->getDurability() > 0 && b->isOnBoard(ice->getRow(), ice->getCol()))
-            out.cells[b->indexOf(ice->getRow(), ice->getCol())].onIce = true;
     out.targets.clear();
-    for (size_t i = 0; i < b->levelConfig.targets.size(); ++i) {
-        const auto& t = b->levelConfig.targets[i];
-        int progress = i < b->targetProgress.size() ? b->targetProgress[i] : 0;
-        out.targets.push_back({t.getTargetType(), t.getTargetId(), t.getTargetValue() - progress});
-    }
+    for (const BoardSnapshot::Target& t : snap.targets)
+        out.targets.push_back({t.type, t.id, t.value - t.progress});
     return true;
 }
 

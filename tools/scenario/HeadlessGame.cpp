@@ -6,25 +6,26 @@
 #include <filesystem>
 #include <fstream>
 
+#include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/scene/Layer.h"
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
 #include "desktop/host/SandboxHost.h"
-#include "progress/GameDataSaver.h"
-#include "progress/MapControl.h"
-#include "progress/SaveStateDump.h"
-#include "shell/host/GameHost.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "progress/SaveStateDump.h"
 #include "shell/AudioUtil.h"
 #include "shell/Screen.h"
+#include "shell/host/GameHost.h"
 
 namespace scenario {
 
@@ -309,45 +310,31 @@ DumpState HeadlessGame::dumpState() const {
         s.outcome = "none";
         return s;
     }
-    s.level = b->level;
-    s.step = b->step;
-    s.levelPassed = b->levelPassed;
+    const BoardSnapshot snap = snapshotBoard(*b);
+    s.level = snap.level;
+    s.step = snap.step;
+    s.levelPassed = snap.levelPassed;
     s.outcome = outcomeName();
-    for (size_t i = 0; i < b->levelConfig.targets.size(); ++i) {
-        const auto& t = b->levelConfig.targets[i];
-        s.targets.push_back({t.getTargetType(), t.getTargetId(), t.getTargetValue(),
-                             i < b->targetProgress.size() ? b->targetProgress[i] : 0});
-    }
+    for (const BoardSnapshot::Target& t : snap.targets)
+        s.targets.push_back({t.type, t.id, t.value, t.progress});
     s.total = GlimTopLayer::m_total;
     s.star = GlimTopLayer::m_star;
-    s.rows = b->rows;
-    s.cols = b->columns;
-    for (auto& dot : b->dots) {
-        DumpCell cell;
-        cell.type = dot->kind * 100 + dot->colorId;
-        cell.selected = dot->selected;
-        cell.bomb = dot->isBomb;
-        cell.poison = dot->isPoison;
-        s.cells.push_back(cell);
-    }
-    for (auto& ice : b->iceGrids) {
-        if (!b->isOnBoard(ice->getRow(), ice->getCol()) || ice->getDurability() <= 0) continue;
-        s.cells[b->indexOf(ice->getRow(), ice->getCol())].ice = ice->getDurability();
-    }
-    s.locked = !boardTakesTouches();
-    int moving = 0;
-    for (auto& dot : b->dots) moving += dot->getNumberOfRunningActions() > 0 ? 1 : 0;
-    s.counters = {{"tempCircles", b->tempCircles},
-                  {"tempBombs", b->tempBombs},
-                  {"tempFishes", b->tempFishes},
-                  {"tempIces", b->tempIces},
-                  {"reshuffles", b->reshuffles},
-                  {"poisonGroups", static_cast<int>(b->poisonSources.size())},
-                  {"bombs", static_cast<int>(b->bombs.size())},
-                  {"linkLength", static_cast<int>(b->selectedDots.size())},
-                  {"loopClosed", b->loopClosed ? 1 : 0},
-                  {"shade", b->shadeLayer && b->shadeLayer->isVisible() ? 1 : 0},
-                  {"moving", moving}};
+    s.rows = snap.rows;
+    s.cols = snap.cols;
+    for (const BoardSnapshot::Cell& c : snap.cells)
+        s.cells.push_back({c.type, c.selected, c.bomb, c.poison, c.ice});
+    s.locked = !snap.takesTouches;
+    s.counters = {{"tempCircles", snap.tempCircles},
+                  {"tempBombs", snap.tempBombs},
+                  {"tempFishes", snap.tempFishes},
+                  {"tempIces", snap.tempIces},
+                  {"reshuffles", snap.reshuffles},
+                  {"poisonGroups", snap.poisonGroups},
+                  {"bombs", snap.bombsWaiting},
+                  {"linkLength", snap.linkLength},
+                  {"loopClosed", snap.loopClosed ? 1 : 0},
+                  {"shade", snap.shadeShown ? 1 : 0},
+                  {"moving", snap.moving}};
     return s;
 }
 

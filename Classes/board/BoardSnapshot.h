@@ -1,0 +1,47 @@
+// A read-only copy of what a running board holds, taken by one function: the scenario runner's
+// dump, the autoplay bot and tests read the board through it instead of its fields.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/GlimPlayingScene2.h"
+
+struct BoardSnapshot {
+    struct Target {
+        int type = 0, id = 0, value = 0, progress = 0;
+    };
+    struct Cell {
+        int type = 0;  // kind x 100 + colour id as the cell is now
+        int colorId = 0;
+        uint32_t tint = 0;      // the stored tint as 0xRRGGBB: pieces link when theirs are equal
+        bool linkable = false;  // a link may start at or grow by it now
+        bool selected = false, bomb = false, poison = false;
+        int ice = 0;  // durability of the ice cell on it, 0 when there is none
+    };
+
+    int level = 0;
+    int step = 0;
+    bool levelPassed = false;
+    GlimPlayingScene2::MoveOutcome outcome = GlimPlayingScene2::MoveOutcome::Playing;
+    int movesLeftAtPass = -1;
+    std::vector<Target> targets;
+    int rows = 0, cols = 0;
+    // One per piece object, index row x cols + col, row 0 at the bottom (rows x cols of them
+    // on every board the game builds).
+    std::vector<Cell> cells;
+    bool takesTouches = false;
+    int tempCircles = 0, tempBombs = 0, tempFishes = 0, tempIces = 0;
+    int reshuffles = 0;
+    int poisonGroups = 0;
+    int bombsWaiting = 0;
+    int linkLength = 0;
+    bool loopClosed = false;
+    bool shadeShown = false;
+    int moving = 0;  // pieces with running actions
+
+    const Cell& at(int row, int col) const { return cells[static_cast<size_t>(row * cols + col)]; }
+};
+
+// The board as it stands.
+BoardSnapshot snapshotBoard(const GlimPlayingScene2& board);
