@@ -14,6 +14,7 @@
 #include "engine/event/EventListener.h"
 #include "progress/GameDataSaver.h"
 #include "progress/LevelResults.h"
+#include "progress/LivesTimer.h"
 #include "progress/MapControl.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
@@ -224,18 +225,7 @@ void GlimPlayingScene2::onEnterTransitionDidFinish() {
 }
 
 void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) {
-    GameDataSaver* saver = GameDataSaver::getInstance();
-    const int lives = saver->getCurLives();
-    if (lives >= GameDataSaver::kMaxLives) return;
-    const int64_t left = saver->getDisplayTime();
-    // Compared without subtracting: a damaged save may hold the smallest int64 here.
-    if (left <= 0) {
-        saver->setCurLives(lives + 1);
-        saver->setDisplayTime(GameDataSaver::kLifeSeconds);
-        saver->saveData();
-    } else {
-        saver->setDisplayTime(left - 1);
-    }
+    LivesTimer::tick(*GameDataSaver::getInstance());
 }
 
 void GlimPlayingScene2::onKeyReleased(gx::KeyCode key, gx::Event* /*event*/) {
