@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Types.h"
 #include "engine/event/EventDispatcher.h"

@@ -89,7 +89,7 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
     bool advancedColour = false;
     // Looked up at the piece's resting point: a piece hit by a bomb may still be falling into
     // its cell. Held for the whole call: the ice may leave `iceGrids` below.
-    RefPtr<IceGridSprite> ice = getCurrentSelectIceGrid(cellPosition(piece->row, piece->col));
+    gx::RefPtr<IceGridSprite> ice = getCurrentSelectIceGrid(cellPosition(piece->row, piece->col));
     if (ice) {
         int d = ice->getDurability() - 1;
         ice->setDurability(d);
@@ -128,7 +128,8 @@ void GlimPlayingScene2::updateTopLayer(GlimSprite* piece) {
     // A broken ice cell is off the board; without an ice target the list forgets it as well,
     // which changes nothing but the later lookups at that cell.
     if (ice && ice->getDurability() <= 0) {
-        auto it = std::find_if(iceGrids.begin(), iceGrids.end(), [&](const RefPtr<IceGridSprite>& e) { return e.get() == ice.get(); });
+        auto it = std::find_if(iceGrids.begin(), iceGrids.end(),
+                               [&](const gx::RefPtr<IceGridSprite>& e) { return e.get() == ice.get(); });
         if (it != iceGrids.end()) iceGrids.erase(it);
     }
     if (!advancedColour) points += 50;

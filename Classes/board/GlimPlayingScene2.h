@@ -13,7 +13,7 @@
 #include "board/LevelConfig.h"
 #include "board/PloygonEdge.h"
 #include "board/PoisonSource.h"
-#include "board/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 
@@ -140,9 +140,9 @@ public:
     void clearToolFlags();
 
     // ---- Fields ----
-    std::vector<RefPtr<GlimSprite>> dots;
+    std::vector<gx::RefPtr<GlimSprite>> dots;
     std::vector<GlimSprite*> selectedDots;
-    std::vector<RefPtr<IceGridSprite>> iceGrids;
+    std::vector<gx::RefPtr<IceGridSprite>> iceGrids;
     gx::Color3B linkColor{0, 0, 0};
     GlimTopLayer* topLayer = nullptr;
     GlimBottomLayer* bottomLayer = nullptr;      // built by the tools bar when it exists

@@ -16,7 +16,7 @@ void GlimPlayingScene2::removeSelectedDots() {
     rules::GravityResult pass = rules::gravityScan(cells, columns, rows);
 
     // The scan moved handles; the pieces take their new cells before any of them animates.
-    std::vector<RefPtr<GlimSprite>> before = dots;
+    std::vector<gx::RefPtr<GlimSprite>> before = dots;
     for (int i = 0; i < n; ++i) {
         dots[i] = before[cells[i].id];
         dots[i]->setRow(i / columns);

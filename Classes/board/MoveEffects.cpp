@@ -44,7 +44,8 @@ void GlimPlayingScene2::addBombAnimation(GlimSprite* piece) {
 }
 
 bool GlimPlayingScene2::isOnBoard(const GlimSprite* piece) const {
-    return piece && std::any_of(dots.begin(), dots.end(), [piece](const RefPtr<GlimSprite>& d) { return d.get() == piece; });
+    return piece && std::any_of(dots.begin(), dots.end(),
+                                [piece](const gx::RefPtr<GlimSprite>& d) { return d.get() == piece; });
 }
 
 void GlimPlayingScene2::forgetPiece(const GlimSprite* piece) {

@@ -25,7 +25,7 @@ void GlimPlayingScene2::spreadPoison() {
         std::vector<int> candidates = rules::spreadCandidates(members, cells, columns, rows);
         if (candidates.empty()) continue;
         int index = candidates[rules::platformRandom32() % candidates.size()];
-        RefPtr<GlimSprite> victim = dots[index];
+        gx::RefPtr<GlimSprite> victim = dots[index];
         addParticle(victim, "Effects/particle2.plist",
                   gx::Vec2(victim->getContentSize().width / 2, victim->getContentSize().height / 2), 0);
         GlimSprite* poison = GlimSprite::createSprite(victim->row, victim->col, pieces::kPoisonType);

@@ -120,11 +120,11 @@ void GlimPlayingScene2::reset() {
         }
         rules::shuffleAttempt(
             dots,
-            [](const RefPtr<GlimSprite>& p) {
+            [](const gx::RefPtr<GlimSprite>& p) {
                 return pieces::isShuffleKind(p->kind) && !p->shuffled && p->isVisible() &&
                        !pieces::isPoison(p->colorId) && !pieces::isBalloon(p->colorId);
             },
-            [](RefPtr<GlimSprite>& p) { p->shuffled = true; }, rules::platformRandom32);
+            [](gx::RefPtr<GlimSprite>& p) { p->shuffled = true; }, rules::platformRandom32);
         ++resetCount;
         if (resetCount > kMaxShuffles) {
             // No shuffle found a pair: the pieces keep the order of the last attempt on screen.

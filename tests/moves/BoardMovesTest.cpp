@@ -204,7 +204,7 @@ grid
 end
 )");
     ASSERT_EQ(board->iceGrids.size(), 1u);
-    RefPtr<IceGridSprite> ice = board->iceGrids[0];
+    gx::RefPtr<IceGridSprite> ice = board->iceGrids[0];
     std::string error;
     const char* cracks[] = {"Images/grid/crack1.png", "Images/grid/crack2.png"};
     for (const char* crack : cracks) {

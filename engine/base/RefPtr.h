@@ -1,8 +1,10 @@
-// A retaining pointer to an engine object: holds one reference for as long as it points at it,
-// so lists of pieces keep their pieces alive while they are taken off and put back on the board.
+// A retaining pointer to a Ref: holds one reference for as long as it points at the object, so a
+// list of nodes keeps them alive while they are taken off a parent and put back.
 #pragma once
 
 #include <utility>
+
+namespace gx {
 
 template <typename T>
 class RefPtr {
@@ -46,3 +48,5 @@ public:
 private:
     T* m_object = nullptr;
 };
+
+}  // namespace gx
