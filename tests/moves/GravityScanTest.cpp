@@ -124,3 +124,16 @@ TEST(GravityScan, SlideRescanLetsTheLeftColumnFallIntoThePlaceItLeft) {
     // x slides into column 1; on the rescan y falls into the place x left, above the slope.
     EXPECT_EQ(render(b), (Rows{"__", "y_", "\\x", "ab"}));
 }
+
+// A board wider than the scan supports: debug builds stop at the assertion; release builds move
+// and refill the first eight columns only, each at its real index.
+TEST(GravityScan, BoardWiderThanEightColumnsRefillsTheCellsItScanned) {
+    Board b = parse({"abcdefghij", "_klmnopqr_"});
+    rules::GravityResult res;
+    EXPECT_DEBUG_DEATH(res = rules::gravityScan(b.cells, b.cols, b.rows), "wider than it supports");
+#ifdef NDEBUG
+    EXPECT_EQ(render(b), (Rows{"_bcdefghij", "aklmnopqr_"})) << "column 9 lies beyond the scan";
+    EXPECT_EQ(res.refillCells, std::vector<int>{10});
+    for (int i : res.refillCells) EXPECT_TRUE(b.cells[i].selected) << "the refill takes only gaps";
+#endif
+}

@@ -3,6 +3,7 @@
 #include "board/rules/GravityScan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "board/rules/Pieces.h"
@@ -22,10 +23,12 @@ bool canMove(const GravityCell& c) {
 
 struct Scan {
     std::vector<GravityCell>& cells;
-    int cols, rows;
+    int stride;  // the board's columns: the step between rows of `cells`
+    int cols;    // the columns scanned, at most kMaxColumns
+    int rows;
     GravityResult result;
 
-    GravityCell& at(int r, int c) { return cells[r * cols + c]; }
+    GravityCell& at(int r, int c) { return cells[r * stride + c]; }
 
     // Lowest gap of column c above `floorRow` and at most `top`; the fall search of the pass
     // starts at `start` but never reaches below the floor (a blocking cell or a resting balloon).
@@ -112,8 +115,13 @@ struct Scan {
 }  // namespace
 
 GravityResult gravityScan(std::vector<GravityCell>& cells, int cols, int rows) {
-    Scan scan{cells, std::min(cols, 8), rows, {}};
+    Scan scan{cells, cols, std::min(cols, kMaxColumns), rows, {}};
     if (cols <= 0 || rows <= 0 || static_cast<int>(cells.size()) < cols * rows) return scan.result;
+    if (cols > kMaxColumns) {
+        // Boards never get this wide; the counts per column have room for kMaxColumns only.
+        gx::log("gravity: a board of %d columns; only the first %d fall and refill", cols, kMaxColumns);
+        assert(cols <= kMaxColumns && "gravity scan on a board wider than it supports");
+    }
     // Every rescan follows a piece moving down, so it ends; the cap guards against a bad board.
     int rescans = 0;
     for (int c = 0; c < scan.cols; ++c) {
@@ -128,7 +136,8 @@ GravityResult gravityScan(std::vector<GravityCell>& cells, int cols, int rows) {
         if (gaps <= 0) continue;
         for (int r = std::max(0, rows - gaps - scan.result.penetrableCount[c]); r < rows; ++r) {
             const GravityCell& g = scan.at(r, c);
-            if (!isPenetrableKind(g.kind) && g.selected) scan.result.refillCells.push_back(r * cols + c);
+            if (!isPenetrableKind(g.kind) && g.selected)
+                scan.result.refillCells.push_back(r * scan.stride + c);
         }
     }
     return scan.result;

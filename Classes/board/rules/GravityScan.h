@@ -6,6 +6,9 @@
 
 namespace rules {
 
+// The widest board the scan handles; wider ones scan their first kMaxColumns columns.
+constexpr int kMaxColumns = 8;
+
 struct GravityCell {
     int kind = 0;
     bool selected = false;   // a gap
@@ -25,15 +28,16 @@ struct GravityMove {
 };
 
 struct GravityResult {
-    int gapsAtTop[8] = {};
-    int penetrableCount[8] = {};
+    int gapsAtTop[kMaxColumns] = {};
+    int penetrableCount[kMaxColumns] = {};
     std::vector<GravityMove> moves;
     // Board indices of the gaps the refill fills, column by column, bottom up.
     std::vector<int> refillCells;
 };
 
-// Runs the scan over `cells` (index row x cols + col, row 0 at the bottom; at most 8 columns),
-// exchanging cells in place and setting `dropped` on pieces that fell.
+// Runs the scan over `cells` (index row x cols + col, row 0 at the bottom), exchanging cells in
+// place and setting `dropped` on pieces that fell. Meant for at most kMaxColumns columns: a wider
+// board is logged (and asserted in debug builds) and only its first kMaxColumns columns move.
 GravityResult gravityScan(std::vector<GravityCell>& cells, int cols, int rows);
 
 }  // namespace rules
