@@ -1,5 +1,5 @@
 // Which targets a cleared piece or an anchor leaving at the bottom advances: colour targets count
-// their colour, ice targets only broken ice, whatever icon they show.
+// their colour, ice targets only broken ice; an anchor leaving steps every target naming the anchor.
 #include <gtest/gtest.h>
 
 #include "board/rules/Pieces.h"
@@ -25,6 +25,6 @@ TEST(TargetRules, EachTargetCountsItsOwnEvent) {
 
     EXPECT_TRUE(rules::anchorLeavingAdvances(kTargetCollect, kAnchor));
     EXPECT_FALSE(rules::anchorLeavingAdvances(kTargetCollect, 6));
-    // An ice target that merely shows the anchor's icon breaks no ice when an anchor leaves.
-    EXPECT_FALSE(rules::anchorLeavingAdvances(kTargetIceAs, kAnchor));
+    // The bottom-row count goes by the id alone, also for a target of the ice kinds.
+    EXPECT_TRUE(rules::anchorLeavingAdvances(kTargetIceAs, kAnchor));
 }

@@ -12,9 +12,8 @@ constexpr bool advancesTarget(int targetType, int targetId, int colorId, bool ic
     return pieces::isIceTarget(targetType) ? iceBroken : targetId == colorId;
 }
 
-// An anchor leaving through the bottom row breaks no ice.
-constexpr bool anchorLeavingAdvances(int targetType, int targetId) {
-    return advancesTarget(targetType, targetId, pieces::kAnchor, false);
-}
+// An anchor leaving through the bottom row steps every target that names the anchor, whatever its
+// type: the bottom-row count has always looked at the id alone, and saved progress was made by it.
+constexpr bool anchorLeavingAdvances(int /*targetType*/, int targetId) { return targetId == pieces::kAnchor; }
 
 }  // namespace rules
