@@ -206,10 +206,9 @@ void GameDataSaver::loadData() {
 
 bool GameDataSaver::applyJson(const std::string& text) {
     rapidjson::Document doc;
-    // Iterative parsing: a hostile document nested a million levels deep must not exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError()) gx::log("GetParseError: %s", rapidjson::GetParseError_En(doc.GetParseError()));
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    const bool parsed = gx::parseJson(text, doc);
+    if (!parsed) gx::log("GetParseError: %s", rapidjson::GetParseError_En(doc.GetParseError()));
+    if (!parsed || !doc.IsObject()) return false;
     const rapidjson::Value& root = doc;
 
     readInt(root, "curLives", curLives);

@@ -2,6 +2,8 @@
 // the library's own stack (an offset added to its empty stack's null pointer, harmless) is not reported.
 #pragma once
 
+#include "engine/base/Json.h"  // the document and parseJson, the one way JSON input is parsed
+
 #if defined(__clang__)
 // Standard headers the library pulls in may already be defined by the including file; the
 // attribute cannot attach to those again, which is what we want, so that warning is silenced.

@@ -3,9 +3,9 @@
 
 #include <optional>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "progress/Json.h"
 #include "shell/Analytics.h"
 
 namespace settings {
@@ -29,8 +29,7 @@ Values read() {
     std::string text = gx::FileUtils::getInstance().getStringFromFile(kFileName);
     if (text.empty()) return values;
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!gx::parseJson(text, doc) || !doc.IsObject()) {
         gx::log("settings: %s is not a JSON object; the defaults apply", kFileName);
         return values;
     }

@@ -2,10 +2,10 @@
 // whatever members the file holds with the right types.
 #include "desktop/host/SandboxSettings.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -72,8 +72,7 @@ const char* answerName(SandboxSettings::Answer a, const char* succeed, const cha
 
 bool SandboxSettings::apply(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!gx::parseJson<rapidjson::kParseCommentsFlag>(text, doc) || !doc.IsObject()) return false;
     const Value& root = doc;
     readAnswer(doc, "store", "complete", "decline", store);
     readInt64(doc, "storeDelayMs", storeDelayMillis);

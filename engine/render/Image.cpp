@@ -1,5 +1,5 @@
-// Picture decoding and PNG writing on SDL_image: PNG and JPEG only (told by their signatures),
-// converted to RGBA rows; PNGs written through an in-memory stream.
+// Picture decoding and PNG writing on SDL_image: PNG and JPEG only (told by their signatures and
+// checked whole by ImageHeader first), converted to RGBA rows; PNGs written through an in-memory stream.
 #include "engine/render/Image.h"
 
 #include <SDL.h>
@@ -11,19 +11,25 @@
 
 namespace gx {
 
-Image decodeImage(const std::vector<uint8_t>& data) {
+Image decodeImage(const std::vector<uint8_t>& data, int maxSide) {
     Image image;
+    if (data.empty()) return image;
+    // The whole file is checked first: a chunk claiming more bytes than the file holds keeps the
+    // PNG decoder reading forever, and a header's size is allocated before a pixel is read.
+    ImageHeader header;
+    if (std::string refused = checkImage(data.data(), data.size(), header, ImageCheck::WholeFile, maxSide);
+        !refused.empty()) {
+        log("image: refused: %s", refused.c_str());
+        return image;
+    }
+    if (data.size() > 0x7FFFFFFF) {
+        log("image: refused: a picture file of %zu bytes", data.size());
+        return image;
+    }
     // PNG and JPEG only, told by their signatures and read by their own loaders: SDL_image's
     // general loader sniffs every format it knows (vector and text formats among them) whatever
     // the signature says.
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    SDL_Surface* (*load)(SDL_RWops*) = nullptr;
-    if (data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0) load = IMG_LoadPNG_RW;
-    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) load = IMG_LoadJPG_RW;
-    if (!load || data.size() > 0x7FFFFFFF) {
-        if (!data.empty()) log("image: not a PNG or JPEG picture");
-        return image;
-    }
+    SDL_Surface* (*load)(SDL_RWops*) = header.format == ImageFormat::Png ? IMG_LoadPNG_RW : IMG_LoadJPG_RW;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw) return image;
     SDL_Surface* loaded = load(rw);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ImageHeader.h"
+
 namespace gx {
 
 // Straight (non-premultiplied) RGBA, 8 bits per channel, rows top to bottom.
@@ -19,8 +21,9 @@ struct Image {
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-// Decodes a PNG or JPEG held in memory. Damaged or unknown data gives an empty image.
-Image decodeImage(const std::vector<uint8_t>& data);
+// Decodes a PNG or JPEG held in memory. Damaged or unknown data, and a picture larger than `maxSide`
+// a side or kMaxImagePixels, give an empty image (logged) before any pixel is allocated.
+Image decodeImage(const std::vector<uint8_t>& data, int maxSide = kMaxImageSide);
 
 // Encodes RGBA rows as PNG. Empty result on failure.
 std::vector<uint8_t> encodePng(const Image& image);

@@ -1,13 +1,13 @@
-// PNG (IHDR chunk) and JPEG (first start-of-frame marker) header parsing with bounds checks.
-// Sizes above 65536 pixels a side count as damage: no picture of the game is that large.
+// PNG (IHDR chunk, then the chunk list) and JPEG (first start-of-frame marker) header parsing with
+// bounds checks, and the size limits every picture is held to before a decoder allocates pixels.
 #include "engine/render/ImageHeader.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace gx {
 namespace {
-
-constexpr uint32_t kMaxSide = 1u << 16;  // anything larger is not a picture this game loads
 
 uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -16,57 +16,108 @@ uint32_t be16(const uint8_t* p) {
     return (uint32_t{p[0]} << 8) | uint32_t{p[1]};
 }
 
-bool sane(uint32_t w, uint32_t h) {
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
+    char line[160];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    return line;
 }
 
-bool readPng(const uint8_t* d, size_t n, ImageHeader& out) {
+std::string checkSize(uint32_t w, uint32_t h, int maxSide) {
+    if (w == 0 || h == 0) return format("the picture claims %u x %u pixels", w, h);
+    const uint32_t side =
+        maxSide > 0 && maxSide < kMaxImageSide ? static_cast<uint32_t>(maxSide) : kMaxImageSide;
+    if (w > side || h > side || uint64_t{w} * h > static_cast<uint64_t>(kMaxImagePixels)) {
+        return format("%u x %u pixels is more than the %u a side and %d megapixels a picture may have", w, h,
+                      side, static_cast<int>(kMaxImagePixels >> 20));
+    }
+    return {};
+}
+
+bool isLetter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Every chunk is a 4-byte length, a 4-byte type, the data and a 4-byte CRC. A chunk claiming more
+// than the bytes left fails at once: handed to the decoder, it would keep it reading past the end.
+std::string walkPngChunks(const uint8_t* d, size_t n) {
+    size_t pos = 8;
+    while (n - pos >= 12) {
+        const uint32_t length = be32(d + pos);
+        const uint8_t* type = d + pos + 4;
+        if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3])) {
+            return "the PNG has a chunk with a damaged type";
+        }
+        if (length > n - pos - 12) {
+            return format("the PNG's %.4s chunk claims %u bytes where %zu are left",
+                          reinterpret_cast<const char*>(type), length, n - pos - 12);
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return {};
+        pos += 12 + length;
+    }
+    return "the PNG ends before its IEND chunk";
+}
+
+std::string checkPng(const uint8_t* d, size_t n, ImageHeader& out, ImageCheck check, int maxSide) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n < 8 + 8 + 13 || std::memcmp(d, kSignature, 8) != 0) return false;
-    if (be32(d + 8) < 13 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
-    uint32_t w = be32(d + 16), h = be32(d + 20);
-    if (!sane(w, h)) return false;
+    if (n < 8 || std::memcmp(d, kSignature, 8) != 0) return "not a PNG or JPEG picture";
+    if (n < 8 + 8 + 13) return "the PNG ends inside its header";
+    if (be32(d + 8) < 13 || std::memcmp(d + 12, "IHDR", 4) != 0)
+        return "the PNG does not start with its IHDR chunk";
+    const uint32_t w = be32(d + 16), h = be32(d + 20);
+    if (std::string why = checkSize(w, h, maxSide); !why.empty()) return why;
+    if (check == ImageCheck::WholeFile) {
+        if (std::string why = walkPngChunks(d, n); !why.empty()) return why;
+    }
     out = {ImageFormat::Png, static_cast<int>(w), static_cast<int>(h)};
-    return true;
+    return {};
 }
 
 bool isStartOfFrame(uint8_t m) {
     return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
-bool readJpeg(const uint8_t* d, size_t n, ImageHeader& out) {
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+// Walks the marker segments to the first frame header, each segment's length inside the bytes.
+std::string checkJpeg(const uint8_t* d, size_t n, ImageHeader& out, int maxSide) {
+    static const char* const kNoFrame = "the JPEG has no readable frame header";
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return "not a PNG or JPEG picture";
     size_t i = 2;
     while (i < n) {
-        if (d[i] != 0xFF) return false;     // lost sync: damaged file
+        if (d[i] != 0xFF) return kNoFrame;  // lost sync: damaged file
         while (i < n && d[i] == 0xFF) ++i;  // fill bytes
-        if (i >= n) return false;
+        if (i >= n) return kNoFrame;
         uint8_t marker = d[i++];
         if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xD9 || marker == 0xDA) return false;  // end of image / scan before any frame
-        if (i + 2 > n) return false;
+        if (marker == 0xD9 || marker == 0xDA) return kNoFrame;  // end of image / scan before any frame
+        if (i + 2 > n) return kNoFrame;
         uint32_t len = be16(d + i);
-        if (len < 2 || i + len > n) return false;
+        if (len < 2 || i + len > n) return kNoFrame;
         if (isStartOfFrame(marker)) {
-            if (len < 7) return false;
+            if (len < 7) return kNoFrame;
             uint32_t h = be16(d + i + 3), w = be16(d + i + 5);
-            if (!sane(w, h)) return false;
+            if (std::string why = checkSize(w, h, maxSide); !why.empty()) return why;
             out = {ImageFormat::Jpeg, static_cast<int>(w), static_cast<int>(h)};
-            return true;
+            return {};
         }
         i += len;
     }
-    return false;
+    return kNoFrame;
 }
 
 }  // namespace
 
-bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& out) {
+std::string checkImage(const uint8_t* data, size_t size, ImageHeader& out, ImageCheck check, int maxSide) {
     out = {};
-    if (!data || size < 4) return false;
-    if (data[0] == 0x89) return readPng(data, size, out);
-    if (data[0] == 0xFF) return readJpeg(data, size, out);
-    return false;
+    if (!data || size < 4) return "not a PNG or JPEG picture";
+    if (data[0] == 0x89) return checkPng(data, size, out, check, maxSide);
+    if (data[0] == 0xFF) return checkJpeg(data, size, out, maxSide);
+    return "not a PNG or JPEG picture";
+}
+
+bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& out) {
+    return checkImage(data, size, out, ImageCheck::HeaderOnly).empty();
 }
 
 }  // namespace gx

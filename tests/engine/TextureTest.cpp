@@ -36,6 +36,12 @@ std::vector<uint8_t> jpegHeader(uint16_t w, uint16_t h) {
     return d;
 }
 
+std::vector<uint8_t> fixture(const std::string& name) {
+    return FileUtils::getInstance().getDataFromFile(std::string(GLIM_SOURCE_DIR) + "/tests/render/fixtures/" +
+                                                    name);
+}
+
+// The null renderer reads sizes from here: it holds pictures to the decoder's size limits.
 TEST(ImageHeader, ReadsSizesAndRefusesDamagedInput) {
     struct Case {
         const char* name;
@@ -58,6 +64,11 @@ TEST(ImageHeader, ReadsSizesAndRefusesDamagedInput) {
         {"png truncated", truncatedPng, false, 0, 0},
         {"png zero width", pngHeader(0, 5), false, 0, 0},
         {"png huge", pngHeader(0x7fffffff, 5), false, 0, 0},
+        {"png at the limits", pngHeader(8192, 4096), true, 8192, 4096},
+        {"png wider than 8192", pngHeader(8193, 4), false, 0, 0},
+        {"png over 32 megapixels", pngHeader(8192, 4097), false, 0, 0},
+        {"png of 60000 x 60000 (fixture)", fixture("png_60000x60000.png"), false, 0, 0},
+        {"jpeg taller than 8192", jpegHeader(100, 9000), false, 0, 0},
         {"png first chunk not IHDR", badChunk, false, 0, 0},
         {"jpeg truncated", truncatedJpeg, false, 0, 0},
         {"jpeg bad segment length", badLength, false, 0, 0},

@@ -1,10 +1,13 @@
-// Picture decoding and PNG writing: round trips of PNG and JPEG, and damaged or foreign input
-// (cut files, other formats) giving nothing instead of a crash.
+// Picture decoding and PNG writing: round trips of PNG and JPEG, damaged, oversized or foreign
+// input (cut files, lying chunks, other formats) refused with a log line, every generated picture read.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "tests/render/TestPictures.h"
@@ -60,6 +63,78 @@ TEST(ImageTest, DamagedDataGivesNothing) {
     for (const auto& data : bad) {
         EXPECT_TRUE(decodeImage(data).empty());
     }
+}
+
+// A chunk claiming more bytes than the file holds kept the PNG decoder reading forever; a header's
+// size was allocated whole (14 GB for 60000 x 60000) before any pixel was read.
+TEST(ImageTest, LyingOrOversizedPicturesAreRefusedBeforeDecodingWithALogLine) {
+    const std::string fixtures = std::string(GLIM_SOURCE_DIR) + "/tests/render/fixtures/";
+    std::vector<uint8_t> bigJpeg;
+    {
+        const std::string path = makeTempFolder() + "photo.jpg";
+        Image in = solidImage(16, 16, {90, 90, 90, 255});
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(in.pixels.data(), 16, 16, 32, 64, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 90), 0);
+        SDL_FreeSurface(s);
+        bigJpeg = FileUtils::getInstance().getDataFromFile(path);
+        // The baseline frame header's height and width become 60000.
+        for (size_t i = 2; i + 9 < bigJpeg.size(); ++i) {
+            if (bigJpeg[i] == 0xFF && bigJpeg[i + 1] == 0xC0) {
+                for (size_t k : {i + 5, i + 7}) bigJpeg[k] = 0xEA, bigJpeg[k + 1] = 0x60;
+                break;
+            }
+        }
+    }
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    } cases[] = {
+        {"png_chunk_past_end.png",
+         FileUtils::getInstance().getDataFromFile(fixtures + "png_chunk_past_end.png"),
+         "image: refused: the PNG's bKGD chunk claims 2147483392 bytes where 2 are left"},
+        {"png_60000x60000.png", FileUtils::getInstance().getDataFromFile(fixtures + "png_60000x60000.png"),
+         "image: refused: 60000 x 60000 pixels is more than the 8192 a side and 32 megapixels"},
+        {"jpeg of 60000 x 60000", bigJpeg,
+         "image: refused: 60000 x 60000 pixels is more than the 8192 a side and 32 megapixels"},
+    };
+    const bool logging = isLogEnabled();
+    setLogEnabled(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 40u);
+        testing::internal::CaptureStderr();
+        const Image image = decodeImage(c.bytes);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(image.empty());
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    // The renderer's own texture limit is held to as well.
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(decodeImage(encodePng(solidImage(40, 20, {1, 2, 3, 255})), 32).empty());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("40 x 20 pixels is more than the 32 a side"),
+              std::string::npos);
+    setLogEnabled(logging);
+}
+
+TEST(ImageTest, EveryGeneratedPictureDecodesAtItsHeaderSize) {
+    namespace fs = std::filesystem;
+    if (!fs::exists(std::string(GLIM_RESOURCE_DIR) + "/Images")) GTEST_SKIP() << "no generated assets";
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(GLIM_RESOURCE_DIR)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".png" && ext != ".jpg")) continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(entry.path().string());
+        ImageHeader header;
+        ASSERT_TRUE(readImageHeader(bytes.data(), bytes.size(), header));
+        const Image image = decodeImage(bytes);
+        EXPECT_EQ(image.width, header.width);
+        EXPECT_EQ(image.height, header.height);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 100);
 }
 
 TEST(ImageTest, PngWritesToAFile) {

@@ -17,7 +17,12 @@ GLRenderer::~GLRenderer() {
     for (Texture2D* texture : liveTextures()) destroyTexture(*texture);
 }
 
-bool GLRenderer::init() { return m_batcher.init(); }
+bool GLRenderer::init() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    m_maxTextureSide = side;
+    return m_batcher.init();
+}
 
 void GLRenderer::beginFrame(const Color4F& clearColor) {
     m_batcher.begin(m_view);
@@ -48,7 +53,7 @@ void GLRenderer::pushScissor(const Rect& designRect) { m_batcher.pushClip(design
 void GLRenderer::popScissor() { m_batcher.popClip(); }
 
 Texture2D* GLRenderer::createTextureFromFile(const std::vector<uint8_t>& bytes, const std::string& path) {
-    Image image = decodeImage(bytes);
+    Image image = decodeImage(bytes, m_maxTextureSide);
     if (image.empty()) {
         log("renderer: %s is not a readable PNG or JPEG", path.c_str());
         return nullptr;

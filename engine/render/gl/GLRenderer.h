@@ -52,6 +52,7 @@ public:
 
 private:
     GLBatcher m_batcher;
+    int m_maxTextureSide = 0;  // the driver's limit, read by init(); pictures beyond it are refused
     int m_lastDrawCalls = 0;
     int m_lastTriangles = 0;
 };

@@ -1,5 +1,5 @@
-// NullRenderer: bookkeeping only; picture sizes come from the PNG/JPEG header.
-// Texture handles are just increasing numbers so tests can tell textures apart.
+// NullRenderer: bookkeeping only; picture sizes come from the PNG/JPEG header, within the decoder's
+// size limits. Texture handles are just increasing numbers so tests can tell textures apart.
 #include "engine/render/null/NullRenderer.h"
 
 #include "engine/base/Log.h"
@@ -47,8 +47,9 @@ void NullRenderer::popScissor() {
 
 Texture2D* NullRenderer::createTextureFromFile(const std::vector<uint8_t>& bytes, const std::string& path) {
     ImageHeader header;
-    if (!readImageHeader(bytes.data(), bytes.size(), header)) {
-        gx::log("NullRenderer: %s has no readable PNG or JPEG header", path.c_str());
+    if (std::string refused = checkImage(bytes.data(), bytes.size(), header, ImageCheck::HeaderOnly);
+        !refused.empty()) {
+        gx::log("NullRenderer: %s refused: %s", path.c_str(), refused.c_str());
         return nullptr;
     }
     auto* t = new Texture2D(header.width, header.height, m_nextHandle++, false);
