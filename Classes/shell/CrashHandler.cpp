@@ -1,5 +1,5 @@
-// Fatal-signal handler writing a plain-text crash report. Everything the handler needs is prepared
-// at installation, so that the handler itself only calls async-signal-safe functions.
+// Fatal-signal handler writing a plain-text crash report. Everything it needs (the path, a stack of
+// its own, the loaded unwinder) is prepared at installation: the handler only calls async-signal-safe functions.
 #include "shell/CrashHandler.h"
 
 #include <execinfo.h>
@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Clock.h"
@@ -23,6 +24,22 @@ std::string& reportPath() {
 }
 
 char g_path[1024];
+
+// A crash from a stack overflow has no stack left to run the handler on: it runs on this one,
+// made at installation. Bigger than SIGSTKSZ, which leaves too little room for the unwinder.
+void installAlternateStack() {
+    static char* stack = nullptr;
+    static size_t size = 0;
+    if (!stack) {
+        size = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+        stack = new char[size];
+    }
+    stack_t alternate{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = size;
+    alternate.ss_flags = 0;
+    if (sigaltstack(&alternate, nullptr) != 0) gx::log("crash handler: no alternate signal stack");
+}
 
 void writeText(int fd, const char* text) {
     ssize_t ignored = write(fd, text, strlen(text));
@@ -93,10 +110,12 @@ const std::string& installInto(const std::string& folder) {
     void* warmUp[2];
     backtrace(warmUp, 2);
 
+    // The alternate stack belongs to the installing thread, the main thread, where the game runs.
+    installAlternateStack();
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int sig : kSignals) sigaction(sig, &action, nullptr);
     return reportPath();
 }

@@ -2,9 +2,13 @@
 // (64 hexadecimal digits, made with the system's random source, readable by its owner only).
 #include "desktop/host/SandboxEncoder.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -63,32 +67,120 @@ bool base64Decode(const char* text, size_t size, std::vector<uint8_t>& out) {
     return true;
 }
 
-}  // namespace
+// What reading the key file found.
+enum class KeyFile { Valid, Absent, Unreadable, Damaged };
 
-SandboxEncoder::SandboxEncoder(std::string keyPath) : m_keyPath(std::move(keyPath)) {}
-
-bool SandboxEncoder::ensureKey() {
-    if (m_key) return true;
-    auto& files = gx::FileUtils::getInstance();
-    std::string hex = files.getStringFromFile(m_keyPath);
-    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.pop_back();
-    std::array<uint8_t, 32> key{};
-    bool valid = hex.size() == 64;
+// Reads the key without ever blocking (a FIFO in its place) and tells an absent file from one
+// that is there but cannot be used; `why` says what went wrong.
+KeyFile readKeyFile(const std::string& path, std::array<uint8_t, 32>& key, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int error = errno;
+        struct stat link {};
+        // A symbolic link to a missing file may be a drive not mounted yet: the key is elsewhere.
+        if (error == ENOENT && ::lstat(path.c_str(), &link) != 0) return KeyFile::Absent;
+        why = error == ENOENT ? "it points to a missing file" : std::strerror(error);
+        return KeyFile::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "a folder is in its place" : "it is not a regular file";
+        ::close(fd);
+        return KeyFile::Unreadable;
+    }
+    // A valid key file is 64 digits and a line break; anything much longer is not one.
+    char buffer[256];
+    size_t size = 0;
+    while (size < sizeof buffer) {
+        ssize_t n = ::read(fd, buffer + size, sizeof buffer - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return KeyFile::Unreadable;
+        }
+        if (n == 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    while (size > 0 && (buffer[size - 1] == '\n' || buffer[size - 1] == '\r' || buffer[size - 1] == ' '))
+        --size;
+    bool valid = size == 64;
     for (size_t i = 0; valid && i < key.size(); ++i) {
-        int hi = hexValue(hex[2 * i]), lo = hexValue(hex[2 * i + 1]);
+        int hi = hexValue(buffer[2 * i]), lo = hexValue(buffer[2 * i + 1]);
         valid = hi >= 0 && lo >= 0;
         key[i] = static_cast<uint8_t>(hi * 16 + lo);
     }
-    if (valid) {
-        m_key = key;
+    if (!valid) {
+        why = size == 0 ? "it is empty" : "it does not hold 64 hexadecimal digits";
+        return KeyFile::Damaged;
+    }
+    return KeyFile::Valid;
+}
+
+// Renames `path` to the first free PATH.unreadable[.N]; true when it is out of the way (or was
+// never there).
+bool moveAside(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISREG(st.st_mode) && st.st_size == 0) return true;  // nothing in it to keep
+    for (int n = 1; n <= 100; ++n) {
+        std::string aside = path + SandboxEncoder::kUnreadableSuffix + (n == 1 ? "" : "." + std::to_string(n));
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (errno != ENOENT || ::rename(path.c_str(), aside.c_str()) != 0) break;
+        gx::log("sandbox: %s was written under a key that is gone; kept as %s", path.c_str(), aside.c_str());
         return true;
     }
-    if (!hex.empty()) gx::log("sandbox: the key file %s is damaged; a new key is made", m_keyPath.c_str());
+    gx::log("sandbox: cannot move %s aside (%s)", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+}  // namespace
+
+SandboxEncoder::SandboxEncoder(std::string keyPath, std::vector<std::string> sealedFiles)
+    : m_keyPath(std::move(keyPath)), m_sealedFiles(std::move(sealedFiles)) {}
+
+bool SandboxEncoder::ensureKey() {
+    if (m_key) return true;
+    if (m_refused) return false;
+    std::array<uint8_t, 32> key{};
+    std::string why;
+    switch (readKeyFile(m_keyPath, key, why)) {
+        case KeyFile::Valid:
+            m_key = key;
+            return true;
+        case KeyFile::Absent:
+            return makeKey();
+        case KeyFile::Unreadable:
+            gx::log("sandbox: the save key %s cannot be read (%s). It is kept and so are the save files; "
+                    "this run saves nothing.",
+                    m_keyPath.c_str(), why.c_str());
+            break;
+        case KeyFile::Damaged:
+            gx::log("sandbox: the save key %s is damaged (%s). It is kept and so are the save files; this run "
+                    "saves nothing. Mend it, or remove it for a fresh start with the old saves kept aside.",
+                    m_keyPath.c_str(), why.c_str());
+            break;
+    }
+    m_refused = true;
+    return false;
+}
+
+bool SandboxEncoder::makeKey() {
+    // Files sealed under a lost key stay unreadable under a new one; keep them for a key that turns up.
+    for (const std::string& file : m_sealedFiles) {
+        if (!moveAside(file)) {
+            gx::log("sandbox: no new save key while %s is in the way; this run saves nothing", file.c_str());
+            m_refused = true;
+            return false;
+        }
+    }
+    std::array<uint8_t, 32> key{};
     if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
         gx::log("sandbox: no random source for the save key");
         return false;
     }
-    if (!files.writeFileAtomically(m_keyPath, toHex(key.data(), key.size()) + "\n")) {
+    if (!gx::FileUtils::getInstance().writeFileAtomically(m_keyPath, toHex(key.data(), key.size()) + "\n")) {
         // Saving under a key that is not on disk would make the saves unreadable next time.
         gx::log("sandbox: cannot store the save key in %s", m_keyPath.c_str());
         return false;

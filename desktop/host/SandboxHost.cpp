@@ -9,13 +9,16 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
 #include "shell/host/HostCallbacks.h"
 
 SandboxHost::SandboxHost(const std::string& folder)
     : SandboxHost(folder, SandboxSettings::load(folder + SandboxSettings::kFileName)) {}
 
 SandboxHost::SandboxHost(const std::string& folder, SandboxSettings settings)
-    : m_settings(std::move(settings)), m_encoder(folder + "sandbox.key") {}
+    : m_settings(std::move(settings)),
+      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}) {}
 
 SandboxHost::~SandboxHost() {
     detach();

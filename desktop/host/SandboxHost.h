@@ -17,6 +17,8 @@
 // wall clock, in the order the requests were made; pump() does the same by hand.
 class SandboxHost : public GameHost {
 public:
+    static constexpr const char* kKeyFileName = "sandbox.key";
+
     // Reads sandbox.json and the save key from `folder` (the writable folder, ending in '/').
     explicit SandboxHost(const std::string& folder);
     SandboxHost(const std::string& folder, SandboxSettings settings);
@@ -31,6 +33,7 @@ public:
     void pump(int64_t nowMillis);
     size_t pendingAnswers() const { return m_queue.size(); }
     const SandboxSettings& settings() const { return m_settings; }
+    const SandboxEncoder& encoder() const { return m_encoder; }
 
     std::string secureEncode(const std::string& text) override { return m_encoder.encode(text); }
     std::string secureDecode(const std::string& text) override { return m_encoder.decode(text); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,9 +18,17 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
+
+// A test name as one folder name (parameterised tests are named "Case/0").
+std::string plainName(std::string name) {
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
 
 class SandboxTest : public ::testing::Test {
 protected:
@@ -27,7 +36,7 @@ protected:
         gx::setLogEnabled(false);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = (std::filesystem::temp_directory_path() /
-                  ("glim-sandbox-" + std::to_string(::getpid()) + "-" + info->name()))
+                  ("glim-sandbox-" + std::to_string(::getpid()) + "-" + plainName(info->name())))
                      .string() +
                  "/";
         std::filesystem::remove_all(folder);
@@ -41,7 +50,9 @@ protected:
         GameHost::install(nullptr);
         gx::WallClock::set(nullptr);
         GameDataSaver::resetInstance();
+        MapControl::resetInstance();
         gx::NotificationCenter::getInstance().clear();
+        (void)::chmod((folder + "sandbox.key").c_str(), 0700);  // a case may have taken the owner's rights
         std::filesystem::remove_all(folder);
     }
     std::string read(const std::string& name) {
@@ -103,14 +114,143 @@ TEST_F(SandboxTest, AnyChangeToAnEncodedFileMakesItUnreadable) {
     EXPECT_EQ(encoder.decode(good), "{\"curYezi\":100}");
 }
 
-TEST_F(SandboxTest, ADamagedKeyIsReplacedAndOldFilesReadAsUnreadable) {
-    std::string saved = SandboxEncoder(folder + "sandbox.key").encode("old");
-    write("sandbox.key", "not a key");
-    SandboxEncoder encoder(folder + "sandbox.key");
-    EXPECT_EQ(encoder.decode(saved), "");
-    EXPECT_EQ(encoder.decode(encoder.encode("new")), "new");
-    EXPECT_EQ(read("sandbox.key").size(), 65u);
+// One run of the game on the folder: the host, then the level progress and the save record read
+// as at launch; then `leaves` and level 1's `stars` are set and both files saved. Returns what
+// the launch read, and what the record holds after the save in `kept`.
+struct LaunchSeen {
+    int leaves = 0;
+    int stars = 0;
+    int kept = 0;
+};
+LaunchSeen launchAndSave(const std::string& folder, int leaves, int stars) {
+    SandboxHost host(folder, SandboxSettings{});
+    GameHost::install(&host);
+    MapControl::resetInstance();
+    GameDataSaver::resetInstance();
+    MapControl::getInstance()->init();
+    GameDataSaver::getInstance()->init();
+    LaunchSeen seen{GameDataSaver::getInstance()->getCurYezi(), MapControl::getInstance()->getStar()[0]};
+    GameDataSaver::getInstance()->setCurYezi(leaves);
+    GameDataSaver::getInstance()->saveData();
+    MapControl::getInstance()->getStar()[0] = stars;
+    MapControl::getInstance()->getComplete()[0] = true;
+    MapControl::saveLevelData();
+    seen.kept = GameDataSaver::getInstance()->getCurYezi();
+    GameHost::install(nullptr);
+    return seen;
 }
+
+// Everything about a path that a careless write would change: its kind, mode, size, time and bytes
+// (as a hash, to keep failure messages short).
+std::string snapshot(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "absent";
+    std::ostringstream s;
+    s << std::oct << st.st_mode << std::dec << " " << st.st_size << " " << st.st_mtim.tv_sec << "."
+      << st.st_mtim.tv_nsec;
+    if (S_ISLNK(st.st_mode)) {
+        s << " -> " << std::filesystem::read_symlink(path).string();
+    } else if (S_ISREG(st.st_mode)) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        s << " bytes #" << std::hash<std::string>{}(bytes.str());
+    }
+    return s.str();
+}
+
+// A key file that is there but does not give the key, how to mend it, and whether the game may
+// make a new key instead (only when the file is truly absent).
+struct KeyCase {
+    const char* name;
+    void (*spoil)(const std::string& key, const std::string& good);
+    void (*mend)(const std::string& key, const std::string& good);
+    bool absent = false;
+    bool needsPermissions = false;  // root reads any file
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void writeKey(const std::string& key, const std::string& text) {
+    std::filesystem::remove_all(key);
+    std::ofstream(key, std::ios::binary) << text;
+}
+
+const KeyCase kKeyCases[] = {
+    {"no read permission", [](const std::string& key, const std::string&) { ::chmod(key.c_str(), 0); },
+     [](const std::string& key, const std::string&) { ::chmod(key.c_str(), 0600); }, false, true},
+    {"a folder in its place",
+     [](const std::string& key, const std::string&) {
+         std::filesystem::remove(key);
+         std::filesystem::create_directory(key);
+     },
+     writeKey},
+    {"damaged contents", [](const std::string& key, const std::string&) { writeKey(key, "not a key\n"); },
+     writeKey},
+    {"cut short", [](const std::string& key, const std::string& good) { writeKey(key, good.substr(0, 40)); },
+     writeKey},
+    {"a link to a missing file",
+     [](const std::string& key, const std::string&) {
+         std::filesystem::remove(key);
+         std::filesystem::create_symlink(key + ".elsewhere", key);
+     },
+     [](const std::string& key, const std::string& good) { writeKey(key + ".elsewhere", good); }},
+    {"absent", [](const std::string& key, const std::string&) { std::filesystem::remove(key); }, writeKey,
+     true},
+};
+
+class KeyFileTest : public SandboxTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyFileTest, AKeyThatCannotBeReadIsNeverReplacedAndTheSavesSurviveUntilItIsMended) {
+    const KeyCase& c = GetParam();
+    if (c.needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "root reads a file without permissions";
+    const std::string key = folder + "sandbox.key";
+    const std::string saves[] = {GameDataSaver::kFileName, MapControl::kFileName};
+    launchAndSave(folder, 40, 2);
+    const std::string goodKey = read("sandbox.key");
+    const std::string before[] = {read(saves[0]), read(saves[1])};
+    ASSERT_EQ(goodKey.size(), 65u);
+
+    c.spoil(key, goodKey);
+    const std::string spoiled = snapshot(key);
+    const std::string savesBefore[] = {snapshot(folder + saves[0]), snapshot(folder + saves[1])};
+    LaunchSeen seen = launchAndSave(folder, 41, 3);
+    EXPECT_EQ(seen.leaves, 0) << "the old saves cannot be opened this run";
+    EXPECT_EQ(seen.kept, 41) << "play goes on with the record in memory";
+    if (c.absent) {
+        EXPECT_EQ(read("sandbox.key").size(), 65u) << "only an absent key is made anew";
+        EXPECT_NE(read("sandbox.key"), goodKey);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(read(saves[i] + ".unreadable"), before[i])
+                << saves[i] << " is kept aside, byte for byte";
+        }
+        EXPECT_EQ(launchAndSave(folder, 42, 3).leaves, 41) << "the new key's saves read back";
+        // The lost key turns up: the kept files are put back and open again.
+        for (const auto& name : saves) std::filesystem::rename(folder + name + ".unreadable", folder + name);
+    } else {
+        EXPECT_EQ(snapshot(key), spoiled) << "the key file is never replaced";
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(snapshot(folder + saves[i]), savesBefore[i]) << saves[i] << " is untouched";
+            EXPECT_FALSE(std::filesystem::exists(folder + saves[i] + ".unreadable"));
+        }
+    }
+
+    c.mend(key, goodKey);
+    seen = launchAndSave(folder, 43, 3);
+    EXPECT_EQ(seen.leaves, 40) << "the mended key opens the old save record";
+    EXPECT_EQ(seen.stars, 2) << "and the old level progress";
+    EXPECT_EQ(launchAndSave(folder, 44, 3).leaves, 43) << "and saving works again";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyFile, KeyFileTest, ::testing::ValuesIn(kKeyCases),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 TEST_F(SandboxTest, SettingsHaveWorkingDefaultsAndAreWrittenOnFirstStart) {
     SandboxSettings created = SandboxSettings::load(folder + "sandbox.json");

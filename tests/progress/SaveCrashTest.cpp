@@ -1,109 +1,184 @@
-// A process killed at random moments while it saves in a loop must leave both save files loadable,
-// each holding either the record before or the record being written, never a mix or a fragment.
-#include <gtest/gtest.h>
+// A process killed at random moments while it saves a growing count of records must leave both
+// save files loadable, each holding the record being written or the one finished before it.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
+#include <sstream>
 
+#include "CountingRecord.h"
 #include "ProgressFixture.h"
 #include "desktop/host/SandboxHost.h"
 
 namespace {
 
-// Record k: leaves 1000 + k, hammers 10 + k, a name of k's letter, every level with k + 1 stars.
-void setRecord(int k) {
-    auto* saver = GameDataSaver::getInstance();
-    saver->setCurYezi(1000 + k);
-    saver->setCurHammer(10 + k);
-    saver->setFacebookName(std::string(4000, static_cast<char>('a' + k)));
-    auto* map = MapControl::getInstance();
-    for (size_t i = 0; i < map->getStar().size(); ++i) {
-        map->getStar()[i] = k + 1;
-        map->getComplete()[i] = true;
-        map->getHighScores()[i] = 1000 * (k + 1) + static_cast<int>(i);
-    }
-}
+using Clock = std::chrono::steady_clock;
 
-// Loads both files afresh and returns which record they hold (0 or 1), or -1 when either is
-// unreadable or mixed.
-int loadedRecord(std::string& why) {
-    GameDataSaver::resetInstance();
-    MapControl::resetInstance();
-    auto* saver = GameDataSaver::getInstance();
-    saver->init();
-    auto* map = MapControl::getInstance();
-    map->init();
-    int k = saver->getCurYezi() - 1000;
-    if (k != 0 && k != 1) return why = "save record unreadable", -1;
-    if (saver->getCurHammer() != 10 + k || saver->getFacebookName() != std::string(4000, static_cast<char>('a' + k))) {
-        return why = "save record mixed", -1;
-    }
-    int stars = map->getStar()[0];
-    for (size_t i = 0; i < 100; ++i) {
-        if (!map->getComplete()[i] || map->getStar()[i] != stars ||
-            map->getHighScores()[i] != 1000 * stars + static_cast<int>(i)) {
-            return why = "progress file unreadable or mixed", -1;
+// What a saving process said before it died: the last record it started and the last it finished.
+struct Reported {
+    int started = -1;
+    int finished = -1;
+};
+
+// Reads the "saving K" / "saved K" lines from `fd` until `until` (the child keeps writing, so
+// the pipe must not fill up), or to the end when `until` is unset; with `firstSave`, only until
+// a first save is finished.
+void readReports(int fd, std::string& pending, Reported& seen, std::optional<Clock::time_point> until,
+                 bool firstSave = false) {
+    char buffer[4096];
+    while (!firstSave || seen.finished < 0) {
+        int timeout = -1;
+        if (until) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - Clock::now()).count();
+            if (left <= 0) return;
+            timeout = static_cast<int>(left);
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeout) <= 0) continue;
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return;
+        pending.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            std::istringstream line(pending.substr(0, end));
+            pending.erase(0, end + 1);
+            std::string word;
+            int k = -1;
+            line >> word >> k;
+            if (word == "saving") seen.started = k;
+            if (word == "saved") seen.finished = k;
         }
     }
-    return stars - 1;
 }
 
-class SaveCrashTest : public ProgressTest {};
+class SaveCrashTest : public ProgressTest {
+protected:
+    // Loads both files afresh through the game's readers and checks that each holds the record
+    // the process was writing or the one it finished before (a save in flight may have reached one
+    // file and not the other); never an older one, never a mix of two.
+    // Counts in `inFlight` the rounds where a file still held the record before the one started.
+    void expectLatestSaves(const Reported& seen, const std::string& round, int& inFlight) {
+        ASSERT_GE(seen.started, 0) << round;
+        ASSERT_TRUE(seen.finished == seen.started || seen.finished == seen.started - 1) << round;
+        GameDataSaver::resetInstance();
+        MapControl::resetInstance();
+        MapControl::getInstance()->init();
+        GameDataSaver::getInstance()->init();
+        std::string why;
+        int inSave = scenario::countingRecordOfSave(why);
+        ASSERT_GE(inSave, 0) << why << " " << round;
+        int inProgress = scenario::countingRecordOfProgress(why);
+        ASSERT_GE(inProgress, 0) << why << " " << round;
+        for (int k : {inSave, inProgress}) {
+            EXPECT_LE(k, seen.started) << round;
+            EXPECT_GE(k, std::max(seen.finished, seen.started - 1)) << "a stale save after " << round;
+        }
+        if (std::min(inSave, inProgress) < seen.started) ++inFlight;
+    }
 
-TEST_F(SaveCrashTest, KillingTheProcessMidSaveNeverLosesOrCorruptsTheFiles) {
-    SandboxSettings settings;
-    SandboxHost sandbox(folder.string() + "/", settings);
+    // Kills `child` after it has finished its first save and a random moment more, and returns
+    // what it reported having done.
+    Reported killWhileSaving(pid_t child, int out, std::mt19937& random, int maxMillis) {
+        std::string pending;
+        Reported seen;
+        while (seen.finished < 0) {
+            Reported before = seen;
+            readReports(out, pending, seen, Clock::now() + std::chrono::milliseconds(50), true);
+            if (seen.started == before.started && seen.started < 0 && waitpid(child, nullptr, WNOHANG) == child) {
+                ADD_FAILURE() << "the saving process ended before its first save";
+                return seen;
+            }
+        }
+        auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMillis * 1000)(random));
+        readReports(out, pending, seen, Clock::now() + delay);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        readReports(out, pending, seen, std::nullopt);
+        close(out);
+        return seen;
+    }
+};
+
+TEST_F(SaveCrashTest, AForkedProcessKilledMidSaveLeavesTheLatestOrThePreviousRecord) {
+    SandboxHost sandbox(folder.string() + "/", SandboxSettings{});
     GameHost::install(&sandbox);
-    GameDataSaver::getInstance()->init();
     MapControl::getInstance()->init();
-    setRecord(0);
+    GameDataSaver::getInstance()->init();
+    scenario::setCountingRecord(0);
     GameDataSaver::getInstance()->saveData();
     MapControl::saveLevelData();
 
     std::mt19937 random(20261223);
-    int seen[2] = {0, 0};
-    const int kills = 220;
-    for (int round = 0; round < kills; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+    Reported last{0, 0};
+    int inFlight = 0;
+    const int rounds = 150;
+    for (int round = 0; round < rounds; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        // The child goes on from the record the files hold, so the count grows over the rounds.
+        int next = GameDataSaver::getInstance()->getCurYezi() + 1;
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Alternate between the two records as fast as the disk allows; say when the first
-            // pair of saves is done so that the kill lands while saving, not while starting.
-            close(ready[0]);
-            for (int i = 1;; ++i) {
-                setRecord(i % 2);
-                GameDataSaver::getInstance()->saveData();
-                MapControl::saveLevelData();
-                if (i == 1) {
-                    char byte = 1;
-                    (void)!write(ready[1], &byte, 1);
-                    close(ready[1]);
-                }
-            }
+            close(pipeFds[0]);
+            dup2(pipeFds[1], STDOUT_FILENO);
+            scenario::saveCountingRecords(next, 1LL << 40, std::cout);
+            _exit(0);
         }
-        close(ready[1]);
-        char byte;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-
-        std::string why;
-        int k = loadedRecord(why);
-        ASSERT_GE(k, 0) << why << " after kill " << round;
-        ++seen[k];
-        // The next round starts from whatever the killed process left.
+        close(pipeFds[1]);
+        Reported seen = killWhileSaving(child, pipeFds[0], random, 3);
+        expectLatestSaves(seen, "kill " + std::to_string(round), inFlight);
+        if (HasFatalFailure()) return;
+        EXPECT_GE(seen.started, last.started) << "a run goes on from the record the files hold";
+        last = seen;
     }
-    EXPECT_GT(seen[0], 0);
-    EXPECT_GT(seen[1], 0);
+    // Both kinds of moment were hit: during a save, and between two.
+    EXPECT_GT(inFlight, 0);
+    EXPECT_LT(inFlight, rounds);
     GameHost::install(&host);
 }
+
+#ifdef GLIM_SCENARIO_BINARY
+TEST_F(SaveCrashTest, TheGameKilledMidSaveLeavesTheLatestOrThePreviousRecord) {
+    // The real game binary saving in a loop (the scenario runner's saveloop) in this folder.
+    const std::string script = path("saveloop.scn");
+    writeFile("saveloop.scn", "saveloop 1000000000\n");
+    const std::string data = path("data");
+    SandboxHost sandbox(data + "/", SandboxSettings{});
+
+    std::mt19937 random(7);
+    Reported last;
+    int inFlight = 0;
+    for (int round = 0; round < 12; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            execl(GLIM_SCENARIO_BINARY, GLIM_SCENARIO_BINARY, "--data", data.c_str(), script.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        Reported seen = killWhileSaving(child, pipeFds[0], random, 30);
+        gx::FileUtils::getInstance().setWritablePath(data);
+        GameHost::install(&sandbox);
+        expectLatestSaves(seen, "game kill " + std::to_string(round), inFlight);
+        GameHost::install(&host);
+        if (HasFatalFailure()) return;
+        EXPECT_GE(seen.started, last.started) << "each run goes on from the files the last one left";
+        last = seen;
+    }
+}
+#endif
 
 }  // namespace

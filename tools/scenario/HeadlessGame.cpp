@@ -52,7 +52,7 @@ GlimPlayingScene2* findBoard(gx::Node* node) {
 
 }  // namespace
 
-HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment)
+HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder)
     : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment) {
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
@@ -65,7 +65,8 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment)
     if (m_ownEnvironment) {
         files.addSearchPath(resourceFolder());
         m_savedWritable = files.getWritablePath();
-        if (!m_stageDir.empty()) files.setWritablePath(m_stageDir + "/writable");
+        if (!dataFolder.empty()) files.setWritablePath(dataFolder);
+        else if (!m_stageDir.empty()) files.setWritablePath(m_stageDir + "/writable");
         Screen* screen = Screen::init(1080, 1920, false);
         auto& director = gx::Director::getInstance();
         director.setFrameSize(1080, 1920);

@@ -28,7 +28,8 @@ public:
     // `ownEnvironment`: set up the design canvas, search paths, a private writable folder (a
     // temporary one, never the player's) with the sandbox host in it, and launch the save record
     // and the level progress from it (false when the application has done its own launch).
-    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true);
+    // `dataFolder`, when not empty, is the writable folder instead of the temporary one (kept).
+    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "");
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;

@@ -7,11 +7,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "CountingRecord.h"
 #include "HeadlessGame.h"
 #include "LevelSource.h"
 #include "ScenarioScript.h"
 #include "StageWriter.h"
 #include "engine/base/Log.h"
+#include "progress/GameDataSaver.h"
 
 namespace scenario {
 
@@ -36,7 +38,7 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
         return 1;
     }
     fs::path base = fs::path(name).parent_path();
-    HeadlessGame game(1.0f / 60, options.ownEnvironment);
+    HeadlessGame game(1.0f / 60, options.ownEnvironment, options.dataFolder);
     if (options.afterSetup) options.afterSetup();
     DumpState lastDump;
     bool dumped = false;
@@ -88,6 +90,10 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Clock: game.moveWallClock(cmd.seconds); break;
             case Command::Restart: ok = game.restart(error); break;
             case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
+            case Command::SaveLoop:
+                // Continues the count from the record the launch read (leaves 0 on a first start).
+                saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);
+                break;
             case Command::Screenshot:
                 if (!options.screenshot) {
                     gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());

@@ -12,6 +12,9 @@ struct RunOptions {
     // The application has already launched the game (glim-desktop); otherwise the runner sets
     // up its own headless canvas.
     bool ownEnvironment = true;
+    // The writable folder for an own environment; "" gives a fresh temporary one. A folder given
+    // here is used as it is (files already in it are what the launch reads) and kept afterwards.
+    std::string dataFolder;
     // Writes the current frame to a PNG file; unset in builds without a window.
     std::function<bool(const std::string& file)> screenshot;
     // Called once the runner's canvas is set up (a window build matches it to its window here).

@@ -114,6 +114,10 @@ Script parseScript(std::string_view text) {
         } else if (key == "restart") {
             if (argc != 0) { fail(lineNo, "restart takes no arguments"); continue; }
             cmd.type = Command::Restart;
+        } else if (key == "saveloop") {
+            if (argc != 1 || !toInt(w[1], n) || n < 1) { fail(lineNo, "usage: saveloop COUNT (1 or more)"); continue; }
+            cmd.type = Command::SaveLoop;
+            cmd.number = n;
         } else if (key == "corrupt") {
             if (argc != 1) { fail(lineNo, "usage: corrupt FILE"); continue; }
             cmd.type = Command::Corrupt;

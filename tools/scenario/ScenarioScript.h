@@ -11,11 +11,11 @@ namespace scenario {
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop
     };
     Type type;
     int line = 0;
-    long long number = 0;          // seed value, level number
+    long long number = 0;          // seed value, level number, saveloop count
     double seconds = 0;            // wait, clock
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap: (row, col)

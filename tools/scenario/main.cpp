@@ -1,7 +1,7 @@
-// glim-scenario [--window] FILE: runs one scenario script on the virtual clock and exits 0 when
-// it held (the ctest entry of the scenario tests). Headless by default, like glim-desktop
-// --headless --scenario FILE; --window draws into a hidden OpenGL window so that `screenshot`
-// commands write pictures.
+// glim-scenario [--window] [--data DIR] FILE: runs one scenario script on the virtual clock and
+// exits 0 when it held (the ctest entry of the scenario tests). Headless by default, like
+// glim-desktop --headless --scenario FILE; --window draws into a hidden OpenGL window so that
+// `screenshot` commands write pictures; --data DIR keeps the save files in DIR.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,13 +15,20 @@
 #include "shell/Screen.h"
 
 int main(int argc, char** argv) {
-    bool window = argc == 3 && std::string(argv[1]) == "--window";
-    if (argc != 2 && !window) {
-        std::cerr << "usage: glim-scenario [--window] FILE\n";
+    bool window = false;
+    scenario::RunOptions options;
+    int i = 1;
+    for (; i < argc - 1; ++i) {
+        std::string flag = argv[i];
+        if (flag == "--window") window = true;
+        else if (flag == "--data" && i + 1 < argc - 1 && *argv[i + 1]) options.dataFolder = argv[++i];
+        else break;
+    }
+    if (i != argc - 1) {
+        std::cerr << "usage: glim-scenario [--window] [--data DIR] FILE\n";
         return 2;
     }
     gx::setLogEnabled(false);
-    scenario::RunOptions options;
     gx::gl::GLWindow glWindow;
     std::unique_ptr<gx::gl::GLRenderer> renderer;
     if (window) {
