@@ -279,6 +279,8 @@ AudioId SdlAudioEngine::playEffect(const std::string& path, bool loop, float pit
 
     if (Mix_PlayChannel(c, toPlay, loop ? -1 : 0) < 0) {
         log("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError());
+        // Registrations only go when an effect ends; one that never started keeps its own.
+        if (m_limited) Mix_UnregisterEffect(c, &SdlAudioEngine::captureEffect);
         releaseChannel(c);
         return kInvalidAudioId;
     }
