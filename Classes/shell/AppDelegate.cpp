@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "board/GlimPlayingScene2.h"
+#include "board/LevelConfig.h"
 #include "board/RandomGenerator.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "progress/GameDataSaver.h"
@@ -47,18 +49,33 @@ AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv
         } else if (std::strcmp(arg, "--drop") == 0) {
             options.dropAtOnce = true;
         } else {
-            gx::log("launch: unknown flag %s ignored", arg);
+            options.unknownFlags.emplace_back(arg);
         }
     }
     return options;
 }
 
+std::string AppDelegate::refusal(const Options& options) {
+    const std::string stage = LevelConfig::stageFileName(options.level);
+    if (gx::FileUtils::getInstance().isFileExist(stage)) return "";
+    return "there is no level " + std::to_string(options.level) + " (no stage file " + stage +
+           " on the resource path)";
+}
+
 AppDelegate::AppDelegate(int argc, char** argv) : m_options(parseOptions(argc, argv)) {
+    for (const std::string& flag : m_options.unknownFlags)
+        gx::log("launch: unknown flag %s ignored", flag.c_str());
     if (!m_options.error.empty()) gx::log("launch: %s", m_options.error.c_str());
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     gx::Director& director = gx::Director::getInstance();
+
+    // Before any service starts, so a refused level neither spends a life nor writes a save.
+    if (const std::string why = refusal(m_options); !why.empty()) {
+        gx::log("launch: %s", why.c_str());
+        return false;
+    }
 
     // 1-3: metrics from the drawing surface, the canvas as design resolution, 60 frames a second.
     const gx::Size frame = director.getFrameSize();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/nodes/Application.h"
 
@@ -15,8 +16,12 @@ public:
         int level = 1;
         bool dropAtOnce = false;
         std::string error;  // an unusable flag; launch still runs with the defaults
+        std::vector<std::string> unknownFlags;  // logged by the delegate, ignored otherwise
     };
     static Options parseOptions(int argc, const char* const* argv);
+    // Why these options cannot be played, "" when they can: a level without a stage file on the
+    // resource path would open an empty board with no moves and spend a life for it.
+    static std::string refusal(const Options& options);
 
     AppDelegate(int argc, char** argv);
 

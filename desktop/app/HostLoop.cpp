@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,17 +69,36 @@ void tearDown(std::unique_ptr<Application>& app) {
     clearFontCache();
 }
 
+// Printed whatever GLIM_QUIET says: the run ends here, and the player needs to know why.
+int cannotOpenWindow(const char* reason) {
+    std::fprintf(stderr, "glim-desktop: cannot open a window: %s; use --headless to run without one\n",
+                 reason);
+    return 1;
+}
+
+// Without a display SDL falls back to drivers that draw nowhere; a window run on one would play
+// invisibly at full speed. They count only when SDL_VIDEODRIVER names them.
+bool drawsNowhere(const char* driver) {
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || !std::strstr(asked, driver);
+}
+
 }  // namespace
 
 int runWindowed(const WindowOptions& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        log("desktop: no video (%s)", SDL_GetError());
-        return 1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return cannotOpenWindow(SDL_GetError());
+    if (const char* driver = SDL_GetCurrentVideoDriver(); drawsNowhere(driver)) {
+        std::string reason =
+            std::string("no display to show it on (SDL found only its ") + driver + " video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+        return cannotOpenWindow(reason.c_str());
     }
     gl::GLWindow window;
-    if (!window.create("Glim", options.width, options.height, false, true)) return 1;
+    if (!window.create("Glim", options.width, options.height, false, true))
+        return cannotOpenWindow(SDL_GetError());
     auto renderer = std::make_unique<gl::GLRenderer>();
-    if (!renderer->init()) return 1;
+    if (!renderer->init()) return cannotOpenWindow("the OpenGL renderer did not start");
     Director& director = Director::getInstance();
     int dw = 0, dh = 0;
     window.drawableSize(dw, dh);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ScenarioRunner.h"
 #include "desktop/app/HostLoop.h"
@@ -11,6 +12,7 @@
 #include "desktop/host/SandboxHost.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "shell/AppDelegate.h"
 #include "shell/host/GameHost.h"
 
 namespace {
@@ -38,6 +40,15 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i + 1 < options.passThrough.size(); ++i)
         if (options.passThrough[i] == "--scenario")
             return scenario::runScenarioFile(options.passThrough[i + 1], std::cout, std::cerr);
+    // The game's flags are checked before a window opens or the sandbox writes anything.
+    std::vector<const char*> gameArgs;
+    for (const std::string& arg : options.passThrough) gameArgs.push_back(arg.c_str());
+    const std::string refusal =
+        AppDelegate::refusal(AppDelegate::parseOptions(static_cast<int>(gameArgs.size()), gameArgs.data()));
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "glim-desktop: %s\n", refusal.c_str());
+        return 2;
+    }
     // The phone's services are played by the sandbox, which also encodes the save files: it must be
     // installed before the launch reads and writes them.
     SandboxHost sandbox(gx::FileUtils::getInstance().getWritablePath());

@@ -101,6 +101,19 @@ TEST_F(LaunchTest, LaunchSetsTheCanvasAndOpensThePlayScreenOfTheLevel) {
     EXPECT_FALSE(board->openingDropDone);
 }
 
+TEST_F(LaunchTest, ALevelWithoutAStageFileIsRefusedBeforeAnythingIsSaved) {
+    EXPECT_EQ(AppDelegate::refusal(parse({"--level", "905"})), "");
+    EXPECT_EQ(AppDelegate::refusal(parse({})), "");
+    const char* argv[] = {"glim", "--level", "57"};
+    AppDelegate app(3, const_cast<char**>(argv));
+    EXPECT_NE(AppDelegate::refusal(app.options()).find("no level 57"), std::string::npos);
+    EXPECT_FALSE(app.applicationDidFinishLaunching());
+    gx::Director::getInstance().mainLoop(1.0f / 60);
+    EXPECT_EQ(gx::Director::getInstance().getRunningScene(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder / "gamedata.json"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "levelbuttondata.csv"));
+}
+
 TEST_F(LaunchTest, BackgroundPausesAndForegroundResumesOnlyWithMusicOn) {
     const char* argv[] = {"glim", "--drop"};
     AppDelegate app(2, const_cast<char**>(argv));

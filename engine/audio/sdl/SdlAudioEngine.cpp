@@ -26,7 +26,7 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
         log("audio: MP3 decoding unavailable: %s", Mix_GetError());
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
         log("audio: cannot open an audio device: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -39,10 +39,54 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     engine->m_sampleChannels = std::max(channels, 1);
     engine->m_pitchable = format == AUDIO_S16SYS;
     Mix_AllocateChannels(kChannels);
+    if (engine->m_pitchable) {
+        engine->m_limited = true;
+        engine->m_limiter = SoftLimiter(frequency);
+        engine->m_bus.assign(static_cast<size_t>(kChunkFrames * engine->m_sampleChannels), 0.0f);
+        Mix_SetPostMix(&SdlAudioEngine::limitMix, engine.get());
+    } else {
+        log("audio: device format is not signed 16-bit; overlapping effects are mixed without a limiter");
+    }
     return engine;
 }
 
+void SdlAudioEngine::captureEffect(int c, void* stream, int len, void* self) {
+    auto* engine = static_cast<SdlAudioEngine*>(self);
+    Channel& channel = engine->m_channels[static_cast<size_t>(c)];
+    auto* samples = static_cast<int16_t*>(stream);
+    const size_t count = static_cast<size_t>(len) / sizeof(int16_t);
+    // A looped effect hands over its buffer in pieces; each piece follows the last one.
+    const size_t offset = channel.busOffset;
+    if (engine->m_bus.size() < offset + count) engine->m_bus.resize(offset + count, 0.0f);
+    const float gain = channel.gain * engine->m_effectsVolume.load(std::memory_order_relaxed);
+    float* bus = engine->m_bus.data() + offset;
+    for (size_t i = 0; i < count; ++i) {
+        bus[i] += static_cast<float>(samples[i]) * gain;
+        samples[i] = 0;  // the mixer adds silence; the post-mix adds the real thing
+    }
+    channel.busOffset = offset + count;
+}
+
+void SdlAudioEngine::limitMix(void* self, uint8_t* stream, int len) {
+    auto* engine = static_cast<SdlAudioEngine*>(self);
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const size_t count = std::min(static_cast<size_t>(len) / sizeof(int16_t), engine->m_bus.size());
+    const auto channels = static_cast<size_t>(engine->m_sampleChannels);
+    float* mix = engine->m_bus.data();
+    // The stream holds the music; every channel's effects start at the stream's beginning.
+    for (size_t i = 0; i < count; ++i) mix[i] = (mix[i] + static_cast<float>(samples[i])) / 32768.0f;
+    engine->m_limiter.process(mix, count / channels, static_cast<int>(channels));
+    for (size_t i = 0; i < count; ++i) {
+        float v = std::clamp(mix[i] * 32768.0f, -32768.0f, 32767.0f);
+        samples[i] = static_cast<int16_t>(std::lround(v));
+        mix[i] = 0.0f;
+    }
+    std::fill(engine->m_bus.begin() + static_cast<std::ptrdiff_t>(count), engine->m_bus.end(), 0.0f);
+    for (Channel& channel : engine->m_channels) channel.busOffset = 0;
+}
+
 SdlAudioEngine::~SdlAudioEngine() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (int c = 0; c < kChannels; ++c) releaseChannel(c);
@@ -183,7 +227,9 @@ void SdlAudioEngine::releaseChannel(int c) {
 }
 
 void SdlAudioEngine::applyChannelVolume(int c) {
-    Mix_Volume(c, toMixVolume(m_channels[static_cast<size_t>(c)].gain * m_effectsVolume));
+    // Through the bus the mixer adds silence; the capture applies the gain itself.
+    float volume = m_limited ? 1.0f : m_channels[static_cast<size_t>(c)].gain * m_effectsVolume.load();
+    Mix_Volume(c, toMixVolume(volume));
 }
 
 AudioId SdlAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
@@ -223,9 +269,18 @@ AudioId SdlAudioEngine::playEffect(const std::string& path, bool loop, float pit
     auto left = static_cast<Uint8>(std::lround(255 * (p <= 0 ? 1.0f : 1.0f - p)));
     auto right = static_cast<Uint8>(std::lround(255 * (p >= 0 ? 1.0f : 1.0f + p)));
     Mix_SetPanning(c, left, right);  // (255, 255) also clears a pan left by an earlier effect
+    // After the panning, so the capture takes the panned samples. A finished effect's
+    // registrations go with it, so each play registers again.
+    if (m_limited && Mix_RegisterEffect(c, &SdlAudioEngine::captureEffect, nullptr, this) == 0) {
+        log("audio: effect %s not played: %s", path.c_str(), Mix_GetError());
+        releaseChannel(c);
+        return kInvalidAudioId;
+    }
 
     if (Mix_PlayChannel(c, toPlay, loop ? -1 : 0) < 0) {
         log("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError());
+        // Registrations only go when an effect ends; one that never started keeps its own.
+        if (m_limited) Mix_UnregisterEffect(c, &SdlAudioEngine::captureEffect);
         releaseChannel(c);
         return kInvalidAudioId;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/SoftLimiter.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -42,10 +44,11 @@ public:
     void stopAllEffects() override;
     bool isEffectPlaying(AudioId id) const override;
     void setEffectsVolume(float volume) override;
-    float getEffectsVolume() const override { return m_effectsVolume; }
+    float getEffectsVolume() const override { return m_effectsVolume.load(); }
 
 private:
     static constexpr int kChannels = 32;
+    static constexpr int kChunkFrames = 1024;  // frames per mixer callback
 
     struct Music {
         std::vector<uint8_t> data;  // the mixer streams from this buffer while the music plays
@@ -55,6 +58,7 @@ private:
     struct Channel {
         AudioId id = kInvalidAudioId;
         float gain = 1;
+        size_t busOffset = 0;  // audio thread: where this channel's next samples go in m_bus
         Mix_Chunk* pitched = nullptr;
         std::vector<int16_t> pitchedSamples;
     };
@@ -66,6 +70,10 @@ private:
     void releaseChannel(int channel);
     void applyChannelVolume(int channel);
     int channelOf(AudioId id) const;
+    // Audio thread. Effects are summed into m_bus in float instead of by the mixer, which would
+    // saturate each addition at full scale; the post-mix adds the bus to the music and limits it.
+    static void captureEffect(int channel, void* stream, int len, void* self);
+    static void limitMix(void* self, uint8_t* stream, int len);
     // True the first time a path fails, so a missing click sound does not log on every tap.
     bool firstFailure(const std::string& path) { return m_failed.insert(path).second; }
 
@@ -75,10 +83,13 @@ private:
     std::set<std::string> m_failed;
     std::array<Channel, kChannels> m_channels{};
     float m_musicVolume = 1.0f;
-    float m_effectsVolume = 1.0f;
+    std::atomic<float> m_effectsVolume{1.0f};  // read by the audio thread
     AudioId m_nextId = 1;
     int m_sampleChannels = 2;  // device format: interleaved channels
     bool m_pitchable = false;  // device format is signed 16-bit
+    bool m_limited = false;    // effects go through the bus and the limiter (signed 16-bit devices)
+    std::vector<float> m_bus;  // audio thread: one callback's effects, interleaved, in sample units
+    SoftLimiter m_limiter{44100};
 };
 
 }  // namespace gx
