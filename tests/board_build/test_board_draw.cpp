@@ -1,5 +1,5 @@
 // The board drawn through the OpenGL renderer: pieces over the background, ice over pieces, the
-// shade between background and pieces, and the 75-unit grid from the board's origin.
+// shade between background and pieces, the 75-unit grid, and the link frame beside the head bar.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
@@ -147,6 +148,50 @@ TEST_F(BoardDrawTest, ShadeDarkensTheBackgroundButNotThePieces) {
     EXPECT_TRUE(near(pixel(piece.x, piece.y), pieceBefore, 2));
     const Rgb emptyAfter = pixel(empty.x, empty.y);
     EXPECT_LT(emptyAfter[0] + emptyAfter[1] + emptyAfter[2], emptyBefore[0] + emptyBefore[1] + emptyBefore[2] - 30);
+}
+
+TEST_F(BoardDrawTest, HeldLinkShowsAllFourSidesOfItsFrame) {
+    // A fourteen-piece snake over two rows of seven, and a loop around a 2 x 2 square: both draw
+    // the whole frame, whose top bar runs just under the head bar.
+    struct Case {
+        const char* name;
+        int columns;
+        std::vector<std::pair<int, int>> path;  // (row, column)
+    };
+    std::vector<std::pair<int, int>> snake;
+    for (int i = 0; i < 14; ++i) snake.push_back({i / 7, i < 7 ? i : 13 - i});
+    const std::vector<Case> cases = {
+        {"snake", 7, snake},
+        {"loop", 2, {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlimPlayingScene2* board =
+            settledBoard(c.columns, 2, std::vector<int>(static_cast<size_t>(c.columns) * 2, 502));
+        gx::EventDispatcher& touches = *gx::Director::getInstance().getEventDispatcher();
+        touches.dispatchTouch(gx::TouchPhase::Began, board->cellPosition(c.path[0].first, c.path[0].second));
+        for (size_t i = 1; i < c.path.size(); ++i)
+            touches.dispatchTouch(gx::TouchPhase::Moved,
+                                  board->cellPosition(c.path[i].first, c.path[i].second));
+        ASSERT_TRUE(board->linking);
+        ASSERT_EQ(board->selectedDots.size(), c.path.size());
+        gx::Director::getInstance().mainLoop(1.0f / 60);
+        drawFrame();
+        const gx::Color3B tint = board->selectedDots.front()->getColor();
+        const Rgb link = {tint.r, tint.g, tint.b};
+        const float W = kWidth, H = kHeight;
+        const struct {
+            const char* side;
+            float x, y;
+        } probes[] = {{"top", 80, H - 150},
+                      {"top right", W - 80, H - 150},
+                      {"bottom", 80, 15},
+                      {"left", 15, H / 2},
+                      {"right", W - 15, H / 2}};
+        for (const auto& p : probes) EXPECT_TRUE(near(pixel(p.x, p.y), link)) << p.side;
+        touches.dispatchTouch(gx::TouchPhase::Cancelled, board->cellPosition(0, 0));
+        gx::Director::getInstance().reset();
+    }
 }
 
 }  // namespace
