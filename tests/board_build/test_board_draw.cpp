@@ -9,12 +9,14 @@
 #include "LevelSource.h"
 #include "StageWriter.h"
 #include "board/GlimPlayingScene2.h"
+#include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/fx/ArmatureDataManager.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -192,6 +194,34 @@ TEST_F(BoardDrawTest, HeldLinkShowsAllFourSidesOfItsFrame) {
         touches.dispatchTouch(gx::TouchPhase::Cancelled, board->cellPosition(0, 0));
         gx::Director::getInstance().reset();
     }
+}
+
+TEST_F(BoardDrawTest, MovesCountStaysWhiteOverItsWarning) {
+    GlimPlayingScene2* board = settledBoard(1, 1, {502});
+    GlimTopLayer* bar = board->topLayer;
+    bar->setStepNum(5);
+    ASSERT_TRUE(bar->movesWarning->isVisible());
+    const gx::Label* count = bar->stepLabel;
+    const gx::Vec2 low = count->convertToWorldSpace({0, 0});
+    const gx::Vec2 high =
+        count->convertToWorldSpace({count->getContentSize().width, count->getContentSize().height});
+    bar->movesWarning->setVisible(false);
+    drawFrame();
+    const gx::Image plain = frame;
+    bar->movesWarning->setVisible(true);
+    drawFrame();
+    // The count's white pixels stay white with the warning shown.
+    int glyphPixels = 0;
+    for (int y = static_cast<int>(low.y); y < static_cast<int>(high.y); ++y) {
+        for (int x = static_cast<int>(low.x); x < static_cast<int>(high.x); ++x) {
+            const uint8_t* before = plain.at(x, plain.height - 1 - y);
+            if (before[0] < 245 || before[1] < 245 || before[2] < 245) continue;
+            ++glyphPixels;
+            ASSERT_TRUE(near(pixel(static_cast<float>(x), static_cast<float>(y)), {255, 255, 255}, 10))
+                << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(glyphPixels, 100);
 }
 
 }  // namespace
