@@ -1,6 +1,7 @@
 // Windowed and headless runs of the application: launch, the frame loop (real time paced to the
 // Director's frame interval in the window, the virtual clock headless), screenshots and tear-down.
 #include "desktop/app/HostLoop.h"
+#include "desktop/app/GameWindow.h"
 #include "desktop/app/WindowInput.h"
 
 #include <SDL.h>
@@ -75,7 +76,7 @@ int runWindowed(const WindowOptions& options) {
         return 1;
     }
     gl::GLWindow window;
-    if (!window.create("Glim", options.width, options.height, false, true)) return 1;
+    if (!openGameWindow(window, options.width, options.height, false)) return 1;
     auto renderer = std::make_unique<gl::GLRenderer>();
     if (!renderer->init()) return 1;
     Director& director = Director::getInstance();
