@@ -136,8 +136,10 @@ bool GlimTopLayer::init() {
     gx::Sprite* movesBox = gx::Sprite::create("Images/gametop/menu-btn.png");
     addChild(movesBox);
     LayoutUtil::layoutParentTopRight(movesBox, -3, -6);
+    // Both texts stand above the warning (z 2), so its red tint never pales them.
+    constexpr int kAboveWarning = 3;
     gx::Label* movesTitle = makeLabel("Moves", 20);
-    movesBox->addChild(movesTitle);
+    movesBox->addChild(movesTitle, kAboveWarning);
     LayoutUtil::layoutParentBottom(movesTitle, 0, 14);
     // The warning animation; its export is loaded here until a loading screen preloads it.
     loadMovesWarningExport();
@@ -150,7 +152,7 @@ bool GlimTopLayer::init() {
     movesBox->addChild(movesWarning, 2);
     LayoutUtil::layoutParentCenter(movesWarning, 0, 0);
     stepLabel = makeLabel("0", 50);
-    movesBox->addChild(stepLabel);
+    movesBox->addChild(stepLabel, kAboveWarning);
     setStepNum(levelConfig.moves);
     LayoutUtil::layoutParentTop(stepLabel, 0, 0);
 

@@ -78,10 +78,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     // 1-3: metrics from the drawing surface, the canvas as design resolution, 60 frames a second.
+    // The canvas has the surface's shape, so it fills it at launch; a surface that changes later
+    // (a resized desktop window) shows the whole canvas with bars rather than cropping it.
     const gx::Size frame = director.getFrameSize();
     Screen* screen = Screen::init(frame.width, frame.height, false);
     director.setDesignResolutionSize(screen->getScaledDesignedWidth(), screen->getScaledDesignedHeight(),
-                                     gx::ResolutionPolicy::NoBorder);
+                                     gx::ResolutionPolicy::ShowAll);
     director.setAnimationInterval(1.0 / 60);
 
     // 4: libcurl, all features.

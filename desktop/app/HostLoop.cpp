@@ -1,6 +1,7 @@
 // Windowed and headless runs of the application: launch, the frame loop (real time paced to the
 // Director's frame interval in the window, the virtual clock headless), screenshots and tear-down.
 #include "desktop/app/HostLoop.h"
+#include "desktop/app/GameWindow.h"
 #include "desktop/app/WindowInput.h"
 
 #include <SDL.h>
@@ -95,8 +96,7 @@ int runWindowed(const WindowOptions& options) {
         return cannotOpenWindow(reason.c_str());
     }
     gl::GLWindow window;
-    if (!window.create("Glim", options.width, options.height, false, true))
-        return cannotOpenWindow(SDL_GetError());
+    if (!openGameWindow(window, options.width, options.height, false)) return cannotOpenWindow(SDL_GetError());
     auto renderer = std::make_unique<gl::GLRenderer>();
     if (!renderer->init()) return cannotOpenWindow("the OpenGL renderer did not start");
     Director& director = Director::getInstance();

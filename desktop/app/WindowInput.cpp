@@ -1,6 +1,9 @@
 // Mouse, keys and window changes handed to the Director's dispatcher and the application; the
 // mouse position is scaled from window points to drawable pixels before the design mapping.
+// A press in the bars beside the canvas is no touch; a finger dragged into them stays on its edge.
 #include "desktop/app/WindowInput.h"
+
+#include <algorithm>
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/nodes/Application.h"
@@ -14,6 +17,14 @@ namespace {
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
 EventDispatcher& dispatcher() { return *Director::getInstance().getEventDispatcher(); }
+
+// The part of the canvas the window shows, in design units.
+Rect visibleCanvas() {
+    const Director& d = Director::getInstance();
+    const Vec2 origin = d.getVisibleOrigin();
+    const Size size = d.getVisibleSize();
+    return {origin.x, origin.y, size.width, size.height};
+}
 
 }  // namespace
 
@@ -36,14 +47,22 @@ Vec2 WindowInput::toDesign(int x, int y) const {
     return Director::getInstance().convertToGL(Vec2(px, py));
 }
 
+bool WindowInput::isOnCanvas(int x, int y) const {
+    return visibleCanvas().containsPoint(toDesign(x, y));
+}
+
 void WindowInput::touch(TouchPhase phase, int x, int y) {
-    dispatcher().dispatchTouch(phase, toDesign(x, y));
+    const Rect canvas = visibleCanvas();
+    const Vec2 p = toDesign(x, y);
+    dispatcher().dispatchTouch(phase, {std::clamp(p.x, canvas.getMinX(), canvas.getMaxX()),
+                                       std::clamp(p.y, canvas.getMinY(), canvas.getMaxY())});
 }
 
 void WindowInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !m_fingerDown && !m_background) {
+            if (e.button.button == SDL_BUTTON_LEFT && !m_fingerDown && !m_background &&
+                isOnCanvas(e.button.x, e.button.y)) {
                 m_fingerDown = true;
                 touch(TouchPhase::Began, e.button.x, e.button.y);
             }

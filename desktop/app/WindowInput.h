@@ -1,5 +1,6 @@
 // Window events to engine input: the left mouse button is one finger (positions in design units),
-// Escape and Backspace are the Back key, minimising and restoring are background and foreground.
+// Escape and Backspace are the Back key, minimising and restoring are background and foreground,
+// and a resize moves the canvas inside the window (the bars beside it take no touches).
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +28,8 @@ public:
     bool isInBackground() const { return m_background; }
     // Window coordinates (points, origin top-left) to design units (origin bottom-left).
     Vec2 toDesign(int x, int y) const;
+    // True when window point (x, y) shows the canvas rather than a bar beside it.
+    bool isOnCanvas(int x, int y) const;
 
 private:
     void touch(TouchPhase phase, int x, int y);

@@ -26,6 +26,7 @@ struct Expected {
     std::string file;  // empty: any preloaded export
     double minSeconds, maxSeconds;
     int loop;  // 1 looped, 0 once, -1 either
+    double speedScale = 1;  // the speed the game plays it at
 };
 
 std::vector<Expected> expected() {
@@ -36,7 +37,7 @@ std::vector<Expected> expected() {
         {"qiqiubaozha", "", 0.1, 0.7, 0},
         {"xianfeixing", "", 0.1, 0.6, 0},
         {"xianfeixing45", "", 0.1, 0.6, 0},
-        {"hongxiandonghua", "", 0.2, 3, 1},
+        {"hongxiandonghua", "", 0.5, 2, 1, 0.01},  // the moves warning's pulse
         {"chuizi", "", 0.45, 1.15, 0},  // hits at 0.45 s, its node goes 0.7 s later
         {"jiandao", "", 0.1, 2, 1},
         {"daochu/magicstick", "", 0.2, 0.7, 0},
@@ -64,7 +65,7 @@ TEST(Armatures, EveryArmatureTheGamePlaysIsDefinedWithPlay) {
             if (m.name == "play") play = &m;
         ASSERT_NE(play, nullptr) << want.name << " has no movement \"play\"";
         ASSERT_GT(play->fps, 0) << want.name;
-        double seconds = double(play->frames) / play->fps;
+        double seconds = double(play->frames) / play->fps / want.speedScale;
         EXPECT_GE(seconds, want.minSeconds) << want.name;
         EXPECT_LE(seconds, want.maxSeconds) << want.name;
         if (want.loop >= 0) {

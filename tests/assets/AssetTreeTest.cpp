@@ -241,7 +241,9 @@ const Size kSizes[] = {
     // Full-screen pictures: boards are stretched from 614 x 1024; handbook pages cover 1136 x 768.
     {"Images/gamebg/blue.jpg", 614, 1024}, {"Images/gamebg/rosered.jpg", 614, 1024},
     {"Images/tutorials/tutorials-1.jpg", 768, 1136}, {"Images/tutorials/tutorials-9.jpg", 768, 1136},
-    {"Images/gametop/top-frame.png", 614, 170}, {"Images/gametop/top-frame2.png", 614, 112},
+    // The play screen's head bar ends above the link frame's top bar (135 below the window's top)
+    // even when stretched by 1.3.
+    {"Images/gametop/top-frame.png", 614, 104}, {"Images/gametop/top-frame2.png", 614, 112},
     // Head bar: the fill is a fraction of the window's width, so the bar spans the design width;
     // the score stands on the frame's bottom edge, 86 + 122 below the top, clear of bar and stars.
     {"Images/gametop/progress-down.png", 614, 24}, {"Images/gametop/progress-up.png", 614, 24},

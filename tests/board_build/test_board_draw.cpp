@@ -1,5 +1,5 @@
 // The board drawn through the OpenGL renderer: pieces over the background, ice over pieces, the
-// shade between background and pieces, and the 75-unit grid from the board's origin.
+// shade between background and pieces, the 75-unit grid, and the link frame beside the head bar.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,11 +9,14 @@
 #include "LevelSource.h"
 #include "StageWriter.h"
 #include "board/GlimPlayingScene2.h"
+#include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/fx/ArmatureDataManager.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -147,6 +150,78 @@ TEST_F(BoardDrawTest, ShadeDarkensTheBackgroundButNotThePieces) {
     EXPECT_TRUE(near(pixel(piece.x, piece.y), pieceBefore, 2));
     const Rgb emptyAfter = pixel(empty.x, empty.y);
     EXPECT_LT(emptyAfter[0] + emptyAfter[1] + emptyAfter[2], emptyBefore[0] + emptyBefore[1] + emptyBefore[2] - 30);
+}
+
+TEST_F(BoardDrawTest, HeldLinkShowsAllFourSidesOfItsFrame) {
+    // A fourteen-piece snake over two rows of seven, and a loop around a 2 x 2 square: both draw
+    // the whole frame, whose top bar runs just under the head bar.
+    struct Case {
+        const char* name;
+        int columns;
+        std::vector<std::pair<int, int>> path;  // (row, column)
+    };
+    std::vector<std::pair<int, int>> snake;
+    for (int i = 0; i < 14; ++i) snake.push_back({i / 7, i < 7 ? i : 13 - i});
+    const std::vector<Case> cases = {
+        {"snake", 7, snake},
+        {"loop", 2, {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlimPlayingScene2* board =
+            settledBoard(c.columns, 2, std::vector<int>(static_cast<size_t>(c.columns) * 2, 502));
+        gx::EventDispatcher& touches = *gx::Director::getInstance().getEventDispatcher();
+        touches.dispatchTouch(gx::TouchPhase::Began, board->cellPosition(c.path[0].first, c.path[0].second));
+        for (size_t i = 1; i < c.path.size(); ++i)
+            touches.dispatchTouch(gx::TouchPhase::Moved,
+                                  board->cellPosition(c.path[i].first, c.path[i].second));
+        ASSERT_TRUE(board->linking);
+        ASSERT_EQ(board->selectedDots.size(), c.path.size());
+        gx::Director::getInstance().mainLoop(1.0f / 60);
+        drawFrame();
+        const gx::Color3B tint = board->selectedDots.front()->getColor();
+        const Rgb link = {tint.r, tint.g, tint.b};
+        const float W = kWidth, H = kHeight;
+        const struct {
+            const char* side;
+            float x, y;
+        } probes[] = {{"top", 80, H - 150},
+                      {"top right", W - 80, H - 150},
+                      {"bottom", 80, 15},
+                      {"left", 15, H / 2},
+                      {"right", W - 15, H / 2}};
+        for (const auto& p : probes) EXPECT_TRUE(near(pixel(p.x, p.y), link)) << p.side;
+        touches.dispatchTouch(gx::TouchPhase::Cancelled, board->cellPosition(0, 0));
+        gx::Director::getInstance().reset();
+    }
+}
+
+TEST_F(BoardDrawTest, MovesCountStaysWhiteOverItsWarning) {
+    GlimPlayingScene2* board = settledBoard(1, 1, {502});
+    GlimTopLayer* bar = board->topLayer;
+    bar->setStepNum(5);
+    ASSERT_TRUE(bar->movesWarning->isVisible());
+    const gx::Label* count = bar->stepLabel;
+    const gx::Vec2 low = count->convertToWorldSpace({0, 0});
+    const gx::Vec2 high =
+        count->convertToWorldSpace({count->getContentSize().width, count->getContentSize().height});
+    bar->movesWarning->setVisible(false);
+    drawFrame();
+    const gx::Image plain = frame;
+    bar->movesWarning->setVisible(true);
+    drawFrame();
+    // The count's white pixels stay white with the warning shown.
+    int glyphPixels = 0;
+    for (int y = static_cast<int>(low.y); y < static_cast<int>(high.y); ++y) {
+        for (int x = static_cast<int>(low.x); x < static_cast<int>(high.x); ++x) {
+            const uint8_t* before = plain.at(x, plain.height - 1 - y);
+            if (before[0] < 245 || before[1] < 245 || before[2] < 245) continue;
+            ++glyphPixels;
+            ASSERT_TRUE(near(pixel(static_cast<float>(x), static_cast<float>(y)), {255, 255, 255}, 10))
+                << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(glyphPixels, 100);
 }
 
 }  // namespace

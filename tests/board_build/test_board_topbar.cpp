@@ -5,6 +5,7 @@
 #include "BoardFixture.h"
 #include "board/GlimTopLayer.h"
 #include "board/PieceArt.h"
+#include "engine/fx/Armature.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
@@ -126,6 +127,24 @@ TEST_F(BoardTest, MovesWarningShowsAtFiveOrFewerUntilTheLevelIsPassed) {
     board->levelPassed = true;
     bar->setStepNum(3);
     EXPECT_FALSE(bar->movesWarning->isVisible());
+}
+
+TEST_F(BoardTest, MovesWarningPulsesAboutOnceASecondAtItsSpeedScale) {
+    GlimPlayingScene2* board = build(level(1, 1, {101}));
+    GlimTopLayer* bar = board->topLayer;
+    bar->setStepNum(5);
+    auto* warning = dynamic_cast<gx::Armature*>(bar->movesWarning);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FLOAT_EQ(warning->getAnimation()->getSpeedScale(), 0.01f);
+    int pulses = 0;
+    warning->getAnimation()->setMovementEventCallFunc(
+        [&pulses](gx::Armature*, gx::MovementEventType type, const std::string&) {
+            if (type == gx::MovementEventType::LoopComplete) ++pulses;
+        });
+    advance(6);
+    // A pulse of half a second to two seconds reads as a warning; slower looks frozen.
+    EXPECT_GE(pulses, 3);
+    EXPECT_LE(pulses, 12);
 }
 
 TEST_F(TopBarTest, ThreeTargetsStandInOneCentredRow) {

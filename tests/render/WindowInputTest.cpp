@@ -1,6 +1,6 @@
-// Window events reach the game as the phone's would: the left mouse button as one finger in
-// design units, Escape and Backspace as the Back key (code 6), minimise and restore as
-// background and foreground (a finger held down is cancelled).
+// Window events reach the game as the phone's would: the left mouse button as one finger in design
+// units (none from the bars beside a letterboxed canvas), Escape and Backspace as the Back key
+// (code 6), minimise and restore as background and foreground (a finger held down is cancelled).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,6 +106,24 @@ TEST_F(WindowInputTest, LeftButtonIsOneFingerInDesignUnits) {
     EXPECT_TRUE(m_touches[1].at.equals(Vec2(300, 200), 0.01f));
     EXPECT_EQ(m_touches[2].phase, TouchPhase::Ended);
     EXPECT_TRUE(m_touches[2].at.equals(Vec2(450, 0), 0.01f));
+}
+
+TEST_F(WindowInputTest, BarsBesideALetterboxedCanvasTakeNoPressAndHoldADragOnTheEdge) {
+    // A 450 x 600 canvas in the 225 x 400 window: half a point per unit, bars 50 points high
+    // above and below it.
+    Director::getInstance().setDesignResolutionSize(450, 600, ResolutionPolicy::ShowAll);
+    mouse(SDL_MOUSEBUTTONDOWN, 112, 20);  // in the top bar: no finger
+    mouse(SDL_MOUSEMOTION, 112, 200);
+    mouse(SDL_MOUSEBUTTONUP, 112, 200);
+    EXPECT_TRUE(m_touches.empty());
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    mouse(SDL_MOUSEMOTION, 150, 390);  // dragged into the bottom bar
+    mouse(SDL_MOUSEBUTTONUP, 150, 5);  // released in the top one
+    ASSERT_EQ(m_touches.size(), 3u);
+    EXPECT_TRUE(m_touches[0].at.equals(Vec2(200, 300), 0.01f));
+    EXPECT_TRUE(m_touches[1].at.equals(Vec2(300, 0), 0.01f));
+    EXPECT_EQ(m_touches[2].phase, TouchPhase::Ended);
+    EXPECT_TRUE(m_touches[2].at.equals(Vec2(300, 600), 0.01f));
 }
 
 TEST_F(WindowInputTest, EscapeAndBackspaceAreTheBackKey) {

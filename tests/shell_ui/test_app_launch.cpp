@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "board/GlimPlayingScene2.h"
@@ -84,7 +85,7 @@ TEST_F(LaunchTest, LaunchSetsTheCanvasAndOpensThePlayScreenOfTheLevel) {
     ASSERT_NE(Screen::getCurrentScreen(), nullptr);
     EXPECT_NEAR(director.getWinSize().width, 614, 1e-3);
     EXPECT_NEAR(director.getWinSize().height, 1091.5555, 1e-3);
-    EXPECT_EQ(director.getResolutionPolicy(), gx::ResolutionPolicy::NoBorder);
+    EXPECT_EQ(director.getResolutionPolicy(), gx::ResolutionPolicy::ShowAll);
     EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(AudioUtil::effectTable().empty());
     ASSERT_TRUE(Analytics::isStarted());
@@ -112,6 +113,45 @@ TEST_F(LaunchTest, ALevelWithoutAStageFileIsRefusedBeforeAnythingIsSaved) {
     EXPECT_EQ(gx::Director::getInstance().getRunningScene(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "gamedata.json"));
     EXPECT_FALSE(std::filesystem::exists(folder / "levelbuttondata.csv"));
+}
+
+TEST_F(LaunchTest, AResizedSurfaceShowsTheWholeLaunchCanvasAndMapsTouchesBack) {
+    const char* argv[] = {"glim"};
+    AppDelegate app(1, const_cast<char**>(argv));
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    gx::Director& director = gx::Director::getInstance();
+    const gx::Size canvas = director.getWinSize();
+    struct Case {
+        const char* name;
+        float width, height;  // pixels
+        bool bars;            // the shapes differ: bars on two sides
+    };
+    const Case cases[] = {
+        {"taller", 720, 1600, true}, {"wider", 1280, 720, true}, {"launch", 720, 1280, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director.setFrameSize(c.width, c.height);
+        EXPECT_EQ(director.getWinSize(), canvas);
+        // The canvas's corners land inside the window (window pixels, origin top-left), touching
+        // two opposite edges, and the bars on the other two are equal.
+        const gx::Vec2 topLeft = director.convertToUI({0, canvas.height});
+        const gx::Vec2 bottomRight = director.convertToUI({canvas.width, 0});
+        EXPECT_GE(topLeft.x, -0.01f);
+        EXPECT_GE(topLeft.y, -0.01f);
+        EXPECT_LE(bottomRight.x, c.width + 0.01f);
+        EXPECT_LE(bottomRight.y, c.height + 0.01f);
+        const bool fillsWidth = std::abs(topLeft.x) < 0.01f && std::abs(bottomRight.x - c.width) < 0.01f;
+        const bool fillsHeight = std::abs(topLeft.y) < 0.01f && std::abs(bottomRight.y - c.height) < 0.01f;
+        EXPECT_TRUE(fillsWidth || fillsHeight);
+        EXPECT_EQ(c.bars, !(fillsWidth && fillsHeight));
+        EXPECT_NEAR(topLeft.x, c.width - bottomRight.x, 0.01f);
+        EXPECT_NEAR(topLeft.y, c.height - bottomRight.y, 0.01f);
+        // A touch on a known design point comes back to it.
+        const gx::Vec2 piece(195, 388);
+        const gx::Vec2 back = director.convertToGL(director.convertToUI(piece));
+        EXPECT_NEAR(back.x, piece.x, 0.01f);
+        EXPECT_NEAR(back.y, piece.y, 0.01f);
+    }
 }
 
 TEST_F(LaunchTest, BackgroundPausesAndForegroundResumesOnlyWithMusicOn) {

@@ -466,8 +466,11 @@ Export stepHintExport() {
         setColor(cr, rgb255(255, 60, 60), 0.12);
         cairo_fill(cr);
     }));
+    // The board plays it at a speed scale of 0.01, so the frame rate is a hundred times the
+    // pulse's: 24 frames at 2400 a second pulse once a second on the board.
     Movement m;
     m.frames = 24;
+    m.fps = 2400;
     m.loop = true;
     m.tracks = {{"ring", {scaled(0, 1, 255), scaled(12, 1.08, 120), scaled(24, 1, 255)}}};
     e.armatures.push_back({"hongxiandonghua", {{"ring", "stephint_ring.png", 0, 0, 0}}, {m}});

@@ -101,7 +101,7 @@ void boardPreview(cairo_t* cr, const Output& out, double x, double y) {
     cairo_rectangle(cr, 0, 0, 614, 1024);
     cairo_clip(cr);
     place(cr, out.full("Images/gamebg/blue.jpg"), 307, 512);
-    place(cr, out.full("Images/gametop/top-frame.png"), 307, 85);
+    place(cr, out.full("Images/gametop/top-frame.png"), 307, 52);
     text(cr, "LEVEL 12", 26, 307, 18, pal::white);
     place(cr, out.full("Images/gametop/menu-btn.png"), 614 - 3 - 48, 6 + 48);
     text(cr, "Moves", 20, 614 - 51, 6 + 96 - 24, pal::white);

@@ -280,7 +280,11 @@ void toolJobs(std::vector<Job>& jobs) {
 
 void topJobs(std::vector<Job>& jobs) {
     jobs.push_back([](Output& out) {
-        headBar(out, "Images/gametop/top-frame.png", 614, 170);
+        // The play screen's bar is stretched by the canvas's height over 1024 (up to about 1.3 on
+        // tall phones), and the link frame's top bar runs from 135 to 165 below the window's top:
+        // 104 keeps the bar's edge above it, with the level and the targets on it and the star bar
+        // just under it.
+        headBar(out, "Images/gametop/top-frame.png", 614, 104);
         headBar(out, "Images/gametop/top-frame2.png", 614, 112);
         {
             // Wide enough for the handbook's "Home" at size 30 (about 90 points).
