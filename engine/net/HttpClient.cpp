@@ -73,6 +73,19 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (t->cancelled->load() || t->closed->load()) ? 1 : 0;
 }
 
+// Transfer workers of every client, for waitForWorkers(). Never destroyed: detached workers may
+// still end while the process exits.
+struct WorkerCount {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+WorkerCount& workers() {
+    static WorkerCount* count = new WorkerCount();
+    return *count;
+}
+
 }  // namespace
 
 struct HttpClient::Shared {
@@ -221,6 +234,10 @@ HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const voi
         std::lock_guard lock(shared->mutex);
         ++shared->active;
     }
+    {
+        std::lock_guard lock(workers().mutex);
+        ++workers().running;
+    }
     std::thread([shared, cancelled, job = std::move(job)] {
         HttpResponse response = runTransfer(job, *cancelled, shared->closed);
         bool dropped = shared->closed || *cancelled;
@@ -228,10 +245,15 @@ HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const voi
             log("http: [%s] %s %s failed: %s", job.request.tag.c_str(), methodName(job.request.method),
                 forLog(job.request.url).c_str(), response.error.c_str());
         }
-        std::lock_guard lock(shared->mutex);
-        if (!shared->closed && !*cancelled) shared->done.emplace_back(job.id, std::move(response));
-        --shared->active;
-        shared->idle.notify_all();
+        {
+            std::lock_guard lock(shared->mutex);
+            if (!shared->closed && !*cancelled) shared->done.emplace_back(job.id, std::move(response));
+            --shared->active;
+            shared->idle.notify_all();
+        }
+        std::lock_guard lock(workers().mutex);
+        --workers().running;
+        workers().ended.notify_all();
     }).detach();
     return id;
 }
@@ -267,6 +289,12 @@ void HttpClient::poll() {
         m_pending.erase(it);
         if (callback) callback(response);
     }
+}
+
+bool HttpClient::waitForWorkers(int count, int waitMillis) {
+    std::unique_lock lock(workers().mutex);
+    return workers().ended.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMillis)),
+                                    [count] { return workers().running <= count; });
 }
 
 void HttpClient::shutdown(int waitMillis) {

@@ -45,6 +45,11 @@ public:
     // the client.
     void shutdown(int waitMillis = 2000);
 
+    // Blocks until at most `count` transfer workers of any client still run, or `waitMillis`
+    // pass; true when that held. A worker ends after queueing its answer for poll(), so a caller
+    // that knows its transfers have been answered can deliver them with one poll().
+    static bool waitForWorkers(int count, int waitMillis);
+
     // Defaults for requests that set no limit of their own: connecting, and the whole transfer.
     void setTimeoutForConnect(float seconds);
     void setTimeoutForRead(float seconds);

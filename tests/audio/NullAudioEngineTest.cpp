@@ -1,5 +1,5 @@
-// The null audio backend: music and effect state, ids, volumes, and the backend choice at start.
-// These are what game tests observe, so they must follow the calls exactly.
+// The null audio backend: what it records of the music, effect state, ids, volumes, and the
+// backend choice at start. These are what game tests observe, so they must follow the calls exactly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,27 +25,22 @@ TEST(AudioEngineChoice, EnvironmentAsksForNullAndSelectReplacesTheInstance) {
     AudioEngine::destroyInstance();
 }
 
-TEST(NullAudioMusic, PlayPauseResumeStopKeepsData) {
+// What the null backend records beyond the music contract both backends share
+// (MusicContractTest.cpp): the track, whether it loops and which data stays loaded.
+TEST(NullAudioMusic, RecordsTrackLoopingAndLoadedData) {
     NullAudioEngine audio;
     EXPECT_TRUE(audio.preloadBackgroundMusic("music/theme.mp3"));
     EXPECT_TRUE(audio.isMusicLoaded("music/theme.mp3"));
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 
     audio.playBackgroundMusic("music/theme.mp3", true);
-    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_TRUE(audio.isMusicLooping());
     audio.pauseBackgroundMusic();
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.isMusicPaused());
     EXPECT_EQ(audio.currentMusic(), "music/theme.mp3");
-    audio.resumeBackgroundMusic();
-    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
 
     audio.stopBackgroundMusic();
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.currentMusic(), "");
     EXPECT_TRUE(audio.isMusicLoaded("music/theme.mp3"));
-    // Resuming after a stop does not bring the music back.
-    audio.resumeBackgroundMusic();
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 
     audio.playBackgroundMusic("music/theme.mp3", false);
     EXPECT_FALSE(audio.isMusicLooping());

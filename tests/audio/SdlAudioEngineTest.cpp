@@ -1,40 +1,22 @@
 // The SDL_mixer backend on SDL's dummy audio device, playing a short MP3 written by the test.
-// It checks decoding, ids across channel reuse, music state and the handling of bad files.
+// It checks decoding, ids across channel reuse and the handling of bad files (the music contract
+// is MusicContractTest.cpp's).
 #include <gtest/gtest.h>
-#include <lame/lame.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/sdl/SdlAudioEngine.h"
+#include "tests/audio/ToneFile.h"
 
 namespace gx {
 namespace {
 namespace fs = std::filesystem;
-
-// A mono sine tone of `seconds`, MP3-encoded.
-std::vector<unsigned char> encodeTone(double seconds) {
-    lame_t lame = lame_init();
-    lame_set_num_channels(lame, 1);
-    lame_set_in_samplerate(lame, 44100);
-    lame_set_brate(lame, 64);
-    lame_set_quality(lame, 7);
-    lame_init_params(lame);
-    std::vector<short> pcm(static_cast<size_t>(44100 * seconds));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<short>(8000 * std::sin(i * 0.06));
-    std::vector<unsigned char> out(pcm.size() * 5 / 4 + 7200);
-    int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), static_cast<int>(pcm.size()), out.data(),
-                               static_cast<int>(out.size()));
-    n += lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
-    lame_close(lame);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
 
 class SdlAudio : public ::testing::Test {
 protected:
@@ -42,9 +24,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         s_dir = fs::temp_directory_path() / ("glim-audio-" + std::to_string(getpid()));
         fs::create_directories(s_dir);
-        auto tone = encodeTone(0.5);
-        std::ofstream(s_dir / "tone.mp3", std::ios::binary)
-            .write(reinterpret_cast<const char*>(tone.data()), static_cast<std::streamsize>(tone.size()));
+        test::writeTone(s_dir / "tone.mp3", 0.5);
         std::ofstream(s_dir / "broken.mp3", std::ios::binary) << "this is no sound at all";
     }
     static void TearDownTestSuite() { fs::remove_all(s_dir); }
@@ -84,23 +64,6 @@ TEST_F(SdlAudio, DecodesMp3EffectsAndTracksIds) {
     EXPECT_TRUE(m_audio->isEffectPlaying(b));  // the pitched copy owns its samples
     m_audio->stopAllEffects();
     EXPECT_FALSE(m_audio->isEffectPlaying(b));
-}
-
-TEST_F(SdlAudio, MusicPausesResumesAndStopsKeepingItsData) {
-    ASSERT_TRUE(m_audio->preloadBackgroundMusic(path("tone.mp3")));
-    m_audio->playBackgroundMusic(path("tone.mp3"), true);
-    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
-    m_audio->pauseBackgroundMusic();
-    EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
-    m_audio->resumeBackgroundMusic();
-    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
-    m_audio->setBackgroundMusicVolume(0.8f);
-    EXPECT_FLOAT_EQ(m_audio->getBackgroundMusicVolume(), 0.8f);
-    m_audio->stopBackgroundMusic();
-    EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
-    m_audio->playBackgroundMusic(path("tone.mp3"), false);
-    EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
-    m_audio->stopBackgroundMusic(true);
 }
 
 TEST_F(SdlAudio, MissingOrDamagedFilesPlayNothing) {

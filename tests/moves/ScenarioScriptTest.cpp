@@ -28,14 +28,17 @@ TEST(ScenarioScript, ParsesEveryCommand) {
         "key back\n"
         "dump\n"
         "expect targets.0.progress >= 4\n"
-        "screenshot out.png\n");
+        "screenshot out.png\n"
+        "drag 1,2 1,3 2,3\n"
+        "touch move 4,5\n");
     ASSERT_TRUE(s.ok()) << s.errors[0];
     std::vector<Command::Type> types;
     for (auto& c : s.commands) types.push_back(c.type);
     EXPECT_EQ(types, (std::vector<Command::Type>{Command::Seed, Command::Stage, Command::StageText, Command::Level,
                                                   Command::Start, Command::Wait, Command::TouchDown, Command::TouchMove,
                                                   Command::TouchUp, Command::Link, Command::Tap, Command::KeyBack,
-                                                  Command::Dump, Command::Expect, Command::Screenshot}));
+                                                  Command::Dump, Command::Expect, Command::Screenshot,
+                                                  Command::Drag, Command::TouchMove}));
     EXPECT_EQ(s.commands[2].text, "moves 10\ngrid\n# G .\nend\n") << "stage text keeps its # cells";
     EXPECT_EQ(s.commands[3].number, 3);
     EXPECT_DOUBLE_EQ(s.commands[5].seconds, 0.25);
@@ -43,6 +46,9 @@ TEST(ScenarioScript, ParsesEveryCommand) {
     EXPECT_EQ(s.commands[9].cells, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 1}}));
     EXPECT_EQ(s.commands[13].op, ">=");
     EXPECT_EQ(s.commands[13].value, "4");
+    EXPECT_EQ(s.commands[15].cells, (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {2, 3}}));
+    EXPECT_TRUE(s.commands[6].cells.empty()) << "a touch at a point names no cell";
+    EXPECT_EQ(s.commands[16].cells, (std::vector<std::pair<int, int>>{{4, 5}}));
 }
 
 TEST(ScenarioScript, ReportsBadLinesByNumber) {
@@ -55,6 +61,11 @@ TEST(ScenarioScript, ReportsBadLinesByNumber) {
         {"touch sideways 1 2", "line 1: touch phase"},
         {"link 0,0 9,9", "line 1: usage: link"},
         {"tap 0,0 0,1", "line 1: usage: tap"},
+        {"drag", "line 1: usage: drag R,C"},
+        {"drag 0,0 0,x", "line 1: usage: drag R,C"},
+        {"touch down 1,2 3", "line 1: usage: touch down|move|up X Y|R,C"},
+        {"touch up 8,0", "line 1: usage: touch"},
+        {"touch move 5", "line 1: usage: touch"},
         {"expect step ~ 3", "line 1: usage: expect"},
         {"stage 2\nmoves 3", "line 1: stage text is not closed"},
         {"jump 3", "line 1: unknown command \"jump\""},

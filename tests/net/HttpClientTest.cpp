@@ -1,5 +1,6 @@
 // The HTTP client against a loopback server: delivery on poll, failures (refused, slow, bad
-// status, foreign redirects), cancelling, and workers that outlive their client.
+// status, foreign redirects), cancelling, and workers that outlive their client. Tests wait for
+// what the server has answered and the workers have queued, then deliver with one poll().
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -25,6 +26,12 @@ class Loopback : public ::testing::Test {
 protected:
     void SetUp() override {
         setLogEnabled(false);
+        // Called once the answer is written to the socket.
+        m_server.set_logger([this](const httplib::Request&, const httplib::Response&) {
+            std::lock_guard lock(m_mutex);
+            ++m_answered;
+            m_answeredChanged.notify_all();
+        });
         m_server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain");
         });
@@ -55,6 +62,8 @@ protected:
     }
     void TearDown() override {
         releaseSlow();
+        // No worker of this test outlives it into the next one.
+        EXPECT_TRUE(HttpClient::waitForWorkers(0, 10'000));
         m_server.stop();
         if (m_thread.joinable()) m_thread.join();
         setLogEnabled(true);
@@ -67,15 +76,17 @@ protected:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
-    // Polls as the frame loop would until `done` holds (or a generous bound passes).
-    template <typename Pred>
-    static bool pollUntil(HttpClient& client, Pred done) {
-        auto until = std::chrono::steady_clock::now() + 10s;
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            client.poll();
-            std::this_thread::sleep_for(2ms);
-        }
-        return done();
+    // Waits until the server has written `count` answers (or a generous bound passes).
+    bool waitAnswered(int count) {
+        std::unique_lock lock(m_mutex);
+        return m_answeredChanged.wait_for(lock, 10s, [&] { return m_answered >= count; });
+    }
+    // Waits until at most `workersLeft` transfers still run, then polls once as the frame loop
+    // would: everything that ended is delivered now.
+    static bool deliver(HttpClient& client, int workersLeft = 0) {
+        bool settled = HttpClient::waitForWorkers(workersLeft, 10'000);
+        client.poll();
+        return settled;
     }
     static HttpRequest get(std::string u, std::string tag = "") {
         HttpRequest r;
@@ -90,25 +101,40 @@ protected:
     std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_release = false;
+    std::condition_variable m_answeredChanged;
+    int m_answered = 0;
 };
 
 TEST_F(Loopback, GetAndPostAreDeliveredOnPollWithTagStatusAndBody) {
     HttpClient client;
     std::optional<HttpResponse> got, posted;
-    client.send(get(url("/hello"), "download time"), [&](const HttpResponse& r) { got = r; });
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id gotOn, postedOn;
+    client.send(get(url("/hello"), "download time"), [&](const HttpResponse& r) {
+        got = r;
+        gotOn = std::this_thread::get_id();
+    });
     HttpRequest post;
     post.method = HttpMethod::Post;
     post.url = url("/echo");
     post.body = "game=g&facebookid=1";
     post.headers = {"X-Glim: yes"};
-    client.send(post, [&](const HttpResponse& r) { posted = r; });
+    client.send(post, [&](const HttpResponse& r) {
+        posted = r;
+        postedOn = std::this_thread::get_id();
+    });
     EXPECT_EQ(client.pendingCount(), 2u);
 
-    // Finished or not, nothing is delivered outside poll().
-    std::this_thread::sleep_for(50ms);
+    // Answered and queued, yet nothing is delivered outside poll().
+    ASSERT_TRUE(waitAnswered(2));
+    ASSERT_TRUE(HttpClient::waitForWorkers(0, 10'000));
     EXPECT_FALSE(got || posted);
+    EXPECT_EQ(client.pendingCount(), 2u);
 
-    ASSERT_TRUE(pollUntil(client, [&] { return got && posted; }));
+    client.poll();
+    ASSERT_TRUE(got && posted);
+    EXPECT_EQ(gotOn, mainThread);
+    EXPECT_EQ(postedOn, mainThread);
     EXPECT_TRUE(got->succeeded);
     EXPECT_EQ(got->statusCode, 200);
     EXPECT_EQ(got->body, "hello");
@@ -146,7 +172,8 @@ TEST_F(Loopback, FailuresAreReportedNotThrown) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         client.send(get(cases[i].url), [&results, i](const HttpResponse& r) { results[i] = r; });
     }
-    ASSERT_TRUE(pollUntil(client, [&] { return client.pendingCount() == 0; }));
+    ASSERT_TRUE(deliver(client));
+    ASSERT_EQ(client.pendingCount(), 0u);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].url);
         ASSERT_TRUE(results[i]);
@@ -166,7 +193,8 @@ TEST_F(Loopback, FailureLogLinesNameTheRequestButNotItsCredentials) {
     std::optional<HttpResponse> got;
     client.send(get("http://player:secret@127.0.0.1:" + std::to_string(m_port) + "/fail?x=1", "scores"),
                 [&](const HttpResponse& r) { got = r; });
-    ASSERT_TRUE(pollUntil(client, [&] { return got.has_value(); }));
+    ASSERT_TRUE(deliver(client));
+    ASSERT_TRUE(got.has_value());
     std::string logged = ::testing::internal::GetCapturedStderr();
     setLogEnabled(false);
     EXPECT_NE(logged.find("[scores] GET http://***@127.0.0.1:"), std::string::npos) << logged;
@@ -178,7 +206,8 @@ TEST_F(Loopback, SameSchemeRedirectsAreFollowed) {
     HttpClient client;
     std::optional<HttpResponse> got;
     client.send(get(url("/to-hello")), [&](const HttpResponse& r) { got = r; });
-    ASSERT_TRUE(pollUntil(client, [&] { return got.has_value(); }));
+    ASSERT_TRUE(deliver(client));
+    ASSERT_TRUE(got.has_value());
     EXPECT_TRUE(got->succeeded);
     EXPECT_EQ(got->body, "hello");
 }
@@ -192,11 +221,15 @@ TEST_F(Loopback, SlowAnswersTimeOutUnlessTheLimitAllows) {
     patient.readTimeoutMillis = 10'000;
     client.send(patient, [&](const HttpResponse& r) { waited = r; });
 
-    ASSERT_TRUE(pollUntil(client, [&] { return cut.has_value(); }));
+    // The server holds both; the short limit ends one transfer while the other still waits.
+    ASSERT_TRUE(deliver(client, 1));
+    ASSERT_TRUE(cut.has_value());
     EXPECT_FALSE(cut->succeeded);
     EXPECT_FALSE(waited.has_value());
+    EXPECT_EQ(client.pendingCount(), 1u);
     releaseSlow();
-    ASSERT_TRUE(pollUntil(client, [&] { return waited.has_value(); }));
+    ASSERT_TRUE(deliver(client));
+    ASSERT_TRUE(waited.has_value());
     EXPECT_TRUE(waited->succeeded);
     EXPECT_EQ(waited->body, "late");
 }
@@ -211,14 +244,16 @@ TEST_F(Loopback, CancelledCallbacksNeverRun) {
     std::optional<HttpResponse> kept;
     client.send(get(url("/hello")), [&](const HttpResponse& r) { kept = r; });
 
-    std::this_thread::sleep_for(100ms);  // let the quick ones finish before cancelling
+    // The quick ones are answered and queued before the cancelling; only the slow one runs.
+    ASSERT_TRUE(waitAnswered(3));
+    ASSERT_TRUE(HttpClient::waitForWorkers(1, 10'000));
     client.cancel(one);
     client.cancelAll(&owner);
     client.cancel(9999);
-    ASSERT_TRUE(pollUntil(client, [&] { return kept.has_value(); }));
-    releaseSlow();
-    std::this_thread::sleep_for(100ms);
     client.poll();
+    ASSERT_TRUE(kept.has_value());
+    releaseSlow();
+    ASSERT_TRUE(deliver(client));
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(client.pendingCount(), 0u);
 }
@@ -233,7 +268,8 @@ TEST_F(Loopback, WorkersOutlivingTheirClientTouchNothingOfIt) {
         EXPECT_EQ(client->send(get(url("/hello")), [&](const HttpResponse&) { ++calls; }), 0u);
     }
     releaseSlow();
-    std::this_thread::sleep_for(200ms);  // the workers end now, after the client is gone
+    // The workers end now, after the client is gone (the sanitizer run sees what they touch).
+    ASSERT_TRUE(HttpClient::waitForWorkers(0, 10'000));
     EXPECT_EQ(calls, 0);
 }
 
@@ -243,11 +279,8 @@ TEST_F(Loopback, TheSharedClientIsPolledByTheFrameLoop) {
     HttpClient& client = HttpClient::getInstance();
     std::optional<HttpResponse> got;
     client.send(get(url("/hello"), "frame"), [&](const HttpResponse& r) { got = r; });
-    auto until = std::chrono::steady_clock::now() + 10s;
-    while (!got && std::chrono::steady_clock::now() < until) {
-        director.mainLoop(1.0f / 60);
-        std::this_thread::sleep_for(2ms);
-    }
+    ASSERT_TRUE(HttpClient::waitForWorkers(0, 10'000));
+    director.mainLoop(1.0f / 60);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->body, "hello");
 
@@ -258,14 +291,9 @@ TEST_F(Loopback, TheSharedClientIsPolledByTheFrameLoop) {
     got.reset();
     client.send(get(url("/hello")), [&](const HttpResponse& r) { got = r; });
     releaseSlow();
-    until = std::chrono::steady_clock::now() + 10s;
-    while (!got && std::chrono::steady_clock::now() < until) {
-        director.mainLoop(1.0f / 60);
-        std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_TRUE(got);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(HttpClient::waitForWorkers(0, 10'000));
     director.mainLoop(1.0f / 60);
+    ASSERT_TRUE(got);
     EXPECT_EQ(stale, 0);
     EXPECT_EQ(client.pendingCount(), 0u);
     director.reset();

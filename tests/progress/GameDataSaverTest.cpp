@@ -1,5 +1,6 @@
-// The save record: first-start defaults, the exact save document, partial and hostile documents,
-// the life catch-up at load, failed writes, and the purchase and offer-wall credits.
+// The save record: first-start defaults, the exact save document, every field read back,
+// partial and hostile documents, the life catch-up at load, failed writes, and the purchase and
+// offer-wall credits.
 #include <gtest/gtest.h>
 
 #include "ProgressFixture.h"
@@ -90,6 +91,81 @@ TEST_F(GameDataSaverTest, ASavedRecordSurvivesARestart) {
     EXPECT_TRUE(s->getAchievements()[4]->getAchieve());
     EXPECT_EQ(s->getGuideProgress().size(), 12u);
     EXPECT_TRUE(s->getGuideProgress()[3]);
+}
+
+// Every saved field by name, for comparing two records field by field.
+std::vector<std::pair<std::string, std::string>> savedFields(GameDataSaver* s) {
+    auto n = [](auto v) { return std::to_string(v); };
+    std::vector<std::pair<std::string, std::string>> f = {
+        {"curLives", n(s->getCurLives())},
+        {"curYezi", n(s->getCurYezi())},
+        {"curHammer", n(s->getCurHammer())},
+        {"curBigMouth", n(s->getCurBigMouth())},
+        {"curMagicStick", n(s->getCurMagicStick())},
+        {"curBomb", n(s->getCurBomb())},
+        {"displayTime", n(s->getDisplayTime())},
+        {"recordTime", n(s->getRecordTime())},
+        {"voiceBtn", n(s->getVoiceBtn())},
+        {"musicBtn", n(s->getMusicBtn())},
+        {"notificationBtn", n(s->getNotificationBtn())},
+        {"vibrationBtn", n(s->getVibrationBtn())},
+        {"facebookId", s->getFacebookId()},
+        {"facebookName", s->getFacebookName()},
+        {"facebookPicPath", s->getFacebookPicPath()},
+        {"totalCircles", n(s->getTotalCircles())},
+        {"totalBombs", n(s->getTotalBombs())},
+        {"totalStars", n(s->getTotalStars())},
+        {"totalFishes", n(s->getTotalFishes())},
+        {"totalIces", n(s->getTotalIces())},
+        {"totalHammers", n(s->getTotalHammers())},
+        {"totalScissors", n(s->getTotalScissors())},
+        {"totalMagic", n(s->getTotalMaigic())},
+        {"totalToolbombs", n(s->getTotalToolbombs())},
+        {"dailyCount", n(s->getDailyCount())},
+        {"lastLoginTime", n(s->getLastLoginTime())},
+        {"hasDailyReward", n(s->getHasDailyReward())},
+        {"hasRated", n(s->getHasRated())},
+        {"hasPurchased", n(s->getHasPurchased())},
+    };
+    for (const auto& a : s->getAchievements()) {
+        f.emplace_back("achievement " + n(a->getId()), n(a->getAchieve()) + "," + n(a->getReward()));
+    }
+    std::string guide;
+    for (bool flag : s->getGuideProgress()) guide += flag ? '1' : '0';
+    f.emplace_back("guideprogress", guide);
+    return f;
+}
+
+TEST_F(GameDataSaverTest, EverySavedFieldIsReadBackUnderItsOwnKey) {
+    // Distinct values, none a default: a reader that misspells a key or swaps two shows here.
+    auto* s = restart();
+    s->setCurLives(4), s->setCurYezi(101), s->setCurHammer(102), s->setCurBigMouth(103);
+    s->setCurMagicStick(104), s->setCurBomb(105), s->setDisplayTime(1106);
+    s->setVoiceBtn(false), s->setMusicBtn(false), s->setNotificationBtn(false), s->setVibrationBtn(false);
+    s->setFacebookId("fb-107"), s->setFacebookName("Name 108"), s->setFacebookPicPath("pic-109.png");
+    s->setTotalCircles(110), s->setTotalBombs(111), s->setTotalStars(112), s->setTotalFishes(113);
+    s->setTotalIces(114), s->setTotalHammers(115), s->setTotalScissors(116), s->setTotalMaigic(117);
+    s->setTotalToolbombs(118), s->setDailyCount(119), s->setLastLoginTime(1'600'000'120);
+    s->setHasDailyReward(true), s->setHasRated(true), s->setHasPurchased(true);
+    auto achievements = s->getAchievements();
+    for (size_t i = 0; i < achievements.size(); ++i) {
+        achievements[i]->setAchieve(i % 3 != 1);
+        achievements[i]->setReward(i % 3 == 0);
+    }
+    auto& guide = s->getGuideProgress();
+    for (size_t i = 0; i < guide.size(); ++i) guide[i] = i % 2 == 0 || i == 11;
+    clock.setMillis(1'700'000'121'000);
+    s->saveData();
+    const auto saved = savedFields(s);
+
+    s = restart();  // same wall-clock second: the timer is not advanced
+    const auto loaded = savedFields(s);
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(loaded[i], saved[i]);
+    EXPECT_EQ(s->getRecordTime(), 1'700'000'121);
+    // Not part of the save: back to their defaults.
+    EXPECT_FALSE(s->getNeedToPopRate());
+    EXPECT_EQ(s->getAdStartLevel(), 2);
 }
 
 TEST_F(GameDataSaverTest, ADocumentWithOnlyLeavesChangesOnlyTheLeavesButEmptiesTheAchievements) {

@@ -1,5 +1,6 @@
-// The level progress store: a fresh start, the highest open level, the exact progress file, and
-// damaged files that must neither hang the reader nor leave levels without an entry.
+// The level progress store: a fresh start, the highest open level, the exact progress file read
+// back column by column, and damaged files that must neither hang the reader nor leave levels
+// without an entry.
 #include <gtest/gtest.h>
 
 #include "ProgressFixture.h"
@@ -68,6 +69,29 @@ TEST_F(MapControlTest, WritesTheExactProgressFileAndReadsItBack) {
     EXPECT_EQ(map->getStar()[1], 1);
     EXPECT_TRUE(map->getComplete()[1]);
     EXPECT_FALSE(map->getComplete()[2]);
+}
+
+TEST_F(MapControlTest, EveryLevelsFourColumnsAreReadBackInTheirOwnPlaces) {
+    // Levels 1-60 won with stars 1-3 in turn and a score of their own: a reader that swaps the
+    // completion and star columns, or drops one, shows here.
+    auto* map = restart();
+    for (int i = 0; i < 60; ++i) {
+        map->getComplete()[i] = true;
+        map->getStar()[i] = 1 + i % 3;
+        map->getHighScores()[i] = 1000 + 7 * i;
+    }
+    const auto ids = map->getLevelIds();
+    const auto complete = map->getComplete();
+    const auto stars = map->getStar();
+    const auto scores = map->getHighScores();
+    MapControl::saveLevelData();
+
+    map = restart();
+    EXPECT_EQ(map->getLevelIds(), ids);
+    EXPECT_EQ(map->getComplete(), complete);
+    EXPECT_EQ(map->getStar(), stars);
+    EXPECT_EQ(map->getHighScores(), scores);
+    EXPECT_EQ(map->getCurStageID(), 61);
 }
 
 struct DamagedFile {

@@ -1,7 +1,11 @@
 // The GL renderer through its interface: textures from files and pixels, bad input, program
-// building, nested scissors, blend functions and draw-call counting.
+// building, nested scissors, blend functions, draw-call counting and meshes it refuses.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -88,6 +92,55 @@ TEST_F(GLRendererTest, AdditiveBlendAddsAndStateChangesSplitBatches) {
     finish();
     EXPECT_TRUE(colorNear(pixel(32, 32), {200, 50, 0, 255}));
     EXPECT_EQ(m_renderer->getLastFrameDrawCalls(), 2);
+}
+
+// A mesh that cannot be drawn as given is refused whole and logged once per cause, however many
+// frames repeat it; the draws around it still go through. Debug builds stop at it instead.
+TEST_F(GLRendererTest, MeshesThatCannotBeDrawnAreRefusedAndLoggedOncePerCause) {
+    const Vertex red = {0, 0, 255, 0, 0, 255, 0, 0};
+    const Vertex corners[4] = {{0, 0, 255, 0, 0, 255, 0, 0},
+                               {64, 0, 255, 0, 0, 255, 0, 0},
+                               {0, 64, 255, 0, 0, 255, 0, 0},
+                               {64, 64, 255, 0, 0, 255, 0, 0}};
+    const uint16_t pastTheEnd[6] = {0, 1, 2, 4, 1, 3};  // index 4 of four vertices
+    const uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
+    const std::vector<Vertex> tooMany(kMaxVerticesPerDraw + 1, red);
+    const BlendFunc blend = BlendFunc::alphaNonPremultiplied();
+    auto drawPastTheEnd = [&] {
+        m_renderer->drawTriangles(nullptr, corners, 4, pastTheEnd, 6, nullptr, blend);
+    };
+    auto drawTooMany = [&] {
+        m_renderer->drawTriangles(nullptr, tooMany.data(), tooMany.size(), quadIndices, 6, nullptr, blend);
+    };
+#ifdef NDEBUG
+    setLogEnabled(true);
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+        m_renderer->beginFrame(Color4F(0, 0, 0, 1));
+        drawPastTheEnd();
+        drawTooMany();
+        quad(nullptr, 56, 56, 64, 64, {0, 255, 0, 255}, blend);
+        finish();
+    }
+    std::string logged = ::testing::internal::GetCapturedStderr();
+    setLogEnabled(false);
+    EXPECT_TRUE(colorNear(pixel(16, 16), {0, 0, 0, 255})) << "nothing of the refused quad is drawn";
+    EXPECT_TRUE(colorNear(pixel(60, 60), {0, 255, 0, 255}));
+    EXPECT_EQ(m_renderer->getLastFrameDrawCalls(), 1);
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("index 4 names a vertex past its 4"), 1u) << logged;
+    EXPECT_EQ(count("a draw of 65533 vertices refused"), 1u) << logged;
+    EXPECT_EQ(count("renderer: "), 2u) << logged;
+#else
+    m_renderer->beginFrame(Color4F(0, 0, 0, 1));
+    EXPECT_DEATH(drawPastTheEnd(), "cannot be drawn");
+    EXPECT_DEATH(drawTooMany(), "cannot be drawn");
+    finish();
+#endif
 }
 
 }  // namespace

@@ -28,6 +28,44 @@ bool readBytes(const fs::path& path, std::vector<uint8_t>& out) {
     return true;
 }
 
+// The window points of the cells' pieces where they are now; false (with the reason) when a
+// cell is not on the board, before anything is touched.
+bool cellPoints(const HeadlessGame& game, const std::vector<std::pair<int, int>>& cells, const char* command,
+                std::vector<gx::Vec2>& points, std::string& error) {
+    for (auto [r, c] : cells) {
+        gx::Vec2 p;
+        if (!game.cellPoint(r, c, p)) {
+            error = std::string(command) + ": cell " + std::to_string(r) + "," + std::to_string(c) +
+                    " is not on the board";
+            return false;
+        }
+        points.push_back(p);
+    }
+    return true;
+}
+
+// A touch at a point, or at a cell's piece when the command names one.
+bool touchAt(HeadlessGame& game, gx::TouchPhase phase, const Command& cmd, std::string& error) {
+    std::vector<gx::Vec2> points;
+    if (cmd.cells.empty()) {
+        points.push_back({cmd.x, cmd.y});
+    } else if (!cellPoints(game, cmd.cells, "touch", points, error)) {
+        return false;
+    }
+    game.touch(phase, points[0]);
+    return true;
+}
+
+// Down on the first cell's piece, through the others, up on the last; no waiting before or after.
+bool drag(HeadlessGame& game, const std::vector<std::pair<int, int>>& cells, std::string& error) {
+    std::vector<gx::Vec2> points;
+    if (!cellPoints(game, cells, "drag", points, error)) return false;
+    game.touch(gx::TouchPhase::Began, points.front());
+    for (size_t i = 1; i < points.size(); ++i) game.touch(gx::TouchPhase::Moved, points[i]);
+    game.touch(gx::TouchPhase::Ended, points.back());
+    return true;
+}
+
 }  // namespace
 
 int runScenarioText(const std::string& text, const std::string& name, std::ostream& out, std::ostream& err,
@@ -72,11 +110,12 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Level: ok = game.openLevel(static_cast<int>(cmd.number), error); break;
             case Command::Start: ok = game.start(error); break;
             case Command::Wait: game.wait(cmd.seconds); break;
-            case Command::TouchDown: game.touch(gx::TouchPhase::Began, {cmd.x, cmd.y}); break;
-            case Command::TouchMove: game.touch(gx::TouchPhase::Moved, {cmd.x, cmd.y}); break;
-            case Command::TouchUp: game.touch(gx::TouchPhase::Ended, {cmd.x, cmd.y}); break;
+            case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
+            case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;
+            case Command::TouchUp: ok = touchAt(game, gx::TouchPhase::Ended, cmd, error); break;
             case Command::Link: ok = game.link(cmd.cells, error); break;
             case Command::Tap: ok = game.tap(cmd.cells[0].first, cmd.cells[0].second, error); break;
+            case Command::Drag: ok = drag(game, cmd.cells, error); break;
             case Command::KeyBack: game.keyBack(); break;
             case Command::Dump:
                 lastDump = game.dumpState();

@@ -123,23 +123,28 @@ Script parseScript(std::string_view text) {
             cmd.type = Command::Corrupt;
             cmd.text = w[1];
         } else if (key == "touch") {
+            // A point in design units, or the piece of a cell (a held touch written in cells).
             double x = 0, y = 0;
-            if (argc != 3 || !toReal(w[2], x) || !toReal(w[3], y)) { fail(lineNo, "usage: touch down|move|up X Y"); continue; }
+            std::pair<int, int> cell;
+            bool atPoint = argc == 3 && toReal(w[2], x) && toReal(w[3], y);
+            bool atCell = argc == 2 && toCell(w[2], cell);
+            if (!atPoint && !atCell) { fail(lineNo, "usage: touch down|move|up X Y|R,C"); continue; }
+            if (atCell) cmd.cells.push_back(cell);
             if (w[1] == "down") cmd.type = Command::TouchDown;
             else if (w[1] == "move") cmd.type = Command::TouchMove;
             else if (w[1] == "up") cmd.type = Command::TouchUp;
             else { fail(lineNo, "touch phase must be down, move or up"); continue; }
             cmd.x = static_cast<float>(x);
             cmd.y = static_cast<float>(y);
-        } else if (key == "link" || key == "tap") {
-            bool good = argc >= 1 && (key == "link" || argc == 1);
+        } else if (key == "link" || key == "tap" || key == "drag") {
+            bool good = argc >= 1 && (key != "tap" || argc == 1);
             for (size_t k = 1; good && k < w.size(); ++k) {
                 std::pair<int, int> cell;
                 good = toCell(w[k], cell);
                 cmd.cells.push_back(cell);
             }
-            if (!good) { fail(lineNo, key == "tap" ? "usage: tap R,C" : "usage: link R,C R,C ..."); continue; }
-            cmd.type = key == "link" ? Command::Link : Command::Tap;
+            if (!good) { fail(lineNo, key == "tap" ? "usage: tap R,C" : "usage: " + key + " R,C R,C ..."); continue; }
+            cmd.type = key == "link" ? Command::Link : key == "tap" ? Command::Tap : Command::Drag;
         } else if (key == "key") {
             if (argc != 1 || w[1] != "back") { fail(lineNo, "usage: key back"); continue; }
             cmd.type = Command::KeyBack;

@@ -4,7 +4,10 @@
 #include "engine/render/gl/GLBatcher.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -80,10 +83,44 @@ int GLBatcher::slotFor(GLuint texture) {
     return m_slotCount++;
 }
 
+void GLBatcher::report(Fault fault, const char* format, ...) {
+    bool& reported = m_reported[static_cast<int>(fault)];
+    if (!reported) {
+        // Once per cause: a broken mesh is usually drawn every frame.
+        reported = true;
+        char text[256];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        log("renderer: %s (reported once)", text);
+    }
+    assert(!"GLBatcher: a mesh that cannot be drawn as given (see the log line)");
+}
+
 void GLBatcher::draw(GLuint texture, GLProgram* program, BlendFunc blend, const Vertex* vertices,
                      size_t vertexCount, const uint16_t* indices, size_t indexCount) {
     if (!m_default || !vertices || !indices || vertexCount == 0 || indexCount < 3) return;
-    if (vertexCount > kMaxVerticesPerDraw) return;  // larger meshes are split by their makers
+    if (vertexCount > kMaxVerticesPerDraw) {
+        // 16-bit indices cannot reach past the limit: larger meshes are split by their makers.
+        report(Fault::TooManyVertices, "a draw of %zu vertices refused: at most %zu fit one draw",
+               vertexCount, kMaxVerticesPerDraw);
+        return;
+    }
+    if (indexCount % 3 != 0) {
+        report(Fault::PartialTriangle, "a draw of %zu indices: the %zu after the last whole triangle dropped",
+               indexCount, indexCount % 3);
+        indexCount -= indexCount % 3;
+    }
+    // An index past the given vertices would read another sprite's corners: nothing of such a
+    // mesh is drawn, rather than a triangle nobody asked for.
+    for (size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            report(Fault::IndexPastVertices, "a draw refused: index %u names a vertex past its %zu",
+                   static_cast<unsigned>(indices[i]), vertexCount);
+            return;
+        }
+    }
     if (!program) program = m_default.get();
     if (!m_hasState || program != m_program || !(blend == m_blend)) {
         flush();
@@ -100,14 +137,10 @@ void GLBatcher::draw(GLuint texture, GLProgram* program, BlendFunc blend, const 
         const Vertex& v = vertices[i];
         out[i] = BatchVertex{v.x, v.y, v.r, v.g, v.b, v.a, v.u, v.v, slot};
     }
-    indexCount -= indexCount % 3;
     const size_t firstIndex = m_indices.size();
     m_indices.resize(firstIndex + indexCount);
     uint16_t* idx = &m_indices[firstIndex];
-    for (size_t i = 0; i < indexCount; ++i) {
-        // An index past the given vertices would read another sprite's corners: drop it.
-        idx[i] = static_cast<uint16_t>(base + (indices[i] < vertexCount ? indices[i] : 0));
-    }
+    for (size_t i = 0; i < indexCount; ++i) idx[i] = static_cast<uint16_t>(base + indices[i]);
 }
 
 void GLBatcher::pushClip(const Rect& rect) {

@@ -34,7 +34,10 @@ public:
     // Flushes what is pending; the frame's counters stay readable until the next begin().
     void end();
 
-    // Indexed triangles. texture 0 = plain colour; program nullptr = the default program.
+    // Indexed triangles. texture 0 = plain colour; program nullptr = the default program. A mesh
+    // that cannot be drawn as given (more than kMaxVerticesPerDraw vertices, an index past its
+    // vertices) is refused whole; indices after the last whole triangle are dropped. Each cause is
+    // logged the first time and asserts in debug builds.
     void draw(GLuint texture, GLProgram* program, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
               const uint16_t* indices, size_t indexCount);
 
@@ -58,6 +61,10 @@ private:
         float slot;
     };
 
+    enum class Fault { TooManyVertices, IndexPastVertices, PartialTriangle, Count };
+    // Logs a fault of the caller's mesh the first time it happens, then asserts in debug builds.
+    void report(Fault fault, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
     // The slot of `texture` in the current batch, opening room (a flush) when the batch is full.
     int slotFor(GLuint texture);
     void flush();
@@ -78,6 +85,7 @@ private:
     ViewTransform m_view;
     int m_drawCalls = 0;
     int m_triangles = 0;
+    bool m_reported[static_cast<int>(Fault::Count)] = {};
 };
 
 }  // namespace gx::gl
