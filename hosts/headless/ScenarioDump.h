@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "progress/Json.h"
+#include "shell/Json.h"
 
 namespace scenario {
 

@@ -1,72 +1,112 @@
 // Reading and writing sandbox.json, the desktop host's one settings file: defaults first, then
-// whatever members the file holds with the right types.
+// whatever members the file holds with the right types; one table of members drives both.
 #include "hosts/sandbox/SandboxSettings.h"
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
+#include <type_traits>
+#include <variant>
 
-#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "shell/JSONHelper.h"
+#include "shell/Json.h"
 
 namespace {
 
 using rapidjson::Value;
+using J = JSONHelper;
+using S = SandboxSettings;
 
-void readString(const Value& root, const char* key, std::string& out) {
-    auto it = root.FindMember(key);
-    if (it == root.MemberEnd()) return;
-    if (it->value.IsString()) {
-        out.assign(it->value.GetString(), it->value.GetStringLength());
-    } else if (it->value.IsInt64()) {
-        out = std::to_string(it->value.GetInt64());
-    } else {
-        gx::log("sandbox.json: \"%s\" should be a string", key);
+constexpr const char* kFile = "sandbox.json";  // names the file in log lines
+
+// Text members take a string, or a whole number as its decimal text ("offerWallReward": 250).
+constexpr J::Text kText = J::Text::StringOrWholeNumber;
+
+// How each kind of member is read, where this file differs from the save record's rules:
+// - delays take whole numbers only (800.5 or "soon" is logged and keeps the default);
+// - an answer is one of three words; an empty one is ignored silently, any other word is logged;
+// - a person is an object whose missing members keep what they held; "friends" replaces the whole
+//   list, skipping elements that are not objects;
+// - "shareResult" takes a whole int only and ignores any other value silently, as it always has.
+struct Member {
+    const char* key;
+    std::variant<S::Answer S::*, int64_t S::*, std::string S::*, SandboxFriend S::*,
+                 std::vector<SandboxFriend> S::*, int S::*>
+        field;
+    const char* succeed = nullptr;  // an answer's words for Succeed and Fail ("never" is the third)
+    const char* fail = nullptr;
+};
+
+// The members in the order they are written.
+const Member kMembers[] = {
+    {"store", &S::store, "complete", "decline"},
+    {"storeDelayMs", &S::storeDelayMillis},
+    {"offerWallReward", &S::offerWallReward},
+    {"offerWallDelayMs", &S::offerWallDelayMillis},
+    {"login", &S::login, "succeed", "fail"},
+    {"loginDelayMs", &S::loginDelayMillis},
+    {"token", &S::token},
+    {"player", &S::player},
+    {"friends", &S::friends},
+    {"shareResult", &S::shareResult},
+    {"referrer", &S::referrer},
+};
+
+// A person's members, in the order they are written.
+const std::pair<const char*, std::string SandboxFriend::*> kPersonMembers[] = {
+    {"id", &SandboxFriend::id},
+    {"name", &SandboxFriend::name},
+    {"picture", &SandboxFriend::picture},
+};
+
+void readPerson(const Value& object, SandboxFriend& person) {
+    for (const auto& [key, text] : kPersonMembers) {
+        person.*text = J::optString(object, key, person.*text, kText, kFile);
     }
 }
 
-void readInt64(const Value& root, const char* key, int64_t& out) {
-    auto it = root.FindMember(key);
-    if (it == root.MemberEnd()) return;
-    if (it->value.IsInt64()) {
-        out = it->value.GetInt64();
-    } else {
-        gx::log("sandbox.json: \"%s\" should be an integer", key);
-    }
-}
-
-void readAnswer(const Value& root, const char* key, const char* succeed, const char* fail,
-                SandboxSettings::Answer& out) {
-    std::string text;
-    readString(root, key, text);
+void readAnswer(const Value& root, const Member& m, S::Answer& out) {
+    const std::string text = J::optString(root, m.key, std::string(), kText, kFile);
     if (text.empty()) return;
-    if (text == succeed) {
-        out = SandboxSettings::Answer::Succeed;
-    } else if (text == fail) {
-        out = SandboxSettings::Answer::Fail;
+    if (text == m.succeed) {
+        out = S::Answer::Succeed;
+    } else if (text == m.fail) {
+        out = S::Answer::Fail;
     } else if (text == "never") {
-        out = SandboxSettings::Answer::Never;
+        out = S::Answer::Never;
     } else {
-        gx::log("sandbox.json: \"%s\" should be \"%s\", \"%s\" or \"never\"", key, succeed, fail);
+        gx::log("%s: \"%s\" should be \"%s\", \"%s\" or \"never\"", kFile, m.key, m.succeed, m.fail);
     }
 }
 
-bool readPerson(const Value& v, SandboxFriend& out) {
-    if (!v.IsObject()) return false;
-    readString(v, "id", out.id);
-    readString(v, "name", out.name);
-    readString(v, "picture", out.picture);
-    return true;
-}
-
-const char* answerName(SandboxSettings::Answer a, const char* succeed, const char* fail) {
+const char* answerName(S::Answer a, const Member& m) {
     switch (a) {
-        case SandboxSettings::Answer::Succeed: return succeed;
-        case SandboxSettings::Answer::Fail: return fail;
-        case SandboxSettings::Answer::Never: return "never";
+        case S::Answer::Succeed:
+            return m.succeed;
+        case S::Answer::Fail:
+            return m.fail;
+        case S::Answer::Never:
+            return "never";
     }
-    return succeed;
+    return m.succeed;
 }
+
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void writeText(Writer& w, const std::string& s) {
+    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+}
+
+void writePerson(Writer& w, const SandboxFriend& person) {
+    w.StartObject();
+    for (const auto& [key, text] : kPersonMembers) {
+        w.Key(key);
+        writeText(w, person.*text);
+    }
+    w.EndObject();
+}
+
+template <class T, class M>
+constexpr bool is = std::is_same_v<M, T S::*>;
 
 }  // namespace
 
@@ -74,60 +114,58 @@ bool SandboxSettings::apply(const std::string& text) {
     rapidjson::Document doc;
     if (!gx::parseJson<rapidjson::kParseCommentsFlag>(text, doc) || !doc.IsObject()) return false;
     const Value& root = doc;
-    readAnswer(doc, "store", "complete", "decline", store);
-    readInt64(doc, "storeDelayMs", storeDelayMillis);
-    readString(doc, "offerWallReward", offerWallReward);
-    readInt64(doc, "offerWallDelayMs", offerWallDelayMillis);
-    readAnswer(doc, "login", "succeed", "fail", login);
-    readInt64(doc, "loginDelayMs", loginDelayMillis);
-    readString(doc, "token", token);
-    if (auto it = root.FindMember("player"); it != root.MemberEnd() && !readPerson(it->value, player)) {
-        gx::log("sandbox.json: \"player\" should be an object");
+    for (const auto& m : kMembers) {
+        std::visit(
+            [&](auto field) {
+                using F = decltype(field);
+                auto& value = this->*field;
+                if constexpr (is<Answer, F>) readAnswer(root, m, value);
+                if constexpr (is<int64_t, F>)
+                    value = J::optInt64(root, m.key, value, J::Numbers::WholeOnly, kFile);
+                if constexpr (is<std::string, F>) value = J::optString(root, m.key, value, kText, kFile);
+                if constexpr (is<int, F>) value = J::optInt(root, m.key, value, J::Numbers::WholeOnly);
+                if constexpr (is<SandboxFriend, F>) {
+                    if (const Value* person = J::optObject(root, m.key, kFile)) readPerson(*person, value);
+                }
+                if constexpr (is<std::vector<SandboxFriend>, F>) {
+                    if (const Value* list = J::optArray(root, m.key, kFile)) {
+                        value.clear();
+                        for (const auto& element : list->GetArray()) {
+                            if (!element.IsObject()) continue;
+                            readPerson(element, value.emplace_back());
+                        }
+                    }
+                }
+            },
+            m.field);
     }
-    if (auto it = root.FindMember("friends"); it != root.MemberEnd()) {
-        if (it->value.IsArray()) {
-            friends.clear();
-            for (const auto& f : it->value.GetArray()) {
-                SandboxFriend person;
-                if (readPerson(f, person)) friends.push_back(person);
-            }
-        } else {
-            gx::log("sandbox.json: \"friends\" should be an array");
-        }
-    }
-    if (auto it = root.FindMember("shareResult"); it != root.MemberEnd() && it->value.IsInt()) {
-        shareResult = it->value.GetInt();
-    }
-    readString(doc, "referrer", referrer);
     return true;
 }
 
 std::string SandboxSettings::toJson() const {
     rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+    Writer w(buffer);
     w.SetIndent(' ', 2);
-    auto person = [&w](const SandboxFriend& p) {
-        w.StartObject();
-        w.Key("id"), w.String(p.id.c_str());
-        w.Key("name"), w.String(p.name.c_str());
-        w.Key("picture"), w.String(p.picture.c_str());
-        w.EndObject();
-    };
     w.StartObject();
-    w.Key("store"), w.String(answerName(store, "complete", "decline"));
-    w.Key("storeDelayMs"), w.Int64(storeDelayMillis);
-    w.Key("offerWallReward"), w.String(offerWallReward.c_str());
-    w.Key("offerWallDelayMs"), w.Int64(offerWallDelayMillis);
-    w.Key("login"), w.String(answerName(login, "succeed", "fail"));
-    w.Key("loginDelayMs"), w.Int64(loginDelayMillis);
-    w.Key("token"), w.String(token.c_str());
-    w.Key("player"), person(player);
-    w.Key("friends");
-    w.StartArray();
-    for (const auto& f : friends) person(f);
-    w.EndArray();
-    w.Key("shareResult"), w.Int(shareResult);
-    w.Key("referrer"), w.String(referrer.c_str());
+    for (const auto& m : kMembers) {
+        w.Key(m.key);
+        std::visit(
+            [&](auto field) {
+                using F = decltype(field);
+                const auto& value = this->*field;
+                if constexpr (is<Answer, F>) w.String(answerName(value, m));
+                if constexpr (is<int64_t, F>) w.Int64(value);
+                if constexpr (is<std::string, F>) writeText(w, value);
+                if constexpr (is<int, F>) w.Int(value);
+                if constexpr (is<SandboxFriend, F>) writePerson(w, value);
+                if constexpr (is<std::vector<SandboxFriend>, F>) {
+                    w.StartArray();
+                    for (const auto& person : value) writePerson(w, person);
+                    w.EndArray();
+                }
+            },
+            m.field);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -35,6 +35,7 @@ TEST(DeploymentSettings, AnalyticsKeyFromTheFileOrTheDefault) {
         {R"({"analyticsKey": "0123456789ABCDEF01234567"})", fallback},  // upper case
         {R"({"analyticsKey": "0123"})", fallback},                      // too short
         {R"({"analyticsKey": 42})", fallback},
+        {R"({"analyticsKey": "0123456789abcdef01234567\u0000x"})", fallback},  // a key with more after a NUL
         {R"({"somethingElse": true})", fallback},
         {"not json at all", fallback},
     };
