@@ -2,6 +2,7 @@
 // renderer; stage files given by a script go into a private folder searched first.
 #include "hosts/headless/HeadlessGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
+#include "board/rules/ToolRules.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
@@ -40,6 +42,20 @@ std::string resourceFolder() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return "resources";
     return (exe.parent_path().parent_path() / "resources").string();
+}
+
+// Shown: the node and every ancestor visible.
+bool shown(const gx::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+// The last shown node named `name` in drawing order (children after their parent, in their order).
+void findNamed(gx::Node* node, const std::string& name, gx::Node*& found) {
+    if (!node || !node->isVisible()) return;
+    if (node->getName() == name) found = node;
+    for (gx::Node* child : node->getChildren()) findNamed(child, name, found);
 }
 
 GlimPlayingScene2* findBoard(gx::Node* node) {
@@ -113,6 +129,18 @@ void HeadlessGame::endServices() {
     m_host.reset();
 }
 
+void HeadlessGame::reachLevel(int level) {
+    MapControl* map = MapControl::getInstance();
+    auto& complete = map->getComplete();
+    auto& stars = map->getStar();
+    for (size_t i = 0; i + 1 < static_cast<size_t>(level) && i < complete.size() && i < stars.size(); ++i) {
+        complete[i] = true;
+        if (stars[i] < 1) stars[i] = 1;
+    }
+    map->setCurStageID(std::max(map->getCurStageID(), level));
+    MapControl::saveLevelData();
+}
+
 void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
 
 bool HeadlessGame::restart(std::string& error) {
@@ -166,6 +194,8 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 }
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
+    // What the map's start does before it opens the board: the bars read the level from here.
+    MapControl::getInstance()->setCurLevel(level);
     gx::Scene* scene = GlimPlayingScene2::createScene(level);
     if (!scene) {
         error = "level " + std::to_string(level) + " has no play screen";
@@ -203,6 +233,20 @@ void HeadlessGame::keyBack() {
     auto* d = gx::Director::getInstance().getEventDispatcher();
     d->dispatchKey(gx::KeyCode::Back, true);
     d->dispatchKey(gx::KeyCode::Back, false);
+}
+
+bool HeadlessGame::press(const std::string& name, std::string& error) {
+    gx::Node* found = nullptr;
+    findNamed(gx::Director::getInstance().getRunningScene(), name, found);
+    if (!found || !shown(found) || !found->getParent()) {
+        error = "press: nothing named " + name + " is on the screen";
+        return false;
+    }
+    const gx::Rect box = found->getBoundingBox();
+    const gx::Vec2 point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    touch(gx::TouchPhase::Began, point);
+    touch(gx::TouchPhase::Ended, point);
+    return true;
 }
 
 GlimPlayingScene2* HeadlessGame::board() const {
@@ -305,6 +349,24 @@ void HeadlessGame::addSavedSections(DumpState& s) const {
     addSection(s, "progress", progress);
 }
 
+void HeadlessGame::addToolBarSection(DumpState& s, const BoardSnapshot& snap) const {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    rapidjson::Value bar(rapidjson::kObjectType);
+    bar.AddMember("armed", rapidjson::Value(snap.armedTool.c_str(), allocator), allocator);
+    for (int i = 0; i < rules::kToolCount; ++i) {
+        const BoardSnapshot::Tool& t = snap.tools[static_cast<size_t>(i)];
+        rapidjson::Value tool(rapidjson::kObjectType);
+        tool.AddMember("count", t.count, allocator);
+        tool.AddMember("locked", t.locked, allocator);
+        tool.AddMember("armed", t.armed, allocator);
+        tool.AddMember("masked", t.masked, allocator);
+        bar.AddMember(rapidjson::StringRef(rules::kTools[static_cast<size_t>(i)].name), tool, allocator);
+    }
+    bar.AddMember("itemsPanel", snap.itemsPanelOpen, allocator);
+    addSection(s, "toolBar", bar);
+}
+
 DumpState HeadlessGame::dumpState() const {
     DumpState s;
     addSavedSections(s);
@@ -337,7 +399,13 @@ DumpState HeadlessGame::dumpState() const {
                   {"linkLength", snap.linkLength},
                   {"loopClosed", snap.loopClosed ? 1 : 0},
                   {"shade", snap.shadeShown ? 1 : 0},
-                  {"moving", snap.moving}};
+                  {"moving", snap.moving},
+                  {"halos", snap.halos},
+                  {"tempHammers", snap.tempHammers},
+                  {"tempScissors", snap.tempScissors},
+                  {"tempMagic", snap.tempMagic},
+                  {"tempToolBomb", snap.tempToolBomb}};
+    if (snap.hasToolBar) addToolBarSection(s, snap);
     return s;
 }
 
