@@ -161,6 +161,12 @@ void GlimBottomLayer::toolTapped(rules::Tool tool) {
     updateLayer();
     AudioUtil::playSound(kClick);
     if (toolcounts::get(*saver, index) <= 0) {
+        // The buttons now rest, so no tool may stay armed behind them: the next touch on a piece
+        // would spend a tool the player no longer sees armed.
+        if (GlimPlayingScene2* b = board()) {
+            b->clearToolFlags();
+            b->runRemoveSelectedChild();
+        }
         switch (tool) {
             case rules::Tool::Hammer: chuiziBuyCallback(); break;
             case rules::Tool::Scissors: dazuiBuyCallback(); break;
