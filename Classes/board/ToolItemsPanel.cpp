@@ -1,6 +1,7 @@
 // The items panel of the tool bar: one strip per tool with its icon, name and what it does, an
 // OK button, and a touch outside the panel that closes it too. It is listed as an open dialog, so
 // the Back key closes it first.
+#include <algorithm>
 #include <array>
 
 #include "board/GlimBottomLayer.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kFont = "fonts/HAMRFAT.TTF";
 constexpr int kPanelTag = 101;
 constexpr int kTouchLayerTag = 102;
+// What a description keeps clear of the strip's right and bottom edges.
+constexpr float kTextMargin = 8;
 
 struct ItemText {
     const char* name;
@@ -57,7 +60,20 @@ gx::NineSliceSprite* strip(int tool) {
     const bool twoLines = tool == static_cast<int>(rules::Tool::Bomb);
     if (twoLines) description->setLineHeight(22);
     s->addChild(description);
-    LayoutUtil::layoutParentLeft(description, 100, twoLines ? -10.0f : -8.0f);
+    const float below = twoLines ? 10.0f : 8.0f;
+    // The game font is wider and taller than the texts were written for: a description that
+    // would run past the strip's end or into the name shrinks, keeping its left edge and middle.
+    description->setAnchorPoint({0, 0.5f});
+    const gx::Size text = description->getContentSize();
+    const float middle = s->getContentSize().height / 2 - below;
+    const float nameBottom = name->getBoundingBox().getMinY();
+    const float room = std::min(nameBottom - middle, middle - kTextMargin) * 2;
+    const float width = s->getContentSize().width - 100 - kTextMargin;
+    float scale = 1;
+    if (text.width > width) scale = std::min(scale, width / text.width);
+    if (text.height > room && room > 0) scale = std::min(scale, room / text.height);
+    description->setScale(scale);
+    LayoutUtil::layoutParentLeft(description, 100, -below);
     return s;
 }
 
