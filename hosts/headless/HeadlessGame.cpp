@@ -137,7 +137,8 @@ void HeadlessGame::reachLevel(int level) {
         complete[i] = true;
         if (stars[i] < 1) stars[i] = 1;
     }
-    map->setCurStageID(std::max(map->getCurStageID(), level));
+    // A showcase level (901 on) is past every level of the map: all of it is open.
+    map->setCurStageID(std::max(map->getCurStageID(), std::min(level, MapControl::kLevelCount)));
     MapControl::saveLevelData();
 }
 

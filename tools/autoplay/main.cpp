@@ -1,5 +1,6 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
+//        [--tools N] (each play starts with N of each tool and uses them)
 //        [--dump] (each play's final board as a scenario dump line on standard error)
 #include <chrono>
 #include <cstdlib>
@@ -14,7 +15,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS] [--dump]\n";
+    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS] "
+                 "[--tools N] [--dump]\n";
     return 2;
 }
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     float frame = 0.05f;
     autoplay::Policy policy = autoplay::Policy::Greedy;
     bool dump = false;
+    int toolStock = -1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--dump") {
@@ -56,6 +59,11 @@ int main(int argc, char** argv) {
             seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         } else if (arg == "--policy") {
             if (!autoplay::parsePolicy(value, policy)) return usage();
+        } else if (arg == "--tools") {
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || n < 0 || n > 999) return usage();
+            toolStock = static_cast<int>(n);
         } else if (arg == "--frame") {
             frame = std::strtof(value.c_str(), nullptr);
             if (!(frame > 0 && frame <= 0.5f)) return usage();
@@ -65,18 +73,19 @@ int main(int argc, char** argv) {
     }
     gx::setLogEnabled(false);
     scenario::HeadlessGame game(frame);
-    autoplay::printHeader(std::cout);
+    autoplay::printHeader(std::cout, toolStock >= 0);
     for (int level = first; level <= last; ++level) {
         autoplay::LevelStats stats;
         stats.level = level;
         auto t0 = std::chrono::steady_clock::now();
         for (int k = 0; k < plays; ++k) {
-            stats.add(autoplay::playOnce(game, level, policy, seed + static_cast<uint32_t>(k) * 7919u +
-                                                                  static_cast<uint32_t>(level) * 104729u));
+            stats.add(autoplay::playOnce(game, level, policy,
+                                         seed + static_cast<uint32_t>(k) * 7919u + static_cast<uint32_t>(level) * 104729u,
+                                         toolStock));
             if (dump) std::cerr << scenario::writeDump(game.dumpState()) << "\n";
         }
         stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        autoplay::printStats(std::cout, stats);
+        autoplay::printStats(std::cout, stats, toolStock >= 0);
     }
     return 0;
 }
