@@ -166,6 +166,9 @@ void GlimPlayingScene2::playingSound(int chainLength) { AudioUtil::playSound(Aud
 
 void GlimPlayingScene2::onExit() {
     AudioUtil::stopBgm();
+    // The scissors' loop stops with their sequence, which goes with the board.
+    if (toolSoundId) AudioUtil::stopEffect(toolSoundId);
+    toolSoundId = 0;
     gx::Layer::onExit();
 }
 

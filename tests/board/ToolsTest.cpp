@@ -256,6 +256,19 @@ TEST_F(Tools, TheScissorsEatTheRowFromLeftToRightInTwoSeconds) {
     EXPECT_FALSE(board->isScheduled("dotEatUpdate"));
 }
 
+TEST_F(Tools, LeavingTheBoardMidRowStopsTheScissorsSound) {
+    open(kPlainBoard);
+    press("tool.scissors");
+    touchCell(1, 3);
+    game->wait(0.5);
+    std::string error;
+    ASSERT_TRUE(game->openLevel(1, error)) << error;
+    game->wait(0.5);
+    const auto after = audio()->playingEffects();
+    EXPECT_FALSE(std::any_of(after.begin(), after.end(),
+                             [](const gx::NullAudioEngine::EffectPlay& e) { return e.path == "music/29-bigmouth.mp3"; }));
+}
+
 TEST_F(Tools, TheWandClearsItsColour0_7SecondsAfterTheTouch) {
     open(kPlainBoard);
     press("tool.wand");
