@@ -127,4 +127,13 @@ void printStats(std::ostream& out, const LevelStats& s) {
     out << line;
 }
 
+void printPlayHeader(std::ostream& out) { out << "level play seed won stuck stars score movesLeft reshuffles links\n"; }
+
+void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %u %d %d %d %.1f %d %d %d\n", level, play, seed, r.won ? 1 : 0,
+                  r.stuck ? 1 : 0, r.stars, r.score, r.movesLeftAtWin, r.reshuffles, r.moves);
+    out << line;
+}
+
 }  // namespace autoplay

@@ -37,6 +37,9 @@ struct LevelStats {
 
 void printHeader(std::ostream& out);
 void printStats(std::ostream& out, const LevelStats& s);
+// One line per play (level, play, seed, won, stuck, stars, score, moves left, reshuffles, links).
+void printPlayHeader(std::ostream& out);
+void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r);
 
 // The BotBoard the policies see, read from the running board.
 bool snapshot(const scenario::HeadlessGame& game, BotBoard& out);
