@@ -3,6 +3,7 @@
 #include "engine/nodes/DrawNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,13 +22,31 @@ void DrawNode::triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color
     m_triangles.push_back({c, color});
 }
 
+namespace {
+constexpr int kDotSegments = 16;
+
+// The unit circle's points, worked out once: a link is drawn again at every finger move, each
+// of its segments with two round ends.
+const std::array<Vec2, kDotSegments + 1>& unitCircle() {
+    static const std::array<Vec2, kDotSegments + 1> points = [] {
+        std::array<Vec2, kDotSegments + 1> p;
+        for (int i = 0; i <= kDotSegments; ++i) {
+            float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDotSegments;
+            p[static_cast<size_t>(i)] = i == 0 ? Vec2(1, 0) : Vec2(std::cos(angle), std::sin(angle));
+        }
+        return p;
+    }();
+    return points;
+}
+}  // namespace
+
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     if (radius <= 0) return;
-    constexpr int kSegments = 16;
-    Vec2 previous = centre + Vec2(radius, 0);
-    for (int i = 1; i <= kSegments; ++i) {
-        float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
-        Vec2 next = centre + Vec2(std::cos(angle) * radius, std::sin(angle) * radius);
+    const auto& circle = unitCircle();
+    m_triangles.reserve(m_triangles.size() + 3 * kDotSegments);
+    Vec2 previous = centre + circle[0] * radius;
+    for (int i = 1; i <= kDotSegments; ++i) {
+        Vec2 next = centre + circle[static_cast<size_t>(i)] * radius;
         triangle(centre, previous, next, color);
         previous = next;
     }

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "engine/scene/Director.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace autoplay {
@@ -26,6 +27,9 @@ struct Record {
     TimedResult timed;
 };
 static_assert(std::is_trivially_copyable_v<Record>, "records go through a pipe as bytes");
+
+// The bot reads the board, never the pixels: its frames skip drawing.
+void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
 
 bool installStages(scenario::HeadlessGame& game, const std::vector<PlayJob>& jobs, const std::string& dir,
                    std::string& error) {
@@ -66,6 +70,7 @@ bool writeAll(int fd, const void* data, size_t size) {
 int runWorker(int w, int n, const std::vector<PlayJob>& jobs, const PoolOptions& options, int fd) {
     std::string error;
     scenario::HeadlessGame game(options.frame);
+    stopDrawing();
     if (!installStages(game, jobs, options.stagesDir, error)) return 1;
     for (size_t i = static_cast<size_t>(w); i < jobs.size(); i += static_cast<size_t>(n)) {
         Record rec{static_cast<int32_t>(i), playTimed(game, jobs[i], options.policy)};
@@ -86,6 +91,7 @@ bool playAll(const std::vector<PlayJob>& jobs, const PoolOptions& options, std::
     int workers = std::max(1, std::min<int>(options.workers, static_cast<int>(jobs.size())));
     if (workers == 1) {
         scenario::HeadlessGame game(options.frame);
+        stopDrawing();
         if (!installStages(game, jobs, options.stagesDir, error)) return false;
         for (size_t i = 0; i < jobs.size(); ++i) {
             out[i] = playTimed(game, jobs[i], options.policy);
