@@ -1,5 +1,5 @@
-// Draw-node shapes, triangulated once when added (segments as two triangles plus round ends)
-// and transformed into world space at draw time.
+// Draw-node shapes: segments as two triangles plus round ends, the round ends cut into triangles
+// at draw time, when everything is transformed into world space.
 #include "engine/nodes/DrawNode.h"
 
 #include <algorithm>
@@ -17,9 +17,8 @@ DrawNode::DrawNode() = default;
 DrawNode* DrawNode::create() { return createNode<DrawNode>(); }
 
 void DrawNode::triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
-    m_triangles.push_back({a, color});
-    m_triangles.push_back({b, color});
-    m_triangles.push_back({c, color});
+    m_shapes.push_back({a, b, c, color, 0});
+    ++m_triangleCount;
 }
 
 namespace {
@@ -42,13 +41,29 @@ const std::array<Vec2, kDotSegments + 1>& unitCircle() {
 
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     if (radius <= 0) return;
+    m_shapes.push_back({centre, {}, {}, color, radius});
+    m_triangleCount += kDotSegments;
+}
+
+void DrawNode::expand() {
+    m_triangles.clear();
+    m_triangles.reserve(3 * m_triangleCount);
     const auto& circle = unitCircle();
-    m_triangles.reserve(m_triangles.size() + 3 * kDotSegments);
-    Vec2 previous = centre + circle[0] * radius;
-    for (int i = 1; i <= kDotSegments; ++i) {
-        Vec2 next = centre + circle[static_cast<size_t>(i)] * radius;
-        triangle(centre, previous, next, color);
-        previous = next;
+    for (const Shape& s : m_shapes) {
+        if (s.radius <= 0) {
+            m_triangles.push_back({s.a, s.color});
+            m_triangles.push_back({s.b, s.color});
+            m_triangles.push_back({s.c, s.color});
+            continue;
+        }
+        Vec2 previous = s.a + circle[0] * s.radius;
+        for (int i = 1; i <= kDotSegments; ++i) {
+            Vec2 next = s.a + circle[static_cast<size_t>(i)] * s.radius;
+            m_triangles.push_back({s.a, s.color});
+            m_triangles.push_back({previous, s.color});
+            m_triangles.push_back({next, s.color});
+            previous = next;
+        }
     }
 }
 
@@ -89,7 +104,8 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, f
 }
 
 void DrawNode::draw(Renderer& renderer, const Mat4& t) {
-    if (m_triangles.empty()) return;
+    if (m_shapes.empty()) return;
+    expand();
     const uint8_t opacity = getDisplayedOpacity();
     const bool premultiply = m_blend == BlendFunc::alphaPremultiplied();
     // Chunks of whole triangles, each within what one draw call may carry.

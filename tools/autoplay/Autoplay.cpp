@@ -2,7 +2,10 @@
 // moves on in the game's own frames, so a play costs what the timed sequences of a move cost.
 #include "Autoplay.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 
@@ -10,6 +13,7 @@
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "engine/scene/Director.h"
 
 namespace autoplay {
 
@@ -41,6 +45,12 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
         out.targets.push_back({t.type, t.id, t.value - t.progress});
     return true;
 }
+
+void keepScratchInMemory() {
+    if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
+}
+
+void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
 
 PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed) {
     PlayResult result;

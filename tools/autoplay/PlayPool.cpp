@@ -15,7 +15,6 @@
 #include <iterator>
 #include <type_traits>
 
-#include "engine/scene/Director.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace autoplay {
@@ -27,9 +26,6 @@ struct Record {
     TimedResult timed;
 };
 static_assert(std::is_trivially_copyable_v<Record>, "records go through a pipe as bytes");
-
-// The bot reads the board, never the pixels: its frames skip drawing.
-void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
 
 bool installStages(scenario::HeadlessGame& game, const std::vector<PlayJob>& jobs, const std::string& dir,
                    std::string& error) {

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 #include "Autoplay.h"
 #include "PlayPool.h"
@@ -85,9 +84,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     gx::setLogEnabled(false);
-    // Every play writes the save record and the level progress into the bot's throwaway writable
-    // folder, flushed to disk each time; kept in memory, that wait (half of a play) goes away.
-    if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
+    autoplay::keepScratchInMemory();
     if (dump) {
         options.afterPlay = [](const scenario::HeadlessGame& game) {
             std::cerr << scenario::writeDump(game.dumpState()) << "\n";
