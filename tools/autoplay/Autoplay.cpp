@@ -2,8 +2,11 @@
 // moves on in the game's own frames, so a play costs what the timed sequences of a move cost.
 #include "Autoplay.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 
@@ -15,6 +18,7 @@
 #include "progress/GameDataSaver.h"
 #include "progress/ToolCounts.h"
 #include "ToolPolicy.h"
+#include "engine/scene/Director.h"
 
 namespace autoplay {
 
@@ -48,6 +52,12 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
         out.targets.push_back({t.type, t.id, t.value - t.progress});
     return true;
 }
+
+void keepScratchInMemory() {
+    if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
+}
+
+void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
 
 namespace {
 
@@ -182,6 +192,15 @@ void printStats(std::ostream& out, const LevelStats& s, bool tools) {
                   100.0 * s.wins / n, s.stars / n, s.score / n, s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0,
                   s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0, toolColumn,
                   s.stuck > 0 ? ("  (" + std::to_string(s.stuck) + " stuck)").c_str() : "");
+    out << line;
+}
+
+void printPlayHeader(std::ostream& out) { out << "level play seed won stuck stars score movesLeft reshuffles links\n"; }
+
+void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %u %d %d %d %.1f %d %d %d\n", level, play, seed, r.won ? 1 : 0,
+                  r.stuck ? 1 : 0, r.stars, r.score, r.movesLeftAtWin, r.reshuffles, r.moves);
     out << line;
 }
 

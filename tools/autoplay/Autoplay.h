@@ -25,6 +25,14 @@ struct PlayResult {
     int toolsUsed = 0;       // tools applied (no move spent)
 };
 
+// Before the first HeadlessGame of a bot process: its throwaway folders (the writable folder,
+// the stage overrides) go to memory when /dev/shm is there and TMPDIR is not set. Every play
+// writes the save record and the level progress, flushed to disk each time, and waiting for the
+// disk was half the time of a play.
+void keepScratchInMemory();
+// The bot reads the board, never the pixels: frames of the running game skip drawing.
+void stopDrawing();
+
 // One play of `level` from its opening drop to its outcome; the five-moves offer is declined.
 // With `toolStock` 0 or more the play starts with that many of each tool, as a player who has
 // reached `level` (so the tools of the lessons before it are open), and uses a tool whenever its
@@ -43,6 +51,9 @@ struct LevelStats {
 // `tools`: the column of tools used per play is shown (the bot played with --tools).
 void printHeader(std::ostream& out, bool tools = false);
 void printStats(std::ostream& out, const LevelStats& s, bool tools = false);
+// One line per play (level, play, seed, won, stuck, stars, score, moves left, reshuffles, links).
+void printPlayHeader(std::ostream& out);
+void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r);
 
 // The BotBoard the policies see, read from the running board.
 bool snapshot(const scenario::HeadlessGame& game, BotBoard& out);
