@@ -3,9 +3,11 @@
 #include "board/BoardSnapshot.h"
 
 #include "board/GlimBottomLayer.h"
+#include "board/GlimCoverLayer.h"
 #include "board/rules/ToolRules.h"
 
 #include "engine/event/EventListener.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/scene/Layer.h"
 
 BoardSnapshot snapshotBoard(const GlimPlayingScene2& b) {
@@ -36,6 +38,7 @@ BoardSnapshot snapshotBoard(const GlimPlayingScene2& b) {
         s.cells.push_back(cell);
         s.moving += dot->getNumberOfRunningActions() > 0 ? 1 : 0;
         s.halos += dot->getChildByTag(GlimPlayingScene2::kHaloTag) ? 1 : 0;
+        s.symbols += dot->isVisible() && dot->symbolColour() != 0 ? 1 : 0;
     }
     for (const auto& ice : b.iceGrids) {
         if (!b.isOnBoard(ice->getRow(), ice->getCol()) || ice->getDurability() <= 0) continue;
@@ -68,6 +71,26 @@ BoardSnapshot snapshotBoard(const GlimPlayingScene2& b) {
             s.tools[static_cast<size_t>(i)] = {look.shownCount, look.locked, look.armed, look.masked};
         }
         s.itemsPanelOpen = bar->itemsPanel() != nullptr;
+        if (rules::isToolIndex(bar->lastPurchaseAsked))
+            s.purchaseAsked = rules::kTools[static_cast<size_t>(bar->lastPurchaseAsked)].name;
+    }
+    if (const GlimCoverLayer* cover = b.coverLayer) {
+        BoardSnapshot::Lesson& l = s.lesson;
+        l.shown = true;
+        l.level = cover->level;
+        l.phase = cover->phase;
+        const gx::Rect hole = cover->holeRect();
+        l.holeX = hole.origin.x;
+        l.holeY = hole.origin.y;
+        l.holeW = hole.size.width;
+        l.holeH = hole.size.height;
+        if (const gx::Sprite* finger = cover->finger) {
+            l.fingerShown = finger->isVisible();
+            l.fingerX = finger->getPosition().x;
+            l.fingerY = finger->getPosition().y;
+            l.fingerRotation = finger->getRotation();
+            l.fingerMoving = finger->getNumberOfRunningActions() > 0;
+        }
     }
     return s;
 }

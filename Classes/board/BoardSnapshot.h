@@ -55,6 +55,19 @@ struct BoardSnapshot {
     std::array<Tool, 4> tools{};
     std::string armedTool = "none";  // the board's tool flag: none, hammer, scissors, wand, bomb
     bool itemsPanelOpen = false;
+    std::string purchaseAsked = "none";  // the tool whose purchase dialog was asked for last
+
+    // The lesson cover, while one is up.
+    struct Lesson {
+        bool shown = false;
+        int level = 0, phase = 0;
+        float holeX = 0, holeY = 0, holeW = 0, holeH = 0;  // the hole's centre and size
+        bool fingerShown = false;
+        float fingerX = 0, fingerY = 0, fingerRotation = 0;
+        bool fingerMoving = false;
+    };
+    Lesson lesson;
+    int symbols = 0;  // pieces showing a colour-blind symbol
 
     const Cell& at(int row, int col) const { return cells[static_cast<size_t>(row * cols + col)]; }
 };

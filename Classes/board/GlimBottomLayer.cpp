@@ -242,6 +242,7 @@ void GlimBottomLayer::decToolOfIndex(int index, int amount) {
 }
 
 void GlimBottomLayer::chuiziBuyCallback() {
+    lastPurchaseAsked = 0;
     if (BottomBarPanels* panels = BottomBarPanels::installed()) {
         panels->openToolPurchase(*this, 0);
         return;
@@ -250,6 +251,7 @@ void GlimBottomLayer::chuiziBuyCallback() {
 }
 
 void GlimBottomLayer::dazuiBuyCallback() {
+    lastPurchaseAsked = 1;
     if (BottomBarPanels* panels = BottomBarPanels::installed()) {
         panels->openToolPurchase(*this, 1);
         return;
@@ -258,6 +260,7 @@ void GlimBottomLayer::dazuiBuyCallback() {
 }
 
 void GlimBottomLayer::mofabangBuyCallback() {
+    lastPurchaseAsked = 2;
     if (BottomBarPanels* panels = BottomBarPanels::installed()) {
         panels->openToolPurchase(*this, 2);
         return;
@@ -266,6 +269,7 @@ void GlimBottomLayer::mofabangBuyCallback() {
 }
 
 void GlimBottomLayer::bombBuyCallback() {
+    lastPurchaseAsked = 3;
     if (BottomBarPanels* panels = BottomBarPanels::installed()) {
         panels->openToolPurchase(*this, 3);
         return;

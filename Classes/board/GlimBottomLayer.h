@@ -96,6 +96,8 @@ public:
     gx::Menu* menu = nullptr;
     gx::MenuItemImage* itemsButton = nullptr;
     gx::MenuItemImage* pauseButton = nullptr;
+    // The tool whose purchase dialog was asked for last (-1: none yet), whoever sells it.
+    int lastPurchaseAsked = -1;
 
 private:
     // The common tap of the four tool buttons.

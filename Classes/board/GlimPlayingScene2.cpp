@@ -67,6 +67,8 @@ bool GlimPlayingScene2::init() {
 
     linkDrawNode = gx::DrawNode::create();
     addChild(linkDrawNode, 0);
+    linkSymbols = gx::Node::create();
+    addChild(linkSymbols, 0);
 
     if (m_stage) {
         levelConfig.initFromData(*m_stage);

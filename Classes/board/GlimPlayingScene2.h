@@ -13,6 +13,7 @@
 #include "board/LevelConfig.h"
 #include "board/PloygonEdge.h"
 #include "board/PoisonSource.h"
+#include "board/rules/LinkFrame.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -27,6 +28,7 @@ class Touch;
 enum class KeyCode : int;
 }  // namespace gx
 
+class GlimCoverLayer;
 class GlimTopLayer;
 class GlimBottomLayer;
 class GlimPlayMenuLayer;
@@ -79,6 +81,9 @@ public:
     bool startOpeningDropIfPending();
     bool openingDropPending = true;
     bool openingDropDone = false;
+    // The lesson of this level, when it has one whose guide flag is still clear: its frame (the
+    // hole, at z 10) and the cover that walks the player through it (z 10). Called by initDrop().
+    void addLessonCover();
 
     // The fall animations (OpeningDrop.cpp), shared by the opening drop and gravity: stop the
     // piece's actions, then fall to `to` with a bounce-out easing in (from.y - to.y) / H seconds;
@@ -151,6 +156,7 @@ public:
     gx::LayerColor* shadeLayer = nullptr;
     GlimPlayMenuLayer* playMenuLayer = nullptr;  // built by the slide-out menu when it exists
     TargetDialog* targetDialog = nullptr;        // built by the level dialogs when they exist
+    GlimCoverLayer* coverLayer = nullptr;        // the lesson cover while its lesson runs
     unsigned toolSoundId = 0;
     int level = 0;
     int columns = 0;
@@ -185,6 +191,8 @@ public:
     gx::Vec2 origin;
     // Draws the link lines and the frame (Linking); a child at z 0 above the shade.
     gx::DrawNode* linkDrawNode = nullptr;
+    // The symbols of the link's colour laid along its frame in the colour-blind mode (Linking).
+    gx::Node* linkSymbols = nullptr;
     gx::Sprite* background = nullptr;
     gx::EventListenerTouchOneByOne* touchListener = nullptr;
     gx::EventListenerKeyboard* keyListener = nullptr;
@@ -208,8 +216,9 @@ public:
     void runSelectedAction(GlimSprite* piece);
     void runSelectedAllAction();
     void runRemoveSelectedChild();
-    // Redraws the link lines and the frame into linkDrawNode.
+    // Redraws the link lines and the frame into linkDrawNode (and the frame's symbols).
     void drawLink();
+    void drawLinkSymbols(const std::vector<rules::FrameRect>& frame, int colorId);
 
     // Clearing (Clearing.cpp).
     void runClearStep();

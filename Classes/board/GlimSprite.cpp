@@ -82,3 +82,14 @@ void GlimSprite::setPicture(const std::string& path) {
 bool GlimSprite::isLinkableKind() const {
     return pieces::isLinkablePiece(kind, colorId);
 }
+
+int GlimSprite::symbolColour() const {
+    if (kind != kPiece || !pieces::isTinted(colorId) || !colourblind::enabled()) return 0;
+    const char* own = pieceart::piecePicture(colorId);
+    return own && picture == own ? colorId : 0;
+}
+
+void GlimSprite::draw(gx::Renderer& renderer, const gx::Mat4& transform) {
+    gx::Sprite::draw(renderer, transform);
+    m_symbol.draw(renderer, transform, *this, symbolColour());
+}

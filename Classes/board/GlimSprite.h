@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/ColourSymbols.h"
 #include "board/rules/Pieces.h"
 #include "engine/nodes/Sprite.h"
 
@@ -45,6 +46,11 @@ public:
     // board adds its own conditions (visible, level not passed).
     bool isLinkableKind() const;
 
+    // The colour whose symbol the piece shows over itself now: its own while the colour-blind
+    // mode is on and it shows its colour's picture (not a tool bomb's), else 0.
+    int symbolColour() const;
+    void draw(gx::Renderer& renderer, const gx::Mat4& transform) override;
+
     int row = 0;
     int col = 0;
     bool dropped = false;
@@ -64,4 +70,5 @@ public:
 
 private:
     void applyKindPresentation();
+    ColourSymbol m_symbol;
 };

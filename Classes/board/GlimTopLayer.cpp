@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/ColourSymbols.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/PieceArt.h"
 #include "engine/action/ActionInterval.h"
@@ -164,7 +165,9 @@ bool GlimTopLayer::init() {
         gx::Label* label = makeLabel(text, 22);
         const char* picture = target.getTargetType() == kTargetIce ? pieceart::kPlainIce
                                                                    : pieceart::piecePicture(target.getTargetId());
-        gx::Sprite* icon = picture ? gx::Sprite::create(picture) : gx::Sprite::create();
+        // Collected colours carry their symbol in the colour-blind mode; ice shows none.
+        const int symbol = target.getTargetType() == kTargetIce ? 0 : target.getTargetId();
+        gx::Sprite* icon = SymbolSprite::create(picture, symbol);
         addChild(icon);
         const float x = (1 - count) * (w + kIconGap) / 2 + static_cast<float>(i) * (w + kIconGap);
         LayoutUtil::layoutParentTop(icon, x, -38);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/ColourSymbols.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/PloygonEdge.h"
 #include "board/rules/LinkFrame.h"
@@ -196,6 +197,7 @@ void GlimPlayingScene2::runRemoveSelectedChild() {
 void GlimPlayingScene2::drawLink() {
     if (!linkDrawNode) return;
     linkDrawNode->clear();
+    if (linkSymbols) linkSymbols->removeAllChildren();
     if (!linking || selectedDots.empty()) return;
     gx::Size win = windowSize();
     const float W = win.width, H = win.height;
@@ -204,10 +206,40 @@ void GlimPlayingScene2::drawLink() {
     for (size_t i = 0; i + 1 < n; ++i)
         linkDrawNode->drawSegment(selectedDots[i]->getPosition(), selectedDots[i + 1]->getPosition(), 14, color);
 
-    for (const rules::FrameRect& r : rules::linkFrame(static_cast<int>(n), W, H, clearColor))
-        linkDrawNode->drawSolidRect({r.x0, r.y0}, {r.x1, r.y1}, color);
+    const std::vector<rules::FrameRect> frame = rules::linkFrame(static_cast<int>(n), W, H, clearColor);
+    for (const rules::FrameRect& r : frame) linkDrawNode->drawSolidRect({r.x0, r.y0}, {r.x1, r.y1}, color);
+    if (colourblind::enabled()) drawLinkSymbols(frame, selectedDots.front()->colorId);
     if (lastTouch != gx::Vec2(0, 0) && !clearColor) {
         GlimSprite* last = selectedDots.back();
         linkDrawNode->drawSegment(last->getPosition(), lastTouch, 14, linkDrawColor(last->getColor()));
+    }
+}
+
+void GlimPlayingScene2::drawLinkSymbols(const std::vector<rules::FrameRect>& frame, int colorId) {
+    const char* picture = colourblind::symbolPicture(colorId);
+    if (!linkSymbols || !picture) return;
+    // Symbols sit along the middle of each bar, about every 90 units, never two on one spot
+    // (the bars overlap at the corners and a loop draws the whole frame over the bars).
+    constexpr float kSize = 26, kEvery = 90, kApart = 40;
+    std::vector<gx::Vec2> placed;
+    for (const rules::FrameRect& r : frame) {
+        const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+        if (std::min(w, h) < kSize / 2) continue;
+        const bool across = w >= h;
+        const float length = across ? w : h;
+        const int count = std::max(1, static_cast<int>(length / kEvery));
+        for (int i = 0; i < count; ++i) {
+            const float along = (static_cast<float>(i) + 0.5f) * length / static_cast<float>(count);
+            const gx::Vec2 at = across ? gx::Vec2(r.x0 + along, (r.y0 + r.y1) / 2) : gx::Vec2((r.x0 + r.x1) / 2, r.y0 + along);
+            bool near = false;
+            for (const gx::Vec2& p : placed) near = near || at.distance(p) < kApart;
+            if (near) continue;
+            placed.push_back(at);
+            gx::Sprite* symbol = gx::Sprite::create(picture);
+            const gx::Size s = symbol->getContentSize();
+            if (s.width > 0) symbol->setScale(std::min(kSize, std::min(w, h)) / s.width);
+            symbol->setPosition(at);
+            linkSymbols->addChild(symbol);
+        }
     }
 }

@@ -2,10 +2,15 @@
 // check), and the fall animations it shares with gravity.
 #include <algorithm>
 
+#include "board/GlimCoverLayer.h"
 #include "board/GlimPlayingScene2.h"
+#include "board/rules/LessonRules.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/nodes/NineSliceSprite.h"
+#include "progress/GameDataSaver.h"
+#include "shell/LayoutUtil.h"
 
 namespace {
 constexpr float kOpeningFall = 400;
@@ -37,6 +42,30 @@ void GlimPlayingScene2::initDrop() {
                                        }
                                    }),
                                    gx::CallFunc::create([this] { resumeBoardInput(true); })));
+    addLessonCover();
+}
+
+void GlimPlayingScene2::addLessonCover() {
+    const rules::LessonInfo* lesson = rules::lessonForLevel(level);
+    if (!lesson || coverLayer) return;
+    if (rules::guideFlag(GameDataSaver::getInstance()->getGuideProgress(), lesson->flag)) return;
+    gx::NineSliceSprite* hole =
+        gx::NineSliceSprite::create(GlimCoverLayer::kHolePicture, gx::Rect(0, 0, 70, 70), gx::Rect(20, 20, 30, 30));
+    hole->setContentSize({lesson->holeWidth, lesson->holeHeight});
+    addChild(hole, 10);
+    if (lesson->atToolBar) {
+        // Over the tool button the lesson teaches.
+        LayoutUtil::layoutParentBottom(hole, lesson->dx, lesson->dy);
+    } else {
+        hole->setPosition(origin + gx::Vec2(lesson->dx, lesson->dy));
+    }
+    GlimCoverLayer* cover = GlimCoverLayer::create(hole);
+    if (!cover) {
+        hole->removeFromParent();
+        return;
+    }
+    addChild(cover, 10);
+    coverLayer = cover;
 }
 
 bool GlimPlayingScene2::startOpeningDropIfPending() {

@@ -92,7 +92,9 @@ const SaveField kSaveFields[] = {
     {"hasRated", Accessors<G, bool>{&G::getHasRated, &G::setHasRated}},
     {"hasPurchased", Accessors<G, bool>{&G::getHasPurchased, &G::setHasPurchased}},
 };
-// Then "achievements" (one object per entry, members below) and "guideprogress" (true/false each).
+// Then "achievements" (one object per entry, members below), "guideprogress" (true/false each) and,
+// only while the mode is on, "colorBlind".
+constexpr const char* kColorBlindKey = "colorBlind";
 
 // Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
 // saves hold), not the record's own id; it is read into the record's id. An entry is taken only
@@ -213,6 +215,10 @@ std::string GameDataSaver::toJson() const {
     w.StartArray();
     for (bool flag : guideprogress) w.Bool(flag);
     w.EndArray();
+    if (colorBlind) {
+        w.Key(kColorBlindKey);
+        w.Bool(true);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -286,6 +292,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
             ++i;
         }
     }
+    colorBlind = JSONHelper::optBool(root, kColorBlindKey, colorBlind);
     return true;
 }
 

@@ -116,6 +116,10 @@ public:
     virtual void setAdStartLevel(int value) { adStartLevel = value; }
     // The list itself: tutorial code sets flags in place.
     virtual std::vector<bool>& getGuideProgress() { return guideprogress; }
+    // The colour-blind mode: a symbol on every colour. Saved only while on, so a record without it
+    // is the document older versions wrote, and their files (which lack it) read as off.
+    virtual bool getColorBlind() const { return colorBlind; }
+    virtual void setColorBlind(bool value) { colorBlind = value; }
 
     // What each product gives and its price for analytics (read-only; filled by init()).
     const std::map<std::string, int>& getProductAmounts() const { return productAmounts; }
@@ -161,6 +165,7 @@ private:
     bool hasPurchased = false;
     int adStartLevel = 2;
     std::vector<bool> guideprogress;
+    bool colorBlind = false;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
 };

@@ -1,12 +1,12 @@
 // Builds the saved-state object of the scenario dumps from GameDataSaver (lives, timer, leaves,
-// tools) and MapControl (the open-dialog list).
+// tools, the lesson flags, the colour-blind switch) and MapControl (the open-dialog list).
 #include "progress/SaveStateDump.h"
 
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 
 rapidjson::Value saveStateJson(rapidjson::Document::AllocatorType& allocator) {
-    const auto* saver = GameDataSaver::getInstance();
+    auto* saver = GameDataSaver::getInstance();
     rapidjson::Value tools(rapidjson::kObjectType);
     tools.AddMember("hammer", saver->getCurHammer(), allocator);
     tools.AddMember("scissors", saver->getCurBigMouth(), allocator);
@@ -23,5 +23,9 @@ rapidjson::Value saveStateJson(rapidjson::Document::AllocatorType& allocator) {
     state.AddMember("leaves", saver->getCurYezi(), allocator);
     state.AddMember("tools", tools, allocator);
     state.AddMember("openDialogs", dialogs, allocator);
+    rapidjson::Value guide(rapidjson::kArrayType);
+    for (bool flag : saver->getGuideProgress()) guide.PushBack(flag, allocator);
+    state.AddMember("guide", guide, allocator);
+    state.AddMember("colorBlind", saver->getColorBlind(), allocator);
     return state;
 }

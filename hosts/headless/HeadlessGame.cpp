@@ -9,9 +9,12 @@
 
 #include "app/Services.h"
 #include "board/BoardSnapshot.h"
+#include "board/ColourSymbols.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
+#include "board/TutorialsLayer.h"
+#include "board/rules/LessonRules.h"
 #include "board/rules/PlatformRandom.h"
 #include "board/rules/ToolRules.h"
 #include "hosts/sandbox/SandboxHost.h"
@@ -20,12 +23,14 @@
 #include "engine/event/EventListener.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/nodes/MenuItem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
+#include "progress/ToolCounts.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
 
@@ -56,6 +61,14 @@ void findNamed(gx::Node* node, const std::string& name, gx::Node*& found) {
     if (!node || !node->isVisible()) return;
     if (node->getName() == name) found = node;
     for (gx::Node* child : node->getChildren()) findNamed(child, name, found);
+}
+
+TutorialsLayer* findHandbook(gx::Node* node) {
+    if (!node) return nullptr;
+    if (auto* h = dynamic_cast<TutorialsLayer*>(node)) return h;
+    for (gx::Node* child : node->getChildren())
+        if (auto* h = findHandbook(child)) return h;
+    return nullptr;
 }
 
 GlimPlayingScene2* findBoard(gx::Node* node) {
@@ -143,6 +156,41 @@ void HeadlessGame::reachLevel(int level) {
 }
 
 void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
+
+void HeadlessGame::setLessonsDone(bool done) {
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    std::vector<bool>& guide = saver->getGuideProgress();
+    for (const rules::LessonInfo& lesson : rules::kLessons) {
+        if (done) rules::setGuideFlag(guide, lesson.flag);
+        else if (static_cast<size_t>(lesson.flag) < guide.size()) guide[static_cast<size_t>(lesson.flag)] = false;
+    }
+    saver->saveData();
+}
+
+void HeadlessGame::setColourBlind(bool on) { colourblind::setEnabled(on); }
+
+void HeadlessGame::setToolStock(const std::string& tool, int count) {
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    const int only = rules::toolIndexByName(tool);
+    for (int i = 0; i < rules::kToolCount; ++i)
+        if (only < 0 || only == i) toolcounts::set(*saver, i, count);
+    saver->saveData();
+}
+
+bool HeadlessGame::openHandbook(std::string& error) {
+    auto& director = gx::Director::getInstance();
+    gx::Scene* scene = director.getRunningScene();
+    if (!scene) {
+        scene = gx::Scene::create();
+        director.runWithScene(scene);
+    }
+    if (!TutorialsLayer::openOn(scene)) {
+        error = "handbook: the viewer could not be built";
+        return false;
+    }
+    m_clock->runFrames(1);
+    return true;
+}
 
 bool HeadlessGame::restart(std::string& error) {
     if (!m_ownEnvironment) {
@@ -365,12 +413,50 @@ void HeadlessGame::addToolBarSection(DumpState& s, const BoardSnapshot& snap) co
         bar.AddMember(rapidjson::StringRef(rules::kTools[static_cast<size_t>(i)].name), tool, allocator);
     }
     bar.AddMember("itemsPanel", snap.itemsPanelOpen, allocator);
+    bar.AddMember("purchaseAsked", rapidjson::Value(snap.purchaseAsked.c_str(), allocator), allocator);
     addSection(s, "toolBar", bar);
+}
+
+void HeadlessGame::addLessonSection(DumpState& s, const BoardSnapshot& snap) const {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    const BoardSnapshot::Lesson& l = snap.lesson;
+    rapidjson::Value lesson(rapidjson::kObjectType);
+    lesson.AddMember("shown", l.shown, allocator);
+    lesson.AddMember("level", l.level, allocator);
+    lesson.AddMember("phase", l.phase, allocator);
+    rapidjson::Value hole(rapidjson::kObjectType);
+    hole.AddMember("x", l.holeX, allocator);
+    hole.AddMember("y", l.holeY, allocator);
+    hole.AddMember("w", l.holeW, allocator);
+    hole.AddMember("h", l.holeH, allocator);
+    lesson.AddMember("hole", hole, allocator);
+    rapidjson::Value finger(rapidjson::kObjectType);
+    finger.AddMember("shown", l.fingerShown, allocator);
+    finger.AddMember("x", l.fingerX, allocator);
+    finger.AddMember("y", l.fingerY, allocator);
+    finger.AddMember("rotation", l.fingerRotation, allocator);
+    finger.AddMember("moving", l.fingerMoving, allocator);
+    lesson.AddMember("finger", finger, allocator);
+    addSection(s, "lesson", lesson);
+}
+
+void HeadlessGame::addHandbookSection(DumpState& s) const {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    const TutorialsLayer* viewer = findHandbook(gx::Director::getInstance().getRunningScene());
+    rapidjson::Value handbook(rapidjson::kObjectType);
+    handbook.AddMember("open", viewer != nullptr, allocator);
+    handbook.AddMember("page", viewer ? viewer->page : 0, allocator);
+    handbook.AddMember("back", viewer && viewer->backButton && viewer->backButton->isVisible(), allocator);
+    handbook.AddMember("next", viewer && viewer->nextButton && viewer->nextButton->isVisible(), allocator);
+    addSection(s, "handbook", handbook);
 }
 
 DumpState HeadlessGame::dumpState() const {
     DumpState s;
     addSavedSections(s);
+    addHandbookSection(s);
     GlimPlayingScene2* b = board();
     if (!b) {
         s.outcome = "none";
@@ -405,8 +491,10 @@ DumpState HeadlessGame::dumpState() const {
                   {"tempHammers", snap.tempHammers},
                   {"tempScissors", snap.tempScissors},
                   {"tempMagic", snap.tempMagic},
-                  {"tempToolBomb", snap.tempToolBomb}};
+                  {"tempToolBomb", snap.tempToolBomb},
+                  {"symbols", snap.symbols}};
     if (snap.hasToolBar) addToolBarSection(s, snap);
+    addLessonSection(s, snap);
     return s;
 }
 

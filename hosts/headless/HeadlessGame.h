@@ -58,6 +58,16 @@ public:
     // `level` is the highest open one; the progress file is saved. What a player who got that far
     // has unlocked (the tools, their lessons done) follows from it when the next board opens.
     void reachLevel(int level);
+    // Every lesson flag set (as a player who has seen them all) or cleared; saved. The next board
+    // of a lesson level shows its cover only while its flag is clear.
+    void setLessonsDone(bool done);
+    // The colour-blind switch, as the settings panels flip it; saved.
+    void setColourBlind(bool on);
+    // Sets the saved count of a tool (named as in the tool bar, or "all" for the four); saved.
+    // The bar shows it when it is next built.
+    void setToolStock(const std::string& tool, int count);
+    // Opens the handbook viewer on the running screen (a screen of its own when none runs).
+    bool openHandbook(std::string& error);
     // Moves the wall clock alone by `seconds` (time passing while the game is not looking).
     void moveWallClock(double seconds);
     // Ends the running game (screen, save record and level progress in memory, the host) and
@@ -92,6 +102,9 @@ private:
     void addSavedSections(DumpState& s) const;
     // What the tool bar shows, and which tool the board has armed.
     void addToolBarSection(DumpState& s, const BoardSnapshot& snap) const;
+    // The lesson cover (its phase, hole and finger) and the handbook viewer.
+    void addLessonSection(DumpState& s, const BoardSnapshot& snap) const;
+    void addHandbookSection(DumpState& s) const;
     void endServices();
 
     std::unique_ptr<gx::VirtualClock> m_clock;

@@ -120,6 +120,10 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Tool: ok = game.press("tool." + cmd.text, error); break;
             case Command::Press: ok = game.press(cmd.text, error); break;
             case Command::Reach: game.reachLevel(static_cast<int>(cmd.number)); break;
+            case Command::Lessons: game.setLessonsDone(cmd.number != 0); break;
+            case Command::ColourBlind: game.setColourBlind(cmd.number != 0); break;
+            case Command::ToolStock: game.setToolStock(cmd.text, static_cast<int>(cmd.number)); break;
+            case Command::Handbook: ok = game.openHandbook(error); break;
             case Command::Dump:
                 lastDump = game.dumpState();
                 dumped = true;

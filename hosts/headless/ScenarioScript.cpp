@@ -155,6 +155,26 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || rules::toolIndexByName(w[1]) < 0) { fail(lineNo, "usage: tool hammer|scissors|wand|bomb"); continue; }
             cmd.type = Command::Tool;
             cmd.text = w[1];
+        } else if (key == "lessons") {
+            if (argc != 1 || (w[1] != "done" && w[1] != "clear")) { fail(lineNo, "usage: lessons done|clear"); continue; }
+            cmd.type = Command::Lessons;
+            cmd.number = w[1] == "done" ? 1 : 0;
+        } else if (key == "colourblind") {
+            if (argc != 1 || (w[1] != "on" && w[1] != "off")) { fail(lineNo, "usage: colourblind on|off"); continue; }
+            cmd.type = Command::ColourBlind;
+            cmd.number = w[1] == "on" ? 1 : 0;
+        } else if (key == "tools") {
+            if (argc != 2 || (w[1] != "all" && rules::toolIndexByName(w[1]) < 0) || !toInt(w[2], n) || n < 0 ||
+                n > 9999) {
+                fail(lineNo, "usage: tools hammer|scissors|wand|bomb|all COUNT (0..9999)");
+                continue;
+            }
+            cmd.type = Command::ToolStock;
+            cmd.text = w[1];
+            cmd.number = n;
+        } else if (key == "handbook") {
+            if (argc != 0) { fail(lineNo, "handbook takes no arguments"); continue; }
+            cmd.type = Command::Handbook;
         } else if (key == "press") {
             if (argc != 1) { fail(lineNo, "usage: press ID"); continue; }
             cmd.type = Command::Press;

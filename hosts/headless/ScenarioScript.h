@@ -11,16 +11,18 @@ namespace scenario {
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach,
+        Lessons, ColourBlind, ToolStock, Handbook
     };
     Type type;
     int line = 0;
-    long long number = 0;          // seed value, level number, saveloop count, level reached
+    long long number = 0;          // seed value, level number, saveloop count, level reached, tool count,
+                                   // 1/0 for lessons done|clear and colourblind on|off
     double seconds = 0;            // wait, clock
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
     std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
-                                   // tool name, pressed node's name
+                                   // tool name (or "all" for tools), pressed node's name
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written
 };

@@ -28,6 +28,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "progress/GameDataSaver.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ protected:
         source.columns = columns;
         source.rows = rows;
         source.cells = std::move(cells);
+        // Level 1 as a player who has seen its lesson: no cover darkens the board.
+        GameDataSaver::getInstance()->getGuideProgress().assign(12, true);
         GlimPlayingScene2* board = GlimPlayingScene2::createWithStage(1, levelc::StageWriter::write(source));
         gx::Scene* scene = gx::Scene::create();
         scene->addChild(board);

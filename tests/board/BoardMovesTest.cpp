@@ -25,6 +25,7 @@ protected:
         game.reset();  // one game at a time: the old one tears the engine down when it goes
         game = std::make_unique<scenario::HeadlessGame>();
         game->seed(1);
+        game->setLessonsDone(true);  // level 1 without its lesson cover
         levelc::ParseResult parsed = levelc::parseLevel(levelText);
         ASSERT_TRUE(parsed.ok()) << parsed.errors[0].message;
         std::string error;

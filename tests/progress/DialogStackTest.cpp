@@ -94,9 +94,11 @@ TEST_F(DialogStackTest, ALoginClosesEveryDialogAndLeavingTheCoverOnlyLetsThemGo)
     EXPECT_EQ(screen->getChildrenCount(), 1u) << "clear() does not touch the screen";
 }
 
-TEST_F(DialogStackTest, TheScenarioDumpHoldsLivesTimerLeavesToolsAndDialogs) {
+TEST_F(DialogStackTest, TheScenarioDumpHoldsLivesTimerLeavesToolsDialogsLessonsAndColourBlindMode) {
     auto* saver = GameDataSaver::getInstance();
     saver->setCurLives(3), saver->setDisplayTime(754), saver->setCurYezi(90), saver->setCurBomb(0);
+    saver->getGuideProgress() = {true, false};
+    saver->setColorBlind(true);
     open("store");
     auto* unnamed = open("");
     unnamed->setTag(100);
@@ -107,7 +109,8 @@ TEST_F(DialogStackTest, TheScenarioDumpHoldsLivesTimerLeavesToolsAndDialogs) {
     state.Accept(writer);
     EXPECT_STREQ(buffer.GetString(),
                  "{\"lives\":3,\"lifeTimer\":754,\"leaves\":90,\"tools\":{\"hammer\":3,\"scissors\":3,"
-                 "\"magicWand\":3,\"bomb\":0},\"openDialogs\":[\"store\",\"tag 100\"]}");
+                 "\"magicWand\":3,\"bomb\":0},\"openDialogs\":[\"store\",\"tag 100\"],\"guide\":[true,false],"
+                 "\"colorBlind\":true}");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ void sceneJobs(std::vector<Job>& jobs);      // cover, boards, map, postcards, h
 void fontJobs(std::vector<Job>& jobs);       // digit fonts
 void soundJobs(std::vector<Job>& jobs);      // music/
 void animationJobs(std::vector<Job>& jobs);  // armature exports and particle files
+void symbolJobs(std::vector<Job>& jobs);     // Images/colorblind: the colour-blind mode's symbols
 
 // The piece tints as the player sees them, by colour id.
 struct PieceColour {

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
         assetgen::uiJobs(jobs);
         assetgen::fontJobs(jobs);
         assetgen::animationJobs(jobs);
+        assetgen::symbolJobs(jobs);
 
         std::atomic<size_t> next{0};
         unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);

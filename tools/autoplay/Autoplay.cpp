@@ -14,9 +14,11 @@
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "board/rules/LessonRules.h"
 #include "board/rules/ToolRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/ToolCounts.h"
+#include "LessonGuide.h"
 #include "ToolPolicy.h"
 #include "engine/scene/Director.h"
 
@@ -61,6 +63,9 @@ void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
 
 namespace {
 
+// Every lesson ends within four steps when followed; more means the bot is going round in circles.
+constexpr int kMaxLessonSteps = 20;
+
 // The tools the bar lets the bot use now: some left, not locked.
 std::array<bool, 4> availableTools(const scenario::HeadlessGame& game) {
     std::array<bool, 4> available{};
@@ -85,14 +90,20 @@ bool useTool(scenario::HeadlessGame& game, const ToolUse& use, std::string& erro
 
 }  // namespace
 
-PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock) {
+PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock,
+                    bool lessons) {
     PlayResult result;
     std::string error;
     const bool tools = toolStock >= 0;
+    GameDataSaver* saver = GameDataSaver::getInstance();
     if (tools) {
-        GameDataSaver* saver = GameDataSaver::getInstance();
         for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, toolStock);
         game.reachLevel(level);
+    }
+    if (const rules::LessonInfo* lesson = rules::lessonForLevel(level)) {
+        std::vector<bool>& guide = saver->getGuideProgress();
+        if (!lessons) rules::setGuideFlag(guide, lesson->flag);
+        else if (static_cast<size_t>(lesson->flag) < guide.size()) guide[static_cast<size_t>(lesson->flag)] = false;
     }
     game.seed(seed);
     std::mt19937 choice(seed ^ 0x9e3779b9u);
@@ -111,6 +122,19 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
                 result.stuck = true;
                 break;
             }
+            continue;
+        }
+        if (b->coverLayer) {
+            // A lesson: only what its hole shows can be done.
+            bool linked = false;
+            const LessonStep step = followLesson(game, linked, error);
+            if (step == LessonStep::Stuck || ++result.lessonSteps > kMaxLessonSteps) {
+                result.stuck = true;
+                break;
+            }
+            if (linked) ++result.moves;
+            b = game.board();
+            result.lessonDone = b && !b->coverLayer;
             continue;
         }
         BotBoard board;
@@ -177,20 +201,28 @@ void LevelStats::add(const PlayResult& r) {
     movesLeftAtWin += r.won ? r.movesLeftAtWin : 0;
     reshuffles += r.reshuffles;
     toolsUsed += r.toolsUsed;
+    lessonsDone += r.lessonDone ? 1 : 0;
 }
 
-void printHeader(std::ostream& out, bool tools) {
-    out << "level  plays   win%  stars    score  movesLeft  reshuffles  plays/s" << (tools ? "  tools" : "") << "\n";
+void printHeader(std::ostream& out, bool tools, bool lessons) {
+    out << "level  plays   win%  stars    score  movesLeft  reshuffles  plays/s" << (tools ? "  tools" : "")
+        << (lessons ? "  lesson" : "") << "\n";
 }
 
-void printStats(std::ostream& out, const LevelStats& s, bool tools) {
-    char line[192];
+void printStats(std::ostream& out, const LevelStats& s, bool tools, bool lessons) {
+    char line[224];
     double n = s.plays > 0 ? s.plays : 1;
     char toolColumn[32] = "";
     if (tools) std::snprintf(toolColumn, sizeof toolColumn, "  %5.2f", s.toolsUsed / n);
-    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s%s\n", s.level, s.plays,
+    // Plays that got through their lesson cover, of all plays ("-" on a level without a lesson).
+    char lessonColumn[32] = "";
+    if (lessons) {
+        if (rules::lessonForLevel(s.level)) std::snprintf(lessonColumn, sizeof lessonColumn, "  %6d", s.lessonsDone);
+        else std::snprintf(lessonColumn, sizeof lessonColumn, "  %6s", "-");
+    }
+    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s%s%s\n", s.level, s.plays,
                   100.0 * s.wins / n, s.stars / n, s.score / n, s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0,
-                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0, toolColumn,
+                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0, toolColumn, lessonColumn,
                   s.stuck > 0 ? ("  (" + std::to_string(s.stuck) + " stuck)").c_str() : "");
     out << line;
 }

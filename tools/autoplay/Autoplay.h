@@ -23,6 +23,8 @@ struct PlayResult {
     int reshuffles = 0;
     int moves = 0;           // links played
     int toolsUsed = 0;       // tools applied (no move spent)
+    int lessonSteps = 0;     // steps made under a lesson cover (links, taps, tool buttons)
+    bool lessonDone = false; // a lesson cover was up and the bot got through it
 };
 
 // Before the first HeadlessGame of a bot process: its throwaway folders (the writable folder,
@@ -38,19 +40,26 @@ void stopDrawing();
 // reached `level` (so the tools of the lessons before it are open), and uses a tool whenever its
 // best use helps the open targets more than the move the policy would make; below 0 no tool is
 // touched and the saved counts and progress are left as they are.
-PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock = -1);
+// With `lessons` the play is a first visit: the level's lesson (when it has one) is not done yet,
+// so its cover comes up and the bot follows it as a player would (LessonGuide) before playing on.
+// Without it the lesson counts as done, as for a player coming back to the level, so that a play
+// never depends on what the same worker played before.
+PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock = -1,
+                    bool lessons = false);
 
 struct LevelStats {
     int level = 0;
     int plays = 0, wins = 0, stuck = 0;
     double stars = 0, score = 0, movesLeftAtWin = 0, reshuffles = 0, toolsUsed = 0;
+    int lessonsDone = 0;
     double seconds = 0;
     void add(const PlayResult& r);
 };
 
-// `tools`: the column of tools used per play is shown (the bot played with --tools).
-void printHeader(std::ostream& out, bool tools = false);
-void printStats(std::ostream& out, const LevelStats& s, bool tools = false);
+// `tools`: the column of tools used per play is shown (the bot played with --tools); `lessons`:
+// the column of plays that got through a lesson cover (--lessons).
+void printHeader(std::ostream& out, bool tools = false, bool lessons = false);
+void printStats(std::ostream& out, const LevelStats& s, bool tools = false, bool lessons = false);
 // One line per play (level, play, seed, won, stuck, stars, score, moves left, reshuffles, links).
 void printPlayHeader(std::ostream& out);
 void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r);

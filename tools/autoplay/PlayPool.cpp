@@ -45,7 +45,7 @@ bool installStages(scenario::HeadlessGame& game, const std::vector<PlayJob>& job
 TimedResult playTimed(scenario::HeadlessGame& game, const PlayJob& job, const PoolOptions& options) {
     auto t0 = std::chrono::steady_clock::now();
     TimedResult t;
-    t.result = playOnce(game, job.level, options.policy, job.seed, options.toolStock);
+    t.result = playOnce(game, job.level, options.policy, job.seed, options.toolStock, options.lessons);
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return t;
 }

@@ -30,6 +30,8 @@ struct PoolOptions {
     int workers = 1;
     // Tools each play starts with, and uses (playOnce); below 0 the bot never touches a tool.
     int toolStock = -1;
+    // Every play is a first visit: a lesson level's cover comes up and the bot follows it.
+    bool lessons = false;
     // Called after every play with the game still showing its final board (one worker only).
     std::function<void(const scenario::HeadlessGame&)> afterPlay;
 };

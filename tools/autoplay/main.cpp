@@ -1,6 +1,6 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
-//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump]
+//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +17,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump]\n";
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump]\n";
     return 2;
 }
 
@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--dump") {
             dump = true;
+            continue;
+        }
+        if (arg == "--lessons") {
+            options.lessons = true;
             continue;
         }
         if (i + 1 >= argc) return usage();
@@ -112,7 +116,7 @@ int main(int argc, char** argv) {
         }
         autoplay::printPlayHeader(each);
     }
-    autoplay::printHeader(std::cout, options.toolStock >= 0);
+    autoplay::printHeader(std::cout, options.toolStock >= 0, options.lessons);
     size_t i = 0;
     for (int level = first; level <= last; ++level) {
         autoplay::LevelStats stats;
@@ -122,7 +126,7 @@ int main(int argc, char** argv) {
             stats.seconds += results[i].seconds;
             if (each.is_open()) autoplay::printPlay(each, jobs[i].level, jobs[i].play, jobs[i].seed, results[i].result);
         }
-        autoplay::printStats(std::cout, stats, options.toolStock >= 0);
+        autoplay::printStats(std::cout, stats, options.toolStock >= 0, options.lessons);
     }
     if (each.is_open() && !each.flush()) {
         std::cerr << "glim-autoplay: cannot write " << playsOut << "\n";

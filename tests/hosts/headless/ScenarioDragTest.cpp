@@ -25,9 +25,10 @@ const char* kPairLevel =
     "  G G P Y\n"
     "end\n"
     "endstage\n"
+    "lessons done\n"
     "level 1\n"
     "start\n"
-    "wait 1\n";  // line 16
+    "wait 1\n";  // line 17
 
 int run(const std::string& body, std::string& err) {
     gx::setLogEnabled(false);
@@ -70,8 +71,8 @@ TEST(ScenarioDrag, ATouchAtACellHoldsTheLink) {
 
 TEST(ScenarioDrag, ACellOffTheBoardFailsAtItsLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"drag 0,0 4,0\n", "test.scn:17: drag: cell 4,0 is not on the board\n"},
-        {"touch down 0,4\n", "test.scn:17: touch: cell 0,4 is not on the board\n"},
+        {"drag 0,0 4,0\n", "test.scn:18: drag: cell 4,0 is not on the board\n"},
+        {"touch down 0,4\n", "test.scn:18: touch: cell 0,4 is not on the board\n"},
     };
     for (const auto& [body, reason] : cases) {
         std::string err;

@@ -28,6 +28,7 @@ struct Expansion {
 };
 const Expansion kExpansions[] = {
     {"Images/tutorials/tutorials-%d.jpg", "Images/tutorials/tutorials-%d.jpg", 1, 9},
+    {"Images/tutorials/tutorials-", "Images/tutorials/tutorials-%d.jpg", 1, 9},
     {"Images/uibg/postcard/postcard-%d.jpg", "Images/uibg/postcard/postcard-%d.jpg", 1, 21},
     {"Images/uibg/postcard/postcard-", "Images/uibg/postcard/postcard-%d.jpg", 1, 21},
     {"Images/uibg/bg_", "Images/uibg/bg_%d.jpg", 1, 24},
