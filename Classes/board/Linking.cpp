@@ -220,11 +220,12 @@ void GlimPlayingScene2::drawLinkSymbols(const std::vector<rules::FrameRect>& fra
     if (!linkSymbols || !picture) return;
     // Symbols sit along the middle of each bar, about every 90 units, never two on one spot
     // (the bars overlap at the corners and a loop draws the whole frame over the bars).
-    constexpr float kSize = 26, kEvery = 90, kApart = 40;
+    // The symbol pictures leave a margin round their shape: at 38 the shape nearly fills a 30-wide bar.
+    constexpr float kSize = 38, kEvery = 90, kApart = 40;
     std::vector<gx::Vec2> placed;
     for (const rules::FrameRect& r : frame) {
         const float w = r.x1 - r.x0, h = r.y1 - r.y0;
-        if (std::min(w, h) < kSize / 2) continue;
+        if (std::min(w, h) < 15) continue;
         const bool across = w >= h;
         const float length = across ? w : h;
         const int count = std::max(1, static_cast<int>(length / kEvery));
@@ -237,7 +238,7 @@ void GlimPlayingScene2::drawLinkSymbols(const std::vector<rules::FrameRect>& fra
             placed.push_back(at);
             gx::Sprite* symbol = gx::Sprite::create(picture);
             const gx::Size s = symbol->getContentSize();
-            if (s.width > 0) symbol->setScale(std::min(kSize, std::min(w, h)) / s.width);
+            if (s.width > 0) symbol->setScale(std::min(kSize, 1.3f * std::min(w, h)) / s.width);
             symbol->setPosition(at);
             linkSymbols->addChild(symbol);
         }

@@ -344,3 +344,36 @@ TEST_F(GameDataSaverTest, PurchasesAndOfferWallRewardsCreditTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameDataSaverTest, TheColourBlindModeIsSavedOnlyWhileOnAndOlderFilesReadAsOff) {
+    // A file written before the mode existed: everything else reads as before, the mode is off.
+    writeSave("{\"curYezi\":40,\"guideprogress\":[true]}");
+    auto* s = restart();
+    EXPECT_FALSE(s->getColorBlind());
+    EXPECT_EQ(s->getCurYezi(), 40);
+    s->saveData();
+    EXPECT_EQ(savedJson().find("colorBlind"), std::string::npos) << "off writes the document older versions wrote";
+
+    s->setColorBlind(true);
+    s->saveData();
+    const std::string on = savedJson();
+    const std::string last = "\"guideprogress\":[true,false,false,false,false,false,false,false,false,false,false,false],"
+                             "\"colorBlind\":true}";
+    ASSERT_GE(on.size(), last.size());
+    EXPECT_EQ(on.substr(on.size() - last.size()), last) << "the last member, after the lesson flags";
+    EXPECT_TRUE(restart()->getColorBlind());
+
+    // Anything but true is off, and switching off drops the member again.
+    writeSave("{\"colorBlind\":1}");
+    EXPECT_FALSE(restart()->getColorBlind());
+    writeSave("{\"colorBlind\":true}");
+    s = restart();
+    s->setColorBlind(false);
+    s->saveData();
+    EXPECT_FALSE(restart()->getColorBlind());
+    EXPECT_EQ(savedJson().find("colorBlind"), std::string::npos);
+}
+
+}  // namespace

@@ -23,7 +23,7 @@ struct LessonInfo {
 
 constexpr int kLessonCount = 10;
 
-constexpr std::array<LessonInfo, kLessonCount> kLessons = {{
+inline constexpr std::array<LessonInfo, kLessonCount> kLessons = {{
     {1, 0, 150, 70, false, 37.5f, 75, -1},
     {4, 1, 150, 150, false, 37.5f, 262.5f, -1},
     {8, 2, 225, 225, false, 75, 300, -1},
