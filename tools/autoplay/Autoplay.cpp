@@ -65,6 +65,8 @@ namespace {
 
 // Every lesson ends within four steps when followed; more means the bot is going round in circles.
 constexpr int kMaxLessonSteps = 20;
+// What a first start gives of each tool.
+constexpr int kNewPlayerTools = 3;
 
 // The tools the bar lets the bot use now: some left, not locked.
 std::array<bool, 4> availableTools(const scenario::HeadlessGame& game) {
@@ -99,6 +101,10 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
     if (tools) {
         for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, toolStock);
         game.reachLevel(level);
+    } else if (lessons) {
+        // A tool lesson spends its tool: each first visit starts with a new player's stock, so that
+        // it does not depend on the lessons its worker followed before.
+        for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, kNewPlayerTools);
     }
     if (const rules::LessonInfo* lesson = rules::lessonForLevel(level)) {
         std::vector<bool>& guide = saver->getGuideProgress();

@@ -41,7 +41,8 @@ void stopDrawing();
 // best use helps the open targets more than the move the policy would make; below 0 no tool is
 // touched and the saved counts and progress are left as they are.
 // With `lessons` the play is a first visit: the level's lesson (when it has one) is not done yet,
-// so its cover comes up and the bot follows it as a player would (LessonGuide) before playing on.
+// so its cover comes up and the bot follows it as a player would (LessonGuide) before playing on;
+// without `toolStock` it starts with a new player's three of each tool.
 // Without it the lesson counts as done, as for a player coming back to the level, so that a play
 // never depends on what the same worker played before.
 PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock = -1,

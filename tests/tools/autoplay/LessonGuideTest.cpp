@@ -45,4 +45,29 @@ TEST(LessonGuide, WithoutLessonsAPlayMeetsNoCoverAndDoesNotDependOnTheOneBefore)
     EXPECT_EQ(a.won, b.won);
 }
 
+TEST(LessonGuide, FirstVisitsDoNotDependOnTheNumberOfWorkers) {
+    // A tool lesson spends its tool, so a worker that followed it before must not start the next
+    // first visit with one tool fewer.
+    gx::setLogEnabled(false);
+    std::vector<autoplay::PlayJob> jobs;
+    for (int level : {12, 31})
+        for (int k = 0; k < 4; ++k) jobs.push_back({level, k, autoplay::playSeed(7, level, k)});
+    autoplay::PoolOptions options;
+    options.lessons = true;
+    std::vector<autoplay::TimedResult> one, three;
+    std::string error;
+    options.workers = 1;
+    ASSERT_TRUE(autoplay::playAll(jobs, options, one, error)) << error;
+    options.workers = 3;
+    ASSERT_TRUE(autoplay::playAll(jobs, options, three, error)) << error;
+    ASSERT_EQ(one.size(), jobs.size());
+    ASSERT_EQ(three.size(), jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_FALSE(one[i].result.stuck) << i;
+        EXPECT_TRUE(one[i].result.lessonDone) << i;
+        EXPECT_EQ(one[i].result.moves, three[i].result.moves) << i;
+        EXPECT_EQ(one[i].result.score, three[i].result.score) << i;
+    }
+}
+
 }  // namespace
