@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "board/BoardDialogs.h"
 #include "board/GlimTopLayer.h"
 #include "board/SpawnRules.h"
 #include "board/rules/Pieces.h"
@@ -13,7 +14,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
 #include "shell/Screen.h"
 
@@ -51,9 +51,6 @@ bool GlimPlayingScene2::init() {
     if (!gx::Layer::init()) return false;
     const gx::Size window = windowSize();
     const gx::Vec2 fit = Screen::fitScales(window);
-
-    // Dialogs of the screen this board replaces are no longer open.
-    MapControl::getInstance()->getDialogStack().clear();
 
     background = gx::Sprite::create(backgroundForLevel(level));
     background->setScale(fit.x, fit.y);
@@ -93,6 +90,8 @@ bool GlimPlayingScene2::init() {
     // once they exist.
 
     initGrid();
+    // The target dialog waits above the screen until the board has come in.
+    if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->addTargetDialog(*this);
     return true;
 }
 

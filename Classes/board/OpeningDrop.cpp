@@ -40,7 +40,8 @@ void GlimPlayingScene2::initDrop() {
 }
 
 bool GlimPlayingScene2::startOpeningDropIfPending() {
-    if (!openingDropPending || openingDropDone) return false;
+    // With a target dialog on the board, closing the dialog starts the drop.
+    if (!openingDropPending || openingDropDone || targetDialog) return false;
     initDrop();
     return true;
 }

@@ -1,6 +1,7 @@
 // The post-move check that settles the board after every refill (slope gaps, anchors leaving at
 // the bottom, loop and tool bombs), the deadlock test with its reshuffle, and the hand-over to
 // the turn outcome.
+#include "board/BoardDialogs.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/rules/GravityScan.h"
@@ -136,6 +137,7 @@ void GlimPlayingScene2::reset() {
             gx::log("board: no shuffle of level %d leaves a pair; the level is lost", level);
             levelPassed = false;
             outcome = MoveOutcome::Lost;
+            if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->openLoseDialog(*this);
             return;
         }
     }
