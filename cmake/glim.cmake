@@ -5,7 +5,42 @@ find_package(benchmark QUIET)
 # In the fuzz build only the fuzz targets are built (`cmake --build --target glim_fuzzers`).
 if(GLIM_FUZZ AND NOT TARGET glim_fuzzers)
   add_custom_target(glim_fuzzers)
+  # Each configure lists the fuzz targets afresh (glim_add_fuzzer), so a removed one is not run.
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/fuzzers)
 endif()
+
+# glim_expose(TARGET NAME FOLDER): the public include root of TARGET is a folder of the build
+# tree holding one link NAME (a path such as "engine", "board" or "hosts/sandbox") to the source
+# FOLDER and nothing else, so that a library and its users see only the folders it declares.
+# Includes keep their paths from the repository ("engine/base/Log.h", "board/LevelConfig.h").
+function(glim_expose target name folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${name})
+    file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# glim_library(NAME FOLDER dir [EXPOSE name] [EXCLUDE subdir...] LIBS x y)
+#   A static library of every .cpp in FOLDER (a path from the repository root) and its subfolders
+#   but the EXCLUDEd ones, exposed under EXPOSE (default: FOLDER without its first part for
+#   Classes/, else FOLDER), linking LIBS publicly: its declared layers below.
+function(glim_library name)
+  cmake_parse_arguments(L "" "FOLDER;EXPOSE" "EXCLUDE;LIBS" ${ARGN})
+  set(folder ${CMAKE_SOURCE_DIR}/${L_FOLDER})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  foreach(sub ${L_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${folder}/${sub}/")
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  if(NOT L_EXPOSE)
+    string(REGEX REPLACE "^Classes/" "" L_EXPOSE ${L_FOLDER})
+  endif()
+  glim_expose(${name} ${L_EXPOSE} ${folder})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
 
 # glim_test_environment(TEST...): what every test process runs with. Tests never open a real sound
 # device (a test that wants SDL_mixer asks for it itself), keep their saves in the build tree, and
@@ -28,6 +63,8 @@ endfunction()
 function(glim_add_test name)
   cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # Shared test helpers are included by their path under tests/ ("board/BoardFixture.h").
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}" GLIM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -47,27 +84,67 @@ function(glim_add_test name)
   endif()
 endfunction()
 
-# glim_add_fuzzer(NAME SOURCES a.cpp LIBS x [SECONDS n])
-#   A libFuzzer target, built only in the fuzz build (clang). ctest runs it for a bounded time.
+# glim_add_fuzzer(NAME SOURCES a.cpp LIBS x [SECONDS n] [MAX_LEN n] [SEED_FILES f...] [SEED_TARGETS t...]
+#                 [DISABLED reason])
+#   A libFuzzer target, built only in the fuzz build (clang). ctest runs it for a bounded time (n
+#   seconds, 20 by default) on its corpus: the writable folder build/fuzz/fuzz-corpus/NAME (new
+#   inputs go there), then the checked-in seeds of tests/fuzz/corpus/NAME, then SEED_FILES, files
+#   the build makes (stage files, generated assets) copied into build/fuzz/fuzz-seeds/NAME by the
+#   targets SEED_TARGETS. MAX_LEN caps the input size. `./glim fuzz` reads the same command from
+#   build/fuzz/fuzzers/NAME.args (one argument a line, without the time limit). DISABLED keeps a
+#   target built but not run (a known fault outside the target that every input hits).
 function(glim_add_fuzzer name)
   if(NOT GLIM_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS;MAX_LEN;DISABLED" "SOURCES;LIBS;SEED_FILES;SEED_TARGETS" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
   add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_dependencies(glim_fuzzers ${name})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz)
   target_compile_definitions(${name} PRIVATE GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}")
+
   set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name}
-           COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=10
-                   -print_final_stats=1 ${corpus})
+  set(dirs ${corpus})
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    list(APPEND dirs ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  endif()
+  if(F_SEED_FILES)
+    set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+    add_custom_target(${name}_seeds
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds}
+      COMMAND ${CMAKE_COMMAND} -E copy ${F_SEED_FILES} ${seeds}
+      COMMENT "Copying the seed inputs of ${name}"
+      VERBATIM)
+    if(F_SEED_TARGETS)
+      add_dependencies(${name}_seeds ${F_SEED_TARGETS})
+    endif()
+    add_dependencies(${name} ${name}_seeds)
+    list(APPEND dirs ${seeds})
+  endif()
+  set(options -rss_limit_mb=2048 -timeout=10 -print_final_stats=1)
+  if(F_MAX_LEN)
+    list(APPEND options -max_len=${F_MAX_LEN})
+  endif()
+
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${F_SECONDS} ${options} ${dirs})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+  glim_test_environment(${name})
+  if(F_DISABLED)
+    set_tests_properties(${name} PROPERTIES DISABLED ON)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers/${name}.disabled CONTENT "${F_DISABLED}\n")
+    return()
+  endif()
+  list(JOIN options "\n" option_lines)
+  list(JOIN dirs "\n" dir_lines)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers/${name}.args
+       CONTENT "$<TARGET_FILE:${name}>\n${option_lines}\n${dir_lines}\n")
 endfunction()
 
 # glim_add_bench(NAME SOURCES a.cpp LIBS x)

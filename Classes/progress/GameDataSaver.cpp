@@ -5,12 +5,15 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
+#include <variant>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
-#include "progress/Json.h"
+#include "shell/JSONHelper.h"
+#include "shell/Json.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -18,19 +21,6 @@ namespace {
 std::unique_ptr<GameDataSaver>& instanceSlot() {
     static std::unique_ptr<GameDataSaver> instance;
     return instance;
-}
-
-int64_t clampToInt64(double d) {
-    if (!(d == d)) return 0;  // NaN
-    if (d >= 9.2233720368547748e18) return INT64_MAX;
-    if (d <= -9.2233720368547758e18) return INT64_MIN;
-    return static_cast<int64_t>(d);
-}
-
-int64_t numberAsInt64(const rapidjson::Value& v) {
-    if (v.IsInt64()) return v.GetInt64();
-    if (v.IsUint64()) return INT64_MAX;  // only values above INT64_MAX are left here
-    return clampToInt64(v.GetDouble());
 }
 
 int clampToInt(int64_t v) {
@@ -47,44 +37,126 @@ int64_t saturatingSub(int64_t a, int64_t b) {
     return r;
 }
 
-// Member readers: a member that is absent leaves the field alone. A number of the wrong kind
-// cannot crash the reader: a non-number where a number belongs keeps the field and is logged.
-void readInt(const rapidjson::Value& root, const char* key, int& field) {
-    auto it = root.FindMember(key);
-    if (it == root.MemberEnd()) return;
-    if (!it->value.IsNumber()) {
-        gx::log("gamedata: \"%s\" is not a number; kept %d", key, field);
-        return;
+constexpr const char* kDocument = "gamedata";  // names the save document in log lines
+
+// One member of a JSON object held by a record of type R, through the record's accessor pair.
+template <class R, class T>
+struct Accessors {
+    T (R::*get)() const;
+    void (R::*set)(T);
+};
+
+template <class R>
+struct Field {
+    const char* key;
+    std::variant<Accessors<R, int>, Accessors<R, int64_t>, Accessors<R, bool>, Accessors<R, std::string>>
+        access;
+    // A social identity member: a non-empty value read from the file also goes to the online services.
+    bool identity = false;
+};
+
+using SaveField = Field<GameDataSaver>;
+using G = GameDataSaver;
+
+// The save document's members in the order they are written. Reading takes the same table: an
+// absent member leaves its field; integers take a number's integer part (clamped), any other value
+// is logged and ignored; true/false members are true only for the literal true; text must be a string.
+const SaveField kSaveFields[] = {
+    {"curLives", Accessors<G, int>{&G::getCurLives, &G::setCurLives}},
+    {"curYezi", Accessors<G, int>{&G::getCurYezi, &G::setCurYezi}},
+    {"curHammer", Accessors<G, int>{&G::getCurHammer, &G::setCurHammer}},
+    {"curBigMouth", Accessors<G, int>{&G::getCurBigMouth, &G::setCurBigMouth}},
+    {"curMagicStick", Accessors<G, int>{&G::getCurMagicStick, &G::setCurMagicStick}},
+    {"curBomb", Accessors<G, int>{&G::getCurBomb, &G::setCurBomb}},
+    {"displayTime", Accessors<G, int64_t>{&G::getDisplayTime, &G::setDisplayTime}},
+    {"recordTime", Accessors<G, int64_t>{&G::getRecordTime, &G::setRecordTime}},
+    {"voiceBtn", Accessors<G, bool>{&G::getVoiceBtn, &G::setVoiceBtn}},
+    {"musicBtn", Accessors<G, bool>{&G::getMusicBtn, &G::setMusicBtn}},
+    {"notificationBtn", Accessors<G, bool>{&G::getNotificationBtn, &G::setNotificationBtn}},
+    {"vibrationBtn", Accessors<G, bool>{&G::getVibrationBtn, &G::setVibrationBtn}},
+    {"facebookId", Accessors<G, std::string>{&G::getFacebookId, &G::setFacebookId}, true},
+    {"facebookName", Accessors<G, std::string>{&G::getFacebookName, &G::setFacebookName}, true},
+    {"facebookPicPath", Accessors<G, std::string>{&G::getFacebookPicPath, &G::setFacebookPicPath}, true},
+    {"totalCircles", Accessors<G, int>{&G::getTotalCircles, &G::setTotalCircles}},
+    {"totalBombs", Accessors<G, int>{&G::getTotalBombs, &G::setTotalBombs}},
+    {"totalStars", Accessors<G, int>{&G::getTotalStars, &G::setTotalStars}},
+    {"totalFishes", Accessors<G, int>{&G::getTotalFishes, &G::setTotalFishes}},
+    {"totalIces", Accessors<G, int>{&G::getTotalIces, &G::setTotalIces}},
+    {"totalHammers", Accessors<G, int>{&G::getTotalHammers, &G::setTotalHammers}},
+    {"totalScissors", Accessors<G, int>{&G::getTotalScissors, &G::setTotalScissors}},
+    {"totalMagic", Accessors<G, int>{&G::getTotalMaigic, &G::setTotalMaigic}},
+    {"totalToolbombs", Accessors<G, int>{&G::getTotalToolbombs, &G::setTotalToolbombs}},
+    {"dailyCount", Accessors<G, int>{&G::getDailyCount, &G::setDailyCount}},
+    {"lastLoginTime", Accessors<G, int64_t>{&G::getLastLoginTime, &G::setLastLoginTime}},
+    {"hasDailyReward", Accessors<G, bool>{&G::getHasDailyReward, &G::setHasDailyReward}},
+    {"hasRated", Accessors<G, bool>{&G::getHasRated, &G::setHasRated}},
+    {"hasPurchased", Accessors<G, bool>{&G::getHasPurchased, &G::setHasPurchased}},
+};
+// Then "achievements" (one object per entry, members below) and "guideprogress" (true/false each).
+
+// Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
+// saves hold), not the record's own id; it is read into the record's id. An entry is taken only
+// when it holds all three members and its id is a number.
+const Field<Achievement> kAchievementFields[] = {
+    {"id", Accessors<Achievement, int>{&Achievement::getId, &Achievement::setId}},
+    {"achieve", Accessors<Achievement, bool>{&Achievement::getAchieve, &Achievement::setAchieve}},
+    {"reward", Accessors<Achievement, bool>{&Achievement::getReward, &Achievement::setReward}},
+};
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+template <class R, size_t N>
+void writeFields(Writer& w, const R& record, const Field<R> (&table)[N]) {
+    for (const auto& f : table) {
+        w.Key(f.key);
+        std::visit(
+            [&](const auto& a) {
+                const auto value = (record.*a.get)();
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, int>) w.Int(value);
+                if constexpr (std::is_same_v<T, int64_t>) w.Int64(value);
+                if constexpr (std::is_same_v<T, bool>) w.Bool(value);
+                if constexpr (std::is_same_v<T, std::string>)
+                    w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+            },
+            f.access);
     }
-    field = clampToInt(numberAsInt64(it->value));
 }
 
-void readInt64(const rapidjson::Value& root, const char* key, int64_t& field) {
-    auto it = root.FindMember(key);
-    if (it == root.MemberEnd()) return;
-    if (!it->value.IsNumber()) {
-        gx::log("gamedata: \"%s\" is not a number; kept %lld", key, static_cast<long long>(field));
-        return;
+// Reads every member of the table that `object` holds into `record`; `file` names the document in
+// the log line of a member of the wrong type (null: silent).
+template <class R, size_t N>
+void readFields(const rapidjson::Value& object, R& record, const Field<R> (&table)[N], const char* file) {
+    using J = JSONHelper;
+    for (const auto& f : table) {
+        std::visit(
+            [&](const auto& a) {
+                auto value = (record.*a.get)();
+                using T = decltype(value);
+                if constexpr (std::is_same_v<T, int>)
+                    value = J::optInt(object, f.key, value, J::Numbers::Truncated, file);
+                if constexpr (std::is_same_v<T, int64_t>)
+                    value = J::optInt64(object, f.key, value, J::Numbers::Truncated, file);
+                if constexpr (std::is_same_v<T, bool>) value = J::optBool(object, f.key, value);
+                if constexpr (std::is_same_v<T, std::string>)
+                    value = J::optString(object, f.key, std::move(value), J::Text::StringOnly, file);
+                (record.*a.set)(std::move(value));
+            },
+            f.access);
     }
-    field = numberAsInt64(it->value);
 }
 
-// Only the literal true reads as true; any other value (1 included) reads as false.
-void readBool(const rapidjson::Value& root, const char* key, bool& field) {
-    auto it = root.FindMember(key);
-    if (it == root.MemberEnd()) return;
-    field = it->value.IsTrue();
-}
-
-// Returns true when the member was present and a string.
-bool readString(const rapidjson::Value& root, const char* key, std::string& field) {
-    auto it = root.FindMember(key);
-    if (it == root.MemberEnd()) return false;
-    if (!it->value.IsString()) {
-        gx::log("gamedata: \"%s\" is not a string; kept", key);
-        return false;
+// An achievement entry is whole when it holds every member and each integer member is a number.
+bool isWholeEntry(const rapidjson::Value& e) {
+    if (!e.IsObject()) return false;
+    for (const auto& f : kAchievementFields) {
+        const rapidjson::Value* v = JSONHelper::member(e, f.key);
+        if (!v) return false;
+        if (std::holds_alternative<Accessors<Achievement, int>>(f.access) && !v->IsNumber()) {
+            gx::log("%s: an achievement's \"%s\" is not a number; entry skipped", kDocument, f.key);
+            return false;
+        }
     }
-    field.assign(it->value.GetString(), it->value.GetStringLength());
     return true;
 }
 
@@ -124,47 +196,16 @@ void GameDataSaver::init() {
 
 std::string GameDataSaver::toJson() const {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    auto str = [&w](const std::string& s) { w.String(s.data(), static_cast<rapidjson::SizeType>(s.size())); };
+    Writer w(buffer);
     w.StartObject();
-    w.Key("curLives"), w.Int(curLives);
-    w.Key("curYezi"), w.Int(curYezi);
-    w.Key("curHammer"), w.Int(curHammer);
-    w.Key("curBigMouth"), w.Int(curBigMouth);
-    w.Key("curMagicStick"), w.Int(curMagicStick);
-    w.Key("curBomb"), w.Int(curBomb);
-    w.Key("displayTime"), w.Int64(displayTime);
-    w.Key("recordTime"), w.Int64(recordTime);
-    w.Key("voiceBtn"), w.Bool(voiceBtn);
-    w.Key("musicBtn"), w.Bool(musicBtn);
-    w.Key("notificationBtn"), w.Bool(notificationBtn);
-    w.Key("vibrationBtn"), w.Bool(vibrationBtn);
-    w.Key("facebookId"), str(facebookId);
-    w.Key("facebookName"), str(facebookName);
-    w.Key("facebookPicPath"), str(facebookPicPath);
-    w.Key("totalCircles"), w.Int(totalCircles);
-    w.Key("totalBombs"), w.Int(totalBombs);
-    w.Key("totalStars"), w.Int(totalStars);
-    w.Key("totalFishes"), w.Int(totalFishes);
-    w.Key("totalIces"), w.Int(totalIces);
-    w.Key("totalHammers"), w.Int(totalHammers);
-    w.Key("totalScissors"), w.Int(totalScissors);
-    w.Key("totalMagic"), w.Int(totalMagic);
-    w.Key("totalToolbombs"), w.Int(totalToolbombs);
-    w.Key("dailyCount"), w.Int(dailyCount);
-    w.Key("lastLoginTime"), w.Int64(lastLoginTime);
-    w.Key("hasDailyReward"), w.Bool(hasDailyReward);
-    w.Key("hasRated"), w.Bool(hasRated);
-    w.Key("hasPurchased"), w.Bool(hasPurchased);
+    writeFields(w, *this, kSaveFields);
     w.Key("achievements");
     w.StartArray();
     int position = 0;
     for (const auto& a : achievements) {
+        const Achievement entry(++position, a && a->getAchieve(), a && a->getReward());
         w.StartObject();
-        // The position in the list, not the record's own id: that is what older saves hold.
-        w.Key("id"), w.Int(++position);
-        w.Key("achieve"), w.Bool(a && a->getAchieve());
-        w.Key("reward"), w.Bool(a && a->getReward());
+        writeFields(w, entry, kAchievementFields);
         w.EndObject();
     }
     w.EndArray();
@@ -211,59 +252,30 @@ bool GameDataSaver::applyJson(const std::string& text) {
     if (!parsed || !doc.IsObject()) return false;
     const rapidjson::Value& root = doc;
 
-    readInt(root, "curLives", curLives);
-    readInt(root, "curYezi", curYezi);
-    readInt64(root, "displayTime", displayTime);
-    readInt64(root, "recordTime", recordTime);
-    readBool(root, "voiceBtn", voiceBtn);
-    readBool(root, "musicBtn", musicBtn);
-    readBool(root, "notificationBtn", notificationBtn);
-    readBool(root, "vibrationBtn", vibrationBtn);
-    const std::pair<const char*, std::string*> identity[] = {
-        {"facebookId", &facebookId}, {"facebookName", &facebookName}, {"facebookPicPath", &facebookPicPath}};
-    for (const auto& [key, field] : identity) {
-        if (readString(root, key, *field) && !field->empty()) identityLoaded(key, *field);
-    }
-    readInt(root, "curHammer", curHammer);
-    readInt(root, "curBigMouth", curBigMouth);
-    readInt(root, "curMagicStick", curMagicStick);
-    readInt(root, "curBomb", curBomb);
-    readInt(root, "totalCircles", totalCircles);
-    readInt(root, "totalBombs", totalBombs);
-    readInt(root, "totalStars", totalStars);
-    readInt(root, "totalFishes", totalFishes);
-    readInt(root, "totalIces", totalIces);
-    readInt(root, "totalHammers", totalHammers);
-    readInt(root, "totalScissors", totalScissors);
-    readInt(root, "totalMagic", totalMagic);
-    readInt(root, "totalToolbombs", totalToolbombs);
-    readInt(root, "dailyCount", dailyCount);
-    readInt64(root, "lastLoginTime", lastLoginTime);
-    readBool(root, "hasDailyReward", hasDailyReward);
-    readBool(root, "hasRated", hasRated);
-    readBool(root, "hasPurchased", hasPurchased);
-
-    // The list is rebuilt from the document even when it holds no "achievements".
-    achievements.clear();
-    auto list = root.FindMember("achievements");
-    if (list != root.MemberEnd() && list->value.IsArray()) {
-        for (const auto& e : list->value.GetArray()) {
-            if (!e.IsObject()) continue;
-            auto id = e.FindMember("id"), achieve = e.FindMember("achieve"), reward = e.FindMember("reward");
-            if (id == e.MemberEnd() || achieve == e.MemberEnd() || reward == e.MemberEnd()) continue;
-            if (!id->value.IsNumber()) {
-                gx::log("gamedata: an achievement id is not a number; entry skipped");
-                continue;
-            }
-            achievements.push_back(std::make_shared<Achievement>(clampToInt(numberAsInt64(id->value)),
-                                                                 achieve->value.IsTrue(), reward->value.IsTrue()));
+    readFields(root, *this, kSaveFields, kDocument);
+    for (const auto& f : kSaveFields) {
+        const rapidjson::Value* v = f.identity ? JSONHelper::member(root, f.key) : nullptr;
+        if (v && v->IsString() && v->GetStringLength() > 0) {
+            identityLoaded(f.key, std::string(v->GetString(), v->GetStringLength()));
         }
     }
 
-    auto guide = root.FindMember("guideprogress");
-    if (guide != root.MemberEnd() && guide->value.IsArray()) {
+    // The list is rebuilt from the document even when it holds no "achievements".
+    achievements.clear();
+    if (const rapidjson::Value* list = JSONHelper::optArray(root, "achievements", kDocument)) {
+        for (const auto& e : list->GetArray()) {
+            if (!isWholeEntry(e)) continue;
+            auto entry = std::make_shared<Achievement>();
+            readFields(e, *entry, kAchievementFields, nullptr);
+            achievements.push_back(std::move(entry));
+        }
+    }
+
+    // Flags overwrite the list in place and extend it; an element that is not true/false is
+    // skipped, though its position still counts.
+    if (const rapidjson::Value* guide = JSONHelper::optArray(root, "guideprogress", kDocument)) {
         size_t i = 0;
-        for (const auto& e : guide->value.GetArray()) {
+        for (const auto& e : guide->GetArray()) {
             if (e.IsBool()) {
                 if (i < guideprogress.size()) {
                     guideprogress[i] = e.GetBool();

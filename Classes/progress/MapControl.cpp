@@ -54,6 +54,47 @@ struct Cursor {
     }
 };
 
+// One line of the progress file: a level's entry in the four lists.
+struct Row {
+    int levelId = 0;
+    int completed = 0;  // written as 1 or 0; any value but 0 reads as completed
+    int stars = 0;
+    int bestScore = 0;
+};
+
+// The file's columns in the order they stand on a line, separated by single commas. Reading and
+// writing both walk this table: every column is a decimal integer.
+struct Column {
+    const char* name;
+    int Row::*value;
+};
+constexpr Column kColumns[] = {
+    {"levelId", &Row::levelId},
+    {"completed", &Row::completed},
+    {"stars", &Row::stars},
+    {"bestScore", &Row::bestScore},
+};
+
+// One line: each column after the first follows one separator character.
+bool readRow(Cursor& in, Row& row) {
+    bool first = true;
+    for (const auto& column : kColumns) {
+        if (!first && !in.skipSeparator()) return false;
+        if (!in.readInt(row.*column.value)) return false;
+        first = false;
+    }
+    return true;
+}
+
+void writeRow(std::string& text, const Row& row) {
+    bool first = true;
+    for (const auto& column : kColumns) {
+        if (!first) text += ',';
+        text += std::to_string(row.*column.value);
+        first = false;
+    }
+}
+
 }  // namespace
 
 MapControl* MapControl::getInstance() {
@@ -101,20 +142,20 @@ int MapControl::applyText(const std::string& text) {
     Cursor in{text.data(), text.data() + text.size()};
     int records = 0;
     while (records < kLevelCount && !in.atEnd()) {
-        int id, done, stars, score;
-        if (!(in.readInt(id) && in.skipSeparator() && in.readInt(done) && in.skipSeparator() && in.readInt(stars) &&
-              in.skipSeparator() && in.readInt(score))) {
+        Row row;
+        if (!readRow(in, row)) {
             gx::log("getLevelData: line %d of %s is damaged; the rest is ignored", records + 1, kFileName);
             break;
         }
-        if (stars < 0 || stars > 3) {
-            gx::log("getLevelData: level %d has %d stars; kept within 0-3", id, stars);
-            stars = std::clamp(stars, 0, 3);
+        const int id = row.levelId, done = row.completed;
+        if (row.stars < 0 || row.stars > 3) {
+            gx::log("getLevelData: level %d has %d stars; kept within 0-3", id, row.stars);
+            row.stars = std::clamp(row.stars, 0, 3);
         }
-        star.push_back(stars);
+        star.push_back(row.stars);
         complete.push_back(done != 0);
         levelIds.push_back(id);
-        highScores.push_back(score);
+        highScores.push_back(row.bestScore);
         ++records;
         if (id == 1 && done == 0) {
             curStageID = 1;
@@ -139,11 +180,12 @@ std::string MapControl::toText() const {
     std::string text;
     for (size_t i = 0; i < levelIds.size(); ++i) {
         if (i > 0) text += '\n';
-        text += std::to_string(levelIds[i]);
-        text += i < complete.size() && complete[i] ? ",1," : ",0,";
-        text += std::to_string(i < star.size() ? star[i] : 0);
-        text += ',';
-        text += std::to_string(i < highScores.size() ? highScores[i] : 0);
+        Row row;
+        row.levelId = levelIds[i];
+        row.completed = i < complete.size() && complete[i] ? 1 : 0;
+        row.stars = i < star.size() ? star[i] : 0;
+        row.bestScore = i < highScores.size() ? highScores[i] : 0;
+        writeRow(text, row);
     }
     return text;
 }

@@ -10,6 +10,10 @@ namespace settings {
 // hexadecimal characters, otherwise the default.
 std::string analyticsKey();
 
+// The settings in force as the text of a settings.json holding all of them (two-space indent, a
+// final line feed).
+std::string toJson();
+
 // Reads settings.json again (tests; a launch reads it once on first use).
 void reload();
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Autoplay.h"
-#include "HeadlessGame.h"
-#include "LevelSource.h"
-#include "StageWriter.h"
+#include "hosts/headless/HeadlessGame.h"
+#include "board/levelfile/LevelSource.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <random>
 
-#include "HeadlessGame.h"
+#include "hosts/headless/HeadlessGame.h"
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Autoplay.h"
-#include "HeadlessGame.h"
+#include "hosts/headless/HeadlessGame.h"
 #include "engine/base/Log.h"
 
 namespace {
