@@ -5,11 +5,13 @@
 #include <string>
 
 #include "app/GameHostCallbacks.h"
+#include "app/ScreenChanges.h"
 #include "board/RandomGenerator.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "screens/LevelDialogs.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/DeploymentSettings.h"
@@ -48,6 +50,16 @@ void startRandom(const Options& options) {
 }
 void stopRandom() {}
 
+// The screens: the board's dialogs and the table of screen changes go into their slots.
+void startScreens(const Options&) {
+    LevelDialogs::install();
+    ScreenFlow::install(&ScreenChanges::instance());
+}
+void stopScreens() {
+    BoardDialogs::install(nullptr);
+    ScreenFlow::install(nullptr);
+}
+
 // Analytics: its channel is the install referrer, its tick runs every frame.
 void startAnalytics(const Options&) {
     const std::string channel = getReferrerStringJni();
@@ -68,6 +80,7 @@ const std::vector<Service>& list() {
         {"host receivers", startHostReceivers, stopHostReceivers},
         {"sound table", startSounds, stopSounds},
         {"random source", startRandom, stopRandom},
+        {"screens", startScreens, stopScreens},
         {"analytics", startAnalytics, stopAnalytics},
     };
     return services;

@@ -6,7 +6,7 @@
 #include "engine/nodes/NineSliceSprite.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/ScreenChanges.h"
+#include "screens/ScreenFlow.h"
 
 BackAckDialog* BackAckDialog::create() { return gx::createNode<BackAckDialog>(); }
 
@@ -31,6 +31,6 @@ void BackAckDialog::onEnterTransitionDidFinish() {
 void BackAckDialog::ackCallback(gx::Ref* /*sender*/) {
     if (m_acked || isClosing()) return;
     m_acked = true;
-    ScreenChanges::openMap(ScreenChanges::kLeaveConfirm);
+    ScreenFlow::request(ScreenChange::LeaveConfirm);
     AudioUtil::playSound(screenkit::kClick);
 }

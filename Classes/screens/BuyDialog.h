@@ -20,6 +20,7 @@ public:
     void onEnter() override;
     std::string dialogType() const override { return "buy"; }
     std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const override;
+    bool isOpen() const override { return !m_done; }
 
     void buyMovesMenuItemCallback(gx::Ref* sender);
     void onBuyMovesScucess();

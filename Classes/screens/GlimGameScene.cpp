@@ -14,7 +14,7 @@
 #include "screens/ScreenKit.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/ScreenChanges.h"
+#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -96,7 +96,7 @@ void GlimGameScene::playingNow(gx::Ref* /*sender*/) {
     if (!leave()) return;
     AudioUtil::playSound(screenkit::kClick);
     GameDataSaver::getInstance()->loadData();
-    ScreenChanges::openLoading();
+    ScreenFlow::request(ScreenChange::CoverGuest);
 }
 
 void GlimGameScene::menuFacebookConnectCallback(gx::Ref* /*sender*/) {
@@ -105,7 +105,7 @@ void GlimGameScene::menuFacebookConnectCallback(gx::Ref* /*sender*/) {
     GameDataSaver::getInstance()->loadData();
     // The login's result arrives later through the host's listeners; the game does not wait.
     facebookhelper::loginJni();
-    ScreenChanges::openLoading();
+    ScreenFlow::request(ScreenChange::CoverLogin);
 }
 
 void GlimGameScene::menuCloseCallback(gx::Ref* /*sender*/) { FeaturedHelperJNI::showFeaturedDialog(0); }

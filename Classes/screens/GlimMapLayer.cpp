@@ -168,7 +168,9 @@ void GlimMapLayer::buildMarkers() {
     std::vector<maprules::Friend> friends;
     if (friendSource()) friends = friendSource()();
     // The player's own picture comes from the social login once it exists: the default until then.
-    const maprules::MarkerStacks stacks = maprules::markerStacks(MapControl::getInstance()->getCurStageID(), "", friends);
+    const int player = MapControl::getInstance()->getCurStageID();
+    m_playerLevel = maprules::clampLevel(player);
+    const maprules::MarkerStacks stacks = maprules::markerStacks(player, "", friends);
     for (const auto& [level, pictures] : stacks) {
         AvatarItem* item = AvatarItem::create();
         if (!item) continue;

@@ -36,6 +36,8 @@ public:
     const std::vector<LevelButton*>& levelButtons() const { return m_buttons; }
     const std::map<int, AvatarItem*>& avatars() const { return m_avatars; }
     ScrollViewMenu* menu() const { return m_menu; }
+    // The level the player's marker stands on (0 before the map is filled).
+    int playerLevel() const { return m_playerLevel; }
 
 private:
     void fill();
@@ -45,6 +47,7 @@ private:
     gx::Vec2 buttonOffset(int level) const;
 
     float m_width;
+    int m_playerLevel = 0;
     bool m_filled = false;
     ScrollViewMenu* m_menu = nullptr;
     std::vector<LevelButton*> m_buttons;     // children of the menu

@@ -15,7 +15,7 @@
 #include "screens/StartDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/ScreenChanges.h"
+#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -93,7 +93,7 @@ void GlimMapScene::onKeyReleased(gx::KeyCode key) {
     if (MapControl::getInstance()->getDialogStack().closeNewest()) return;
     // The head bar's slide-out menu closes here first once it exists.
     m_leaving = true;
-    ScreenChanges::openCover();
+    ScreenFlow::request(ScreenChange::MapBack);
     GameDataSaver::getInstance()->saveData();
 }
 

@@ -24,6 +24,14 @@ void LevelDialogs::addTargetDialog(GlimPlayingScene2& board) {
     board.targetDialog = dialog;
 }
 
+void LevelDialogs::startLevel(GlimPlayingScene2& board) {
+    if (board.targetDialog) {
+        board.targetDialog->close();
+        return;
+    }
+    if (!board.openingDropDone) board.startOpeningDropIfPending();
+}
+
 void LevelDialogs::showTargetDialog(GlimPlayingScene2& board) {
     if (board.targetDialog) board.targetDialog->appear();
 }

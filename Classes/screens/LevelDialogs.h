@@ -16,6 +16,10 @@ public:
     void openLoseDialog(GlimPlayingScene2& board) override;
     void openLeaveQuestion(GlimPlayingScene2& board) override;
 
+    // What closing the target dialog does (the scenario runner's `start`, the window's --drop):
+    // closes it when it is open, so the opening drop runs once; on a bare board, the drop itself.
+    static void startLevel(GlimPlayingScene2& board);
+
     // The lose dialog popping in on the board at `z` (10 for a lost shuffle, 12 after giving up).
     static void addLoseDialog(GlimPlayingScene2& board, int z);
     // The restart question on the board (z 100, listed); its opener comes with the play bars.

@@ -16,7 +16,7 @@
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/ScreenChanges.h"
+#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -94,7 +94,7 @@ void LoseDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
     if (GameDataSaver::getInstance()->getCurLives() >= 1) {
         m_leaving = true;
-        ScreenChanges::openPlay(level, ScreenChanges::kRetry);
+        ScreenFlow::request(ScreenChange::LoseRetry, level);
         return;
     }
     if (getParent()) RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { buyAckCallback(refill); });
@@ -104,7 +104,7 @@ void LoseDialog::backMenuItemCallback(gx::Ref* /*sender*/) {
     if (m_leaving) return;
     m_leaving = true;
     AudioUtil::playSound(screenkit::kClick);
-    ScreenChanges::openMap(ScreenChanges::kLoseToMap);
+    ScreenFlow::request(ScreenChange::LoseBack);
 }
 
 void LoseDialog::buyAckCallback(RefillDialog& refill) {

@@ -29,6 +29,7 @@ public:
     void appear();
     bool close();
     bool isClosing() const { return m_closing; }
+    bool isOpen() const override { return !m_closing; }
     // The buttons' menu on the panel (covers the panel).
     gx::Menu* getMenu() const { return m_menu; }
 

@@ -26,6 +26,7 @@ public:
 
     void dismiss();
     bool isDismissed() const { return m_dismissed; }
+    bool isOpen() const override { return !m_dismissed; }
     gx::NineSliceSprite* getPanel() const { return m_panel; }
 
 private:

@@ -10,7 +10,7 @@
 #include "screens/RefillDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/ScreenChanges.h"
+#include "screens/ScreenFlow.h"
 
 RestartAckDialog* RestartAckDialog::create() { return gx::createNode<RestartAckDialog>(); }
 
@@ -38,7 +38,7 @@ void RestartAckDialog::restartAckCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
     if (GameDataSaver::getInstance()->getCurLives() >= 1) {
         m_acked = true;
-        ScreenChanges::openPlay(level, ScreenChanges::kRestartConfirm);
+        ScreenFlow::request(ScreenChange::RestartConfirm, level);
         return;
     }
     if (getParent()) RefillDialog::open(getParent(), 120, [this](RefillDialog& refill) { buyAckCallback(refill); });

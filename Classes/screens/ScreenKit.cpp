@@ -6,12 +6,20 @@
 #include "board/rules/Pieces.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "shell/AudioUtil.h"
 
 namespace screenkit {
+
+gx::Sprite* picture(const std::string& path) {
+    gx::Sprite* sprite = gx::Sprite::create(path);
+    if (sprite && sprite->getTexture()) return sprite;
+    gx::log("screens: picture %s cannot be read; left out", path.c_str());
+    return nullptr;
+}
 
 gx::Label* label(const std::string& text, float size, gx::Color3B colour) {
     gx::Label* l = gx::Label::createWithTTF(text, kFont, size);

@@ -25,6 +25,8 @@ namespace screenkit {
 constexpr const char* kFont = "fonts/HAMRFAT.TTF";
 constexpr const char* kClick = "music/01-btn.mp3";
 
+// A picture, or nullptr (logged) when it cannot be read: a missing picture is never shown.
+gx::Sprite* picture(const std::string& path);
 // A label in the game font, white unless told, centred on its position.
 gx::Label* label(const std::string& text, float size, gx::Color3B colour = gx::Color3B::white());
 // A panel cut from a picture 56 wide: source (0, 0, 56, h), centre (20, 0, 16, h), stretched to `size`.
@@ -44,6 +46,8 @@ class DialogKind {
 public:
     virtual ~DialogKind() = default;
     virtual std::string dialogType() const = 0;
+    // False once the dialog has started to close (it may still be falling away).
+    virtual bool isOpen() const { return true; }
     virtual std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const { return {}; }
 };
 

@@ -15,7 +15,7 @@
 #include "screens/GlimMapTopLayer.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/ScreenChanges.h"
+#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 StartDialog* StartDialog::create() { return gx::createNode<StartDialog>(); }
@@ -90,5 +90,5 @@ void StartDialog::startCallback(gx::Ref* /*sender*/) {
     }
     m_started = true;
     MapControl::getInstance()->getDialogStack().remove(this);
-    ScreenChanges::openPlay(level, ScreenChanges::kMapToPlay);
+    ScreenFlow::request(ScreenChange::StartLevel, level);
 }

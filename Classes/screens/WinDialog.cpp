@@ -23,7 +23,7 @@
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/ScreenChanges.h"
+#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -200,7 +200,7 @@ void WinDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
     if (GameDataSaver::getInstance()->getCurLives() >= 1) {
         m_leaving = true;
-        ScreenChanges::openPlay(level, ScreenChanges::kRetry);
+        ScreenFlow::request(ScreenChange::WinRetry, level);
         return;
     }
     if (getParent()) RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { buyAckCallback(refill); });
@@ -218,5 +218,5 @@ void WinDialog::nextMenuItemCallback(gx::Ref* /*sender*/) {
     auto* map = MapControl::getInstance();
     if (level < MapControl::kLevelCount) map->setCurLevel(level + 1);
     AudioUtil::playSound(screenkit::kClick);
-    ScreenChanges::openMapWithStartDialog(ScreenChanges::kWinToMap);
+    ScreenFlow::request(ScreenChange::WinNext);
 }

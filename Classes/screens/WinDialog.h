@@ -19,7 +19,7 @@ class WinDialog : public DialogLayer {
 public:
     // `stars` and `score`: the attempt's stars and shown score (the head-up bar's).
     static WinDialog* create(int level, int stars, int score);
-    WinDialog(int level, int stars, int score) : level(level), m_stars(stars), targetScore(score) {}
+    WinDialog(int level, int stars, int score) : level(level), targetScore(score), m_stars(stars) {}
     void onEnter() override;
     void onExit() override;
     std::string dialogType() const override { return "win"; }

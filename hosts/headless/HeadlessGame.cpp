@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ScreenChanges.h"
 #include "app/Services.h"
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
+#include "hosts/headless/ScreenReader.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
@@ -24,6 +26,7 @@
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
+#include "screens/LevelDialogs.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
 
@@ -166,14 +169,10 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 }
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
-    gx::Scene* scene = GlimPlayingScene2::createScene(level);
-    if (!scene) {
+    if (!ScreenChanges::openPlay(level)) {
         error = "level " + std::to_string(level) + " has no play screen";
         return false;
     }
-    auto& director = gx::Director::getInstance();
-    if (director.getRunningScene()) director.replaceScene(scene);
-    else director.runWithScene(scene);
     m_lastLevel = level;
     m_clock->runFrames(1);
     if (!board()) {
@@ -183,13 +182,39 @@ bool HeadlessGame::openLevel(int level, std::string& error) {
     return true;
 }
 
+void HeadlessGame::openMap() {
+    ScreenChanges::openMap();
+    m_clock->runFrames(1);
+}
+
+void HeadlessGame::launch() {
+    ScreenChanges::instance().change(ScreenChange::Launch, 0);
+    m_clock->runFrames(1);
+}
+
+bool HeadlessGame::press(const std::string& id, std::string& error) {
+    const ScreenView view = readScreen();
+    gx::Vec2 point;
+    if (!findButton(view, id, point)) {
+        error = "press: no button " + id + " can be pressed on the " + view.screen + " screen now (";
+        for (size_t i = 0; i < view.buttons.size(); ++i) error += (i ? " " : "") + view.buttons[i].id;
+        error += view.buttons.empty() ? "none)" : ")";
+        return false;
+    }
+    // A player's tap: down and up on one point, so a scrolling map does not take it for a drag.
+    touch(gx::TouchPhase::Began, point);
+    touch(gx::TouchPhase::Ended, point);
+    if (GlimPlayingScene2* b = board()) m_lastLevel = b->level;
+    return true;
+}
+
 bool HeadlessGame::start(std::string& error) {
     GlimPlayingScene2* b = board();
     if (!b) {
         error = "start: no level is open";
         return false;
     }
-    if (!b->openingDropDone) b->startOpeningDropIfPending();
+    LevelDialogs::startLevel(*b);
     return true;
 }
 
@@ -287,6 +312,38 @@ std::string HeadlessGame::outcomeName() const {
     return "playing";
 }
 
+void HeadlessGame::addScreenSections(DumpState& s) const {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    const ScreenView view = readScreen();
+    s.screen = view.screen;
+    rapidjson::Value dialogs(rapidjson::kArrayType);
+    for (const OpenDialog& d : view.dialogs) {
+        rapidjson::Value dialog(rapidjson::kObjectType);
+        dialog.AddMember("type", rapidjson::Value(d.type.c_str(), allocator), allocator);
+        dialog.AddMember("tag", d.tag, allocator);
+        dialog.AddMember("z", d.z, allocator);
+        dialogs.PushBack(dialog, allocator);
+    }
+    addSection(s, "dialogs", dialogs);
+    rapidjson::Value buttons(rapidjson::kArrayType);
+    for (const PressableButton& b : view.buttons) buttons.PushBack(rapidjson::Value(b.id.c_str(), allocator), allocator);
+    addSection(s, "buttons", buttons);
+    if (!view.onMap) return;
+    rapidjson::Value map(rapidjson::kObjectType);
+    rapidjson::Value open(rapidjson::kArrayType), stars(rapidjson::kArrayType);
+    for (int level : view.map.open) open.PushBack(level, allocator);
+    for (int n : view.map.stars) stars.PushBack(n, allocator);
+    map.AddMember("open", open, allocator);
+    map.AddMember("stars", stars, allocator);
+    map.AddMember("playerLevel", view.map.playerLevel, allocator);
+    map.AddMember("scroll", static_cast<int>(view.map.scroll + 0.5f), allocator);
+    map.AddMember("lives", rapidjson::Value(view.map.lives.c_str(), allocator), allocator);
+    map.AddMember("countdown", rapidjson::Value(view.map.countdown.c_str(), allocator), allocator);
+    map.AddMember("plus", view.map.plus, allocator);
+    addSection(s, "map", map);
+}
+
 void HeadlessGame::addSavedSections(DumpState& s) const {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
@@ -307,6 +364,7 @@ void HeadlessGame::addSavedSections(DumpState& s) const {
 
 DumpState HeadlessGame::dumpState() const {
     DumpState s;
+    addScreenSections(s);
     addSavedSections(s);
     GlimPlayingScene2* b = board();
     if (!b) {

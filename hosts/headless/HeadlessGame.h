@@ -42,6 +42,12 @@ public:
     bool setStage(int level, const std::vector<uint8_t>& bytes, std::string& error);
     // Opens the play screen of a level (replacing whatever runs).
     bool openLevel(int level, std::string& error);
+    // Opens the map / the cover (the launch's first screen), replacing whatever runs.
+    void openMap();
+    void launch();
+    // A tap on the button `id` of the running screen (ScreenReader): false, with the buttons
+    // there are, when none of that id can be pressed now.
+    bool press(const std::string& id, std::string& error);
     // What closing the target dialog does: the opening drop.
     bool start(std::string& error);
     void wait(double seconds);
@@ -79,6 +85,8 @@ public:
 
 private:
     void launchServices();
+    // The screen, its open dialogs and pressable buttons, and the map's state on the map.
+    void addScreenSections(DumpState& s) const;
     // The saved state and the stored progress of the last level opened.
     void addSavedSections(DumpState& s) const;
     void endServices();

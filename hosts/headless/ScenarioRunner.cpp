@@ -109,6 +109,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             }
             case Command::Level: ok = game.openLevel(static_cast<int>(cmd.number), error); break;
             case Command::Start: ok = game.start(error); break;
+            case Command::Press: ok = game.press(cmd.text, error); break;
+            case Command::Map: game.openMap(); break;
+            case Command::Launch: game.launch(); break;
             case Command::Wait: game.wait(cmd.seconds); break;
             case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
             case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;

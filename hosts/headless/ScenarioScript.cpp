@@ -97,9 +97,21 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 9999) { fail(lineNo, "usage: level N"); continue; }
             cmd.type = Command::Level;
             cmd.number = n;
-        } else if (key == "start" || key == "dump") {
+        } else if (key == "start" || key == "dump" || key == "map" || key == "launch") {
             if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
-            cmd.type = key == "start" ? Command::Start : Command::Dump;
+            cmd.type = key == "start"  ? Command::Start
+                       : key == "dump" ? Command::Dump
+                       : key == "map"  ? Command::Map
+                                       : Command::Launch;
+        } else if (key == "press") {
+            if (argc != 1 || w[1].size() > 64 ||
+                w[1].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") !=
+                    std::string::npos) {
+                fail(lineNo, "usage: press BUTTON-ID (letters, digits, . _ -)");
+                continue;
+            }
+            cmd.type = Command::Press;
+            cmd.text = w[1];
         } else if (key == "wait") {
             if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 3600) { fail(lineNo, "usage: wait SECONDS (0..3600)"); continue; }
             cmd.type = Command::Wait;

@@ -38,11 +38,11 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordReceiversSoundsRandomAnalytics) {
+TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordReceiversSoundsRandomScreensAnalytics) {
     std::vector<std::string> names;
     for (const services::Service& s : services::list()) names.push_back(s.name);
     EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "host receivers", "sound table",
-                                               "random source", "analytics"}));
+                                               "random source", "screens", "analytics"}));
 }
 
 TEST_F(ServicesTest, AStartReadsTheSavedRecordAndCreditsPurchasesAndAStopTakesThemDown) {
