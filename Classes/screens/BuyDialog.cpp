@@ -23,6 +23,7 @@ BuyDialog::~BuyDialog() { gx::NotificationCenter::getInstance().removeAllObserve
 
 bool BuyDialog::init() {
     if (!m_board || !gx::Layer::init()) return false;
+    setName(dialogType());
     gx::NotificationCenter::getInstance().addObserver(this, [this](void*) { onBuyMovesScucess(); }, "buyMovesScucess");
     m_dim = gx::LayerColor::create(gx::Color4B(0, 0, 0, 0));
     addChild(m_dim, 0);
@@ -71,6 +72,18 @@ void BuyDialog::onEnter() {
     m_dim->runAction(gx::FadeTo::create(0.2f, 125));
 }
 
+void BuyDialog::onExit() {
+    screenkit::forgetDialog(this);
+    if (!m_done) {
+        m_done = true;
+        gx::NotificationCenter::getInstance().removeAllObservers(this);
+        // Next frame, on the board: when the whole screen is going, the board's timers go with it.
+        GlimPlayingScene2* board = m_board;
+        board->scheduleOnce([board](float) { giveUp(*board); }, 0, "buyDialog.giveUp");
+    }
+    gx::Layer::onExit();
+}
+
 void BuyDialog::buyMovesMenuItemCallback(gx::Ref* /*sender*/) {
     if (m_done) return;
     AudioUtil::playSound(screenkit::kClick);
@@ -86,10 +99,14 @@ void BuyDialog::onBuyMovesScucess() {
 }
 
 void BuyDialog::giveupMenuItemCallback() {
-    m_board->outcome = GlimPlayingScene2::MoveOutcome::Lost;
-    LevelDialogs::addLoseDialog(*m_board, 12);
-    if (m_board->topLayer && m_board->topLayer->movesWarning) m_board->topLayer->movesWarning->setVisible(false);
+    giveUp(*m_board);
     leave();
+}
+
+void BuyDialog::giveUp(GlimPlayingScene2& board) {
+    board.outcome = GlimPlayingScene2::MoveOutcome::Lost;
+    LevelDialogs::addLoseDialog(board, 12);
+    if (board.topLayer && board.topLayer->movesWarning) board.topLayer->movesWarning->setVisible(false);
 }
 
 void BuyDialog::leave() {

@@ -34,9 +34,11 @@ bool GlimGameScene::init() {
     AudioUtil::preLoadMusic(kCoverMusic);
     AudioUtil::preLoadSound(screenkit::kClick);
 
-    gx::Sprite* cover = gx::Sprite::create("Images/gamebg/cover.jpg");
-    addChild(cover, 0);
-    LayoutUtil::layoutParentCenter(cover, 0, 0);
+    gx::Sprite* cover = screenkit::picture("Images/gamebg/cover.jpg");
+    if (cover) {
+        addChild(cover, 0);
+        LayoutUtil::layoutParentCenter(cover, 0, 0);
+    }
 
     gx::MenuItemImage* facebook = screenkit::button("Images/gamebg/facebook.png", "cover.login",
                                                     [this](gx::Ref* s) { menuFacebookConnectCallback(s); });
@@ -51,7 +53,7 @@ bool GlimGameScene::init() {
     LayoutUtil::layoutParentTop(snow, 0, 0);
 
     gx::Menu* menu = gx::Menu::create(facebook, m_guest);
-    menu->setContentSize(cover->getContentSize());
+    menu->setContentSize(cover ? cover->getContentSize() : getContentSize());
     menu->setIgnoreAnchorPointForPosition(false);
     addChild(menu, 1);
     LayoutUtil::layoutParentCenter(menu, 0, 0);

@@ -16,6 +16,7 @@ bool PanelDialog::initPanel(const std::string& picture, float h, const gx::Size&
                             bool closeOnAnyTouch) {
     if (!gx::Layer::init()) return false;
     m_closeOnAnyTouch = closeOnAnyTouch;
+    setName(dialogType());
     m_layerColor = gx::LayerColor::create(gx::Color4B(0, 0, 0, 0));
     addChild(m_layerColor, 0);
 
@@ -41,6 +42,11 @@ bool PanelDialog::initPanel(const std::string& picture, float h, const gx::Size&
     m_menu->setPosition(0, 0);
     m_dialogSprite->addChild(m_menu, 5);
     return true;
+}
+
+void PanelDialog::onExit() {
+    screenkit::forgetDialog(this);
+    gx::Layer::onExit();
 }
 
 void PanelDialog::appear() {

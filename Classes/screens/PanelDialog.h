@@ -34,6 +34,7 @@ public:
     gx::Menu* getMenu() const { return m_menu; }
 
     std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const override;
+    void onExit() override;
 
 protected:
     // Builds the frame; the subclass then fills the panel.

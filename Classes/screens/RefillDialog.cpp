@@ -72,6 +72,11 @@ bool RefillDialog::init() {
     return true;
 }
 
+void RefillDialog::onExit() {
+    screenkit::forgetDialog(this);
+    gx::Layer::onExit();
+}
+
 void RefillDialog::dismiss() {
     if (m_dismissed) return;
     m_dismissed = true;

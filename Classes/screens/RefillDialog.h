@@ -21,6 +21,7 @@ public:
     static RefillDialog* open(gx::Node* parent, int z, Ack ack);
     explicit RefillDialog(Ack ack) : m_ack(std::move(ack)) {}
     bool init() override;
+    void onExit() override;
     std::string dialogType() const override { return "refill"; }
     std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const override;
 

@@ -10,9 +10,12 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
 
 namespace screenkit {
+
+void forgetDialog(gx::Layer* dialog) { MapControl::getInstance()->getDialogStack().remove(dialog); }
 
 gx::Sprite* picture(const std::string& path) {
     gx::Sprite* sprite = gx::Sprite::create(path);

@@ -15,6 +15,7 @@ namespace gx {
 class Action;
 class Sprite;
 class Label;
+class Layer;
 class Node;
 class NineSliceSprite;
 class MenuItemImage;
@@ -25,6 +26,9 @@ namespace screenkit {
 constexpr const char* kFont = "fonts/HAMRFAT.TTF";
 constexpr const char* kClick = "music/01-btn.mp3";
 
+// A dialog leaving the screen (closed, or gone with its screen) is no longer open: it leaves the
+// open-dialog list if it is listed there. Safe to call from the dialog's onExit.
+void forgetDialog(gx::Layer* dialog);
 // A picture, or nullptr (logged) when it cannot be read: a missing picture is never shown.
 gx::Sprite* picture(const std::string& path);
 // A label in the game font, white unless told, centred on its position.

@@ -161,7 +161,11 @@ void WinDialog::increaseCallback(float /*dt*/) {
 
 void WinDialog::showAdCallback() {
     auto* saver = GameDataSaver::getInstance();
-    // The rating dialog comes with the rating issue; until then its turn falls to the advertisement.
+    if (!saver->getHasRated() && saver->getNeedToPopRate() && level > 2) {
+        // The rating dialog takes this turn (and clears the due flag) once it exists.
+        gx::log("win dialog: the rating prompt is due; it opens here once it exists");
+        return;
+    }
     if (!saver->getHasPurchased() && level >= saver->getAdStartLevel()) InterstitialJNI::showInterstitial();
 }
 

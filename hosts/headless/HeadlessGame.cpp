@@ -2,6 +2,7 @@
 // renderer; stage files given by a script go into a private folder searched first.
 #include "hosts/headless/HeadlessGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
+#include "engine/ui/ScrollView.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
+#include "screens/GlimMapScene.h"
 #include "screens/LevelDialogs.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
@@ -205,6 +208,43 @@ bool HeadlessGame::press(const std::string& id, std::string& error) {
     touch(gx::TouchPhase::Began, point);
     touch(gx::TouchPhase::Ended, point);
     if (GlimPlayingScene2* b = board()) m_lastLevel = b->level;
+    return true;
+}
+
+void HeadlessGame::complete(int first, int last, int stars) {
+    auto* map = MapControl::getInstance();
+    for (int level = first; level <= last; ++level) {
+        const size_t i = static_cast<size_t>(level - 1);
+        if (i >= map->getComplete().size() || i >= map->getStar().size()) break;
+        map->getComplete()[i] = true;
+        map->getStar()[i] = stars;
+    }
+    MapControl::saveLevelData();
+}
+
+void HeadlessGame::setLives(int lives, double secondsToNext) {
+    auto* saver = GameDataSaver::getInstance();
+    saver->setCurLives(lives);
+    if (secondsToNext >= 0) saver->setDisplayTime(static_cast<int64_t>(secondsToNext));
+    saver->saveData();
+}
+
+void HeadlessGame::setLeaves(int leaves) {
+    auto* saver = GameDataSaver::getInstance();
+    saver->setCurYezi(leaves);
+    saver->saveData();
+}
+
+bool HeadlessGame::scrollMap(float y, std::string& error) {
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    auto* map = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
+    if (!map) {
+        error = "scroll: the map is not the running screen";
+        return false;
+    }
+    gx::ScrollView* view = map->getScrollView();
+    const float top = std::max(0.0f, view->getContentSize().height - view->getViewSize().height);
+    view->setContentOffset(gx::Vec2(0, -std::min(y, top)));
     return true;
 }
 

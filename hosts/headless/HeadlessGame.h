@@ -48,6 +48,13 @@ public:
     // A tap on the button `id` of the running screen (ScreenReader): false, with the buttons
     // there are, when none of that id can be pressed now.
     bool press(const std::string& id, std::string& error);
+    // The stored progress, the lives and the leaves as a script sets them (saved at once, as every
+    // change of them is); the screens show them when they are next built.
+    void complete(int first, int last, int stars);
+    void setLives(int lives, double secondsToNext);  // secondsToNext < 0 keeps the countdown
+    void setLeaves(int leaves);
+    // The map scrolled to `y` up from its bottom (clamped to the map), as a finger leaves it.
+    bool scrollMap(float y, std::string& error);
     // What closing the target dialog does: the opening drop.
     bool start(std::string& error);
     void wait(double seconds);

@@ -112,6 +112,10 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Press: ok = game.press(cmd.text, error); break;
             case Command::Map: game.openMap(); break;
             case Command::Launch: game.launch(); break;
+            case Command::Complete: game.complete(cmd.first, cmd.last, static_cast<int>(cmd.number)); break;
+            case Command::Lives: game.setLives(static_cast<int>(cmd.number), cmd.seconds); break;
+            case Command::Leaves: game.setLeaves(static_cast<int>(cmd.number)); break;
+            case Command::Scroll: ok = game.scrollMap(static_cast<float>(cmd.seconds), error); break;
             case Command::Wait: game.wait(cmd.seconds); break;
             case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
             case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;

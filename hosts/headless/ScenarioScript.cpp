@@ -103,6 +103,33 @@ Script parseScript(std::string_view text) {
                        : key == "dump" ? Command::Dump
                        : key == "map"  ? Command::Map
                                        : Command::Launch;
+        } else if (key == "complete") {
+            // complete A[-B] STARS: the levels stored as won with that many stars.
+            long long a = 0, b = 0, stars = 0;
+            const size_t dash = argc == 2 ? w[1].find('-') : std::string::npos;
+            bool good = argc == 2 && toInt(w[2], stars) && stars >= 0 && stars <= 3;
+            if (good && dash == std::string::npos) good = toInt(w[1], a) && (b = a, true);
+            else if (good) good = toInt(w[1].substr(0, dash), a) && toInt(w[1].substr(dash + 1), b);
+            if (!good || a < 1 || b < a || b > 100) { fail(lineNo, "usage: complete LEVEL[-LEVEL] STARS (levels 1..100, stars 0..3)"); continue; }
+            cmd.type = Command::Complete;
+            cmd.first = static_cast<int>(a);
+            cmd.last = static_cast<int>(b);
+            cmd.number = stars;
+        } else if (key == "lives") {
+            if (argc < 1 || argc > 2 || !toInt(w[1], n) || n < 0 || n > 5 ||
+                (argc == 2 && (!toReal(w[2], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 1800))) {
+                fail(lineNo, "usage: lives N [SECONDS] (0..5 lives, 0..1800 s to the next)");
+                continue;
+            }
+            cmd.type = Command::Lives;
+            cmd.number = n;
+        } else if (key == "leaves") {
+            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 100000000) { fail(lineNo, "usage: leaves N"); continue; }
+            cmd.type = Command::Leaves;
+            cmd.number = n;
+        } else if (key == "scroll") {
+            if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 20000) { fail(lineNo, "usage: scroll Y (design units up from the map's bottom)"); continue; }
+            cmd.type = Command::Scroll;
         } else if (key == "press") {
             if (argc != 1 || w[1].size() > 64 ||
                 w[1].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") !=

@@ -54,6 +54,8 @@ gx::Vec2 centre(const gx::MenuItem* item) {
 // buttons, inside the scroll view's window below the head bar.
 bool pressable(const gx::MenuItem* item, const gx::Vec2& at, const GlimMapScene* map) {
     if (item->getName().empty() || !item->isEnabled()) return false;
+    // A locked level's button takes the tap and does nothing: not a button a player would press.
+    if (const auto* level = dynamic_cast<const LevelButton*>(item); level && !level->isUnlocked()) return false;
     const gx::Node* parent = item->getParent();
     if (const auto* menu = dynamic_cast<const gx::Menu*>(parent)) {
         if (!menu->isEnabled()) return false;
