@@ -63,7 +63,7 @@ LevelWinTotals recordLevelWin(const LevelWinStats& stats) {
 void saveWinProgress() {
     auto* saver = GameDataSaver::getInstance();
     const int lives = std::max(saver->getCurLives(), 0);
-    saver->setCurLives(std::min(lives + 1, GameDataSaver::kMaxLives));
+    saver->setCurLives(std::min(lives, GameDataSaver::kMaxLives - 1) + 1);
     // Full again: the countdown waits at its start, as it does whenever the lives are full.
     if (saver->getCurLives() >= GameDataSaver::kMaxLives) saver->setDisplayTime(GameDataSaver::kLifeSeconds);
     saver->saveData();
