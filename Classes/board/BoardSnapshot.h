@@ -33,6 +33,7 @@ struct BoardSnapshot {
     bool takesTouches = false;
     int tempCircles = 0, tempBombs = 0, tempFishes = 0, tempIces = 0;
     int reshuffles = 0;
+    int openingDrops = 0;
     int poisonGroups = 0;
     int bombsWaiting = 0;
     int linkLength = 0;

@@ -20,6 +20,7 @@ float fallSeconds(float fromY, float toY, float windowHeight) {
 void GlimPlayingScene2::initDrop() {
     openingDropPending = false;
     openingDropDone = true;
+    ++openingDrops;
     for (GlimSprite* piece : dots) {
         const gx::Vec2 rest = cellPosition(piece->row, piece->col);
         runDropAction(piece, rest + gx::Vec2(0, kOpeningFall), rest);

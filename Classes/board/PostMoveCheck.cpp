@@ -92,7 +92,9 @@ void GlimPlayingScene2::checkAndRearrange() {
         return;
     }
     judgeResult();
-    if (levelPassed || outcome != MoveOutcome::Playing) return;  // the payout, or a dialog, keeps it locked
+    // The payout keeps the board locked. Out of moves, the board takes input again under the offer
+    // (its Back key closes the offer; links wait for moves); a bare board has no offer and stays locked.
+    if (levelPassed || (outcome != MoveOutcome::Playing && !BoardDialogs::installed())) return;
     runAction(gx::Sequence::create(gx::DelayTime::create(0.05f), gx::CallFunc::create([this] { resumeBoardInput(true); })));
 }
 

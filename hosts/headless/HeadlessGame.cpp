@@ -207,7 +207,6 @@ bool HeadlessGame::press(const std::string& id, std::string& error) {
     // A player's tap: down and up on one point, so a scrolling map does not take it for a drag.
     touch(gx::TouchPhase::Began, point);
     touch(gx::TouchPhase::Ended, point);
-    if (GlimPlayingScene2* b = board()) m_lastLevel = b->level;
     return true;
 }
 
@@ -259,6 +258,7 @@ bool HeadlessGame::start(std::string& error) {
 }
 
 void HeadlessGame::wait(double seconds) { m_clock->advance(seconds); }
+void HeadlessGame::frames(int count) { m_clock->runFrames(count); }
 
 void HeadlessGame::touch(gx::TouchPhase phase, const gx::Vec2& point) {
     gx::Director::getInstance().getEventDispatcher()->dispatchTouch(phase, point);
@@ -369,6 +369,12 @@ void HeadlessGame::addScreenSections(DumpState& s) const {
     rapidjson::Value buttons(rapidjson::kArrayType);
     for (const PressableButton& b : view.buttons) buttons.PushBack(rapidjson::Value(b.id.c_str(), allocator), allocator);
     addSection(s, "buttons", buttons);
+    if (view.onLoading) {
+        rapidjson::Value loading(rapidjson::kObjectType);
+        loading.AddMember("loaded", view.loaded, allocator);
+        loading.AddMember("total", view.total, allocator);
+        addSection(s, "loading", loading);
+    }
     if (!view.onMap) return;
     rapidjson::Value map(rapidjson::kObjectType);
     rapidjson::Value open(rapidjson::kArrayType), stars(rapidjson::kArrayType);
@@ -389,11 +395,14 @@ void HeadlessGame::addSavedSections(DumpState& s) const {
     auto& allocator = doc.GetAllocator();
     addSection(s, "save", saveStateJson(allocator));
     auto* map = MapControl::getInstance();
-    const size_t index = static_cast<size_t>(m_lastLevel - 1);
-    const bool stored = m_lastLevel >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
+    // The level on the screen, else the one shown last (a level left for the map).
+    if (board()) m_lastLevel = board()->level;
+    const int level = m_lastLevel;
+    const size_t index = static_cast<size_t>(level - 1);
+    const bool stored = level >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
                         index < map->getHighScores().size();
     rapidjson::Value progress(rapidjson::kObjectType);
-    progress.AddMember("level", m_lastLevel, allocator);
+    progress.AddMember("level", level, allocator);
     progress.AddMember("completed", stored && map->getComplete()[index], allocator);
     progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
     progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
@@ -430,6 +439,7 @@ DumpState HeadlessGame::dumpState() const {
                   {"tempFishes", snap.tempFishes},
                   {"tempIces", snap.tempIces},
                   {"reshuffles", snap.reshuffles},
+                  {"drops", snap.openingDrops},
                   {"poisonGroups", snap.poisonGroups},
                   {"bombs", snap.bombsWaiting},
                   {"linkLength", snap.linkLength},

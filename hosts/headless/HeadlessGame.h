@@ -58,6 +58,8 @@ public:
     // What closing the target dialog does: the opening drop.
     bool start(std::string& error);
     void wait(double seconds);
+    // Exactly `count` frames of the virtual clock.
+    void frames(int count);
     // A touch at a point of the window in design units.
     void touch(gx::TouchPhase phase, const gx::Vec2& point);
     void keyBack();
@@ -84,7 +86,8 @@ public:
     GlimPlayingScene2* board() const;
     DumpState dumpState() const;
     std::string outcomeName() const;
-    // The level whose stored progress the dump shows: the last one opened (0: none yet).
+    // The level whose stored progress the dump shows: the one on the screen, else the last one
+    // a dump saw or the runner opened (0: none yet).
     int lastLevel() const { return m_lastLevel; }
     // The window point of the piece in (row, col) right now.
     bool cellPoint(int row, int col, gx::Vec2& out) const;
@@ -100,7 +103,7 @@ private:
 
     std::unique_ptr<gx::VirtualClock> m_clock;
     std::unique_ptr<SandboxHost> m_host;
-    int m_lastLevel = 0;
+    mutable int m_lastLevel = 0;  // kept up to date by each dump
     uint32_t m_seed = std::mt19937::default_seed;
     bool m_ownEnvironment;
     std::string m_stageDir;

@@ -115,6 +115,10 @@ Script parseScript(std::string_view text) {
             cmd.first = static_cast<int>(a);
             cmd.last = static_cast<int>(b);
             cmd.number = stars;
+        } else if (key == "frames") {
+            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 216000) { fail(lineNo, "usage: frames N (1..216000)"); continue; }
+            cmd.type = Command::Frames;
+            cmd.number = n;
         } else if (key == "lives") {
             if (argc < 1 || argc > 2 || !toInt(w[1], n) || n < 0 || n > 5 ||
                 (argc == 2 && (!toReal(w[2], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 1800))) {

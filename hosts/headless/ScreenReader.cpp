@@ -104,7 +104,12 @@ ScreenView readScreen() {
     gx::Node* layer = scene->getChildren().empty() ? nullptr : scene->getChildren().front();
     const auto* map = dynamic_cast<const GlimMapScene*>(layer);
     if (dynamic_cast<GlimGameScene*>(layer)) view.screen = "cover";
-    else if (dynamic_cast<LoadingScene*>(layer)) view.screen = "loading";
+    else if (auto* loading = dynamic_cast<LoadingScene*>(layer)) {
+        view.screen = "loading";
+        view.onLoading = true;
+        view.loaded = static_cast<int>(loading->loaded());
+        view.total = static_cast<int>(loading->total());
+    }
     else if (map) view.screen = "map";
     else if (dynamic_cast<GlimPlayingScene2*>(layer)) view.screen = "play";
 

@@ -37,6 +37,8 @@ struct ScreenView {
     std::vector<PressableButton> buttons;
     bool onMap = false;
     MapView map;
+    bool onLoading = false;
+    int loaded = 0, total = 0;  // the loading screen's assets loaded so far, of its lists' total
 };
 
 ScreenView readScreen();
