@@ -3,6 +3,7 @@
 #include "hosts/headless/ScreenReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/GlimPlayingScene2.h"
 #include "engine/nodes/Menu.h"
@@ -73,6 +74,10 @@ bool pressable(const gx::MenuItem* item, const gx::Vec2& at, const GlimMapScene*
     } else {
         return false;
     }
+    // A button still popping up from scale 0 has no area a finger could meet yet.
+    const gx::Vec2 a = item->convertToWorldSpace(gx::Vec2(0, 0));
+    const gx::Vec2 b = item->convertToWorldSpace(gx::Vec2(item->getContentSize().width, item->getContentSize().height));
+    if (std::abs(b.x - a.x) < 2 || std::abs(b.y - a.y) < 2) return false;
     const gx::Size window = gx::Director::getInstance().getWinSize();
     return at.x >= 0 && at.y >= 0 && at.x <= window.width && at.y <= window.height;
 }

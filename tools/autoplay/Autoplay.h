@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -26,6 +27,9 @@ struct PlayResult {
 
 // One play of `level` from its opening drop to its outcome; the five-moves offer is declined.
 PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed);
+// The moves of a board whose opening drop has started, until its outcome is decided.
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32,
+               PlayResult& result);
 
 struct LevelStats {
     int level = 0;

@@ -1,6 +1,8 @@
-// glim-autoplay: plays levels headless with the bot and prints per-level statistics.
+// glim-autoplay: plays levels headless with the bot and prints per-level statistics, or plays a
+// campaign through the real screens.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
 //        [--dump] (each play's final board as a scenario dump line on standard error)
+//        glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -8,13 +10,15 @@
 #include <string>
 
 #include "Autoplay.h"
+#include "Campaign.h"
 #include "hosts/headless/HeadlessGame.h"
 #include "engine/base/Log.h"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS] [--dump]\n";
+    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS] [--dump]\n"
+                 "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]\n";
     return 2;
 }
 
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
     float frame = 0.05f;
     autoplay::Policy policy = autoplay::Policy::Greedy;
     bool dump = false;
+    bool campaign = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--dump") {
@@ -47,8 +52,10 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return usage();
         std::string value = argv[++i];
-        if (arg == "--levels") {
+        if (arg == "--levels" || arg == "--campaign") {
             if (!parseRange(value, first, last)) return usage();
+            campaign = arg == "--campaign";
+            if (campaign && last > 100) return usage();
         } else if (arg == "--plays") {
             plays = std::atoi(value.c_str());
             if (plays < 1) return usage();
@@ -65,6 +72,11 @@ int main(int argc, char** argv) {
     }
     gx::setLogEnabled(false);
     scenario::HeadlessGame game(frame);
+    if (campaign) {
+        const autoplay::CampaignResult result = autoplay::playCampaign(game, first, last, policy, seed);
+        autoplay::printCampaign(std::cout, result);
+        return result.finished == result.total ? 0 : 1;
+    }
     autoplay::printHeader(std::cout);
     for (int level = first; level <= last; ++level) {
         autoplay::LevelStats stats;
