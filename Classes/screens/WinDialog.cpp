@@ -74,6 +74,10 @@ bool WinDialog::onInitDialog() {
     gx::Label* scoreTitle = screenkit::label("Score:", 40);
     panel->addChild(scoreTitle, 2);
     LayoutUtil::layoutLeft(scoreTitle, scoreLabel, -10, 0);
+    // The count grows to the right from where "0" stands, clear of "Score:".
+    const gx::Rect zero = scoreLabel->getBoundingBox();
+    scoreLabel->setAnchorPoint({0, 0.5f});
+    scoreLabel->setPosition(zero.getMinX(), zero.getMidY());
     // A score of 0 shows "0" and never schedules the count (its interval would be 1 / 0).
     if (targetScore > 0) {
         schedule([this](float dt) { increaseCallback(dt); }, 1.0f / static_cast<float>(targetScore), "increase");
