@@ -247,6 +247,16 @@ bool HeadlessGame::scrollMap(float y, std::string& error) {
     return true;
 }
 
+bool HeadlessGame::openRestartQuestion(std::string& error) {
+    GlimPlayingScene2* b = board();
+    if (!b) {
+        error = "dialog restart: no level is open";
+        return false;
+    }
+    LevelDialogs::openRestartQuestion(*b);
+    return true;
+}
+
 bool HeadlessGame::start(std::string& error) {
     GlimPlayingScene2* b = board();
     if (!b) {

@@ -55,6 +55,8 @@ public:
     void setLeaves(int leaves);
     // The map scrolled to `y` up from its bottom (clamped to the map), as a finger leaves it.
     bool scrollMap(float y, std::string& error);
+    // The restart question on the board, as the play screen's menus will open it.
+    bool openRestartQuestion(std::string& error);
     // What closing the target dialog does: the opening drop.
     bool start(std::string& error);
     void wait(double seconds);

@@ -117,6 +117,7 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Leaves: game.setLeaves(static_cast<int>(cmd.number)); break;
             case Command::Scroll: ok = game.scrollMap(static_cast<float>(cmd.seconds), error); break;
             case Command::Wait: game.wait(cmd.seconds); break;
+            case Command::Dialog: ok = game.openRestartQuestion(error); break;
             case Command::Frames: game.frames(static_cast<int>(cmd.number)); break;
             case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
             case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;

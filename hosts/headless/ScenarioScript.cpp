@@ -115,6 +115,11 @@ Script parseScript(std::string_view text) {
             cmd.first = static_cast<int>(a);
             cmd.last = static_cast<int>(b);
             cmd.number = stars;
+        } else if (key == "dialog") {
+            // The restart question has no button of its own until the play screen's bars exist.
+            if (argc != 1 || w[1] != "restart") { fail(lineNo, "usage: dialog restart"); continue; }
+            cmd.type = Command::Dialog;
+            cmd.text = w[1];
         } else if (key == "frames") {
             if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 216000) { fail(lineNo, "usage: frames N (1..216000)"); continue; }
             cmd.type = Command::Frames;

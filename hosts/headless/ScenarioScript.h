@@ -11,7 +11,7 @@ namespace scenario {
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Press, Map, Launch, Complete, Lives, Leaves, Scroll, Frames
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Press, Map, Launch, Complete, Lives, Leaves, Scroll, Frames, Dialog
     };
     Type type;
     int line = 0;
