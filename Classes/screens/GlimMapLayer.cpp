@@ -92,13 +92,18 @@ void GlimMapLayer::onExit() {
 }
 
 void GlimMapLayer::fill() {
+    // A background that cannot be read is left out (logged); its neighbour keeps its own place.
     for (int k = 0; k < 12; ++k) {
-        gx::Sprite* left = gx::Sprite::create("Images/uibg/bg_" + std::to_string(2 * k + 1) + ".jpg");
-        addChild(left, 0);
-        LayoutUtil::layoutParentBottom(left, -128, 1024.0f * k);
-        gx::Sprite* right = gx::Sprite::create("Images/uibg/bg_" + std::to_string(2 * k + 2) + ".jpg");
+        gx::Sprite* left = screenkit::picture("Images/uibg/bg_" + std::to_string(2 * k + 1) + ".jpg");
+        if (left) {
+            addChild(left, 0);
+            LayoutUtil::layoutParentBottom(left, -128, 1024.0f * k);
+        }
+        gx::Sprite* right = screenkit::picture("Images/uibg/bg_" + std::to_string(2 * k + 2) + ".jpg");
+        if (!right) continue;
         addChild(right, 0);
-        LayoutUtil::layoutRight(right, left, 0, 0);
+        if (left) LayoutUtil::layoutRight(right, left, 0, 0);
+        else LayoutUtil::layoutParentBottom(right, -128 + right->getContentSize().width, 1024.0f * k);
     }
     addDecorations();
     for (float y : {10240.0f, 11240.0f}) {
@@ -120,11 +125,8 @@ void GlimMapLayer::fill() {
 
 void GlimMapLayer::addDecorations() {
     for (const Decoration& d : kDecorations) {
-        gx::Armature* armature = gx::Armature::create(d.name);
-        if (armature->isEmpty()) {
-            gx::log("map: decoration %s is missing; the map goes on without it", d.name);
-            continue;
-        }
+        gx::Armature* armature = screenkit::armature(d.name);
+        if (!armature) continue;
         // Looping as exported for the first; the others as their export says, without blending.
         armature->getAnimation()->play("play", d.loop ? -1 : 0, d.loop ? 1 : -1);
         armature->getAnimation()->setSpeedScale(d.speed);

@@ -35,10 +35,7 @@ bool LoseDialog::onInitDialog() {
     panel->addChild(titleLabel);
     LayoutUtil::layoutParentTop(titleLabel, 0, -24);
 
-    gx::Armature* girl = gx::Armature::create("daochu/nv_ku");
-    if (girl->isEmpty()) {
-        gx::log("lose dialog: the armature daochu/nv_ku is missing; shown without it");
-    } else {
+    if (gx::Armature* girl = screenkit::armature("daochu/nv_ku")) {
         girl->getAnimation()->play("play", -1, 1);
         girl->setScale(0.6f);
         panel->addChild(girl, 1);

@@ -7,15 +7,28 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/fx/Armature.h"
+#include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
+#include "shell/PreloadLists.h"
 
 namespace screenkit {
 
 void forgetDialog(gx::Layer* dialog) { MapControl::getInstance()->getDialogStack().remove(dialog); }
+
+gx::Armature* armature(const std::string& name) {
+    auto& data = gx::ArmatureDataManager::getInstance();
+    if (!data.getArmatureData(name)) preload::ensureAnimationExportsLoaded();
+    if (!data.getArmatureData(name)) {
+        gx::log("screens: animation %s cannot be found; left out", name.c_str());
+        return nullptr;
+    }
+    return gx::Armature::create(name);
+}
 
 gx::Sprite* picture(const std::string& path) {
     gx::Sprite* sprite = gx::Sprite::create(path);

@@ -13,6 +13,7 @@ class TargetConfig;
 
 namespace gx {
 class Action;
+class Armature;
 class Sprite;
 class Label;
 class Layer;
@@ -31,6 +32,9 @@ constexpr const char* kClick = "music/01-btn.mp3";
 void forgetDialog(gx::Layer* dialog);
 // A picture, or nullptr (logged) when it cannot be read: a missing picture is never shown.
 gx::Sprite* picture(const std::string& path);
+// An armature of the loaded exports (a development entry that skipped the loading screen loads
+// them now), or nullptr (logged) when none of that name exists: a missing animation is never shown.
+gx::Armature* armature(const std::string& name);
 // A label in the game font, white unless told, centred on its position.
 gx::Label* label(const std::string& text, float size, gx::Color3B colour = gx::Color3B::white());
 // A panel cut from a picture 56 wide: source (0, 0, 56, h), centre (20, 0, 16, h), stretched to `size`.

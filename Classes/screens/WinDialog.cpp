@@ -83,10 +83,7 @@ bool WinDialog::onInitDialog() {
         schedule([this](float dt) { increaseCallback(dt); }, 1.0f / static_cast<float>(targetScore), "increase");
     }
 
-    gx::Armature* girl = gx::Armature::create("daochu/nv_xiao");
-    if (girl->isEmpty()) {
-        gx::log("win dialog: the armature daochu/nv_xiao is missing; shown without it");
-    } else {
+    if (gx::Armature* girl = screenkit::armature("daochu/nv_xiao")) {
         girl->getAnimation()->play("play", -1, 1);
         girl->setScale(0.6f);
         panel->addChild(girl, 1);
@@ -116,11 +113,8 @@ void WinDialog::revealStars() {
     std::vector<gx::FiniteTimeAction*> steps;
     for (int j = 0; j < earned; ++j) {
         gx::Sprite* star = stars[static_cast<size_t>(j)];
-        gx::Armature* landing = gx::Armature::create("xingxing");
-        if (landing->isEmpty()) {
-            gx::log("win dialog: the armature xingxing is missing; the star lands without it");
-            landing = nullptr;
-        } else {
+        gx::Armature* landing = screenkit::armature("xingxing");
+        if (landing) {
             landing->setVisible(false);
             star->addChild(landing, 1);
             LayoutUtil::layoutParentCenter(landing, 0, 0);

@@ -55,10 +55,15 @@ const std::vector<std::string>& animationExports() {
     return exports;
 }
 
+namespace {
+bool g_exportsLoaded = false;
+}
+
+void forgetLoadedExports() { g_exportsLoaded = false; }
+
 void ensureAnimationExportsLoaded() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
+    if (g_exportsLoaded) return;
+    g_exportsLoaded = true;
     auto& data = gx::ArmatureDataManager::getInstance();
     for (const auto& base : animationExports()) data.addArmatureFileInfo(base);
 }

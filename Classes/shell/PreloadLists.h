@@ -19,5 +19,7 @@ const std::vector<std::string>& animationExports();
 
 // Loads every export of animationExports() once per process; later calls do nothing.
 void ensureAnimationExportsLoaded();
+// The exports are no longer loaded (the armature data was cleared): the next ensure loads them again.
+void forgetLoadedExports();
 
 }  // namespace preload

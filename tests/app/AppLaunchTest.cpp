@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/fx/ArmatureDataManager.h"
+#include "shell/PreloadLists.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -71,6 +72,7 @@ protected:
         gx::AutoreleasePool::getInstance().clear(true);
         // Loaded exports keep sprite frames that would outlive the test otherwise.
         gx::ArmatureDataManager::getInstance().clear();
+        preload::forgetLoadedExports();
         gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
         gx::AudioEngine::destroyInstance();
         GameDataSaver::resetInstance();

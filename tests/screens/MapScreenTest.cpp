@@ -2,6 +2,7 @@
 // stacks and their fan-out, and the default portrait standing in for one that cannot be read.
 #include <string>
 
+#include "engine/fx/Armature.h"
 #include "engine/nodes/Sprite.h"
 #include "progress/MapControl.h"
 #include "screens/AvatarItem.h"
@@ -30,6 +31,21 @@ TEST_F(MapScreenTest, TheMapOpensScrolledToTheLevelLastPicked) {
     map = run(GlimMapScene::create());
     frames(1);
     EXPECT_FLOAT_EQ(map->scrolled(), 0);
+}
+
+TEST_F(MapScreenTest, EveryDecorationPlaysAndTheThreeBirdsFlyEvenWithoutTheLoadingScreen) {
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    int decorations = 0, flying = 0;
+    for (gx::Node* child : map->getMapLayer()->getChildren()) {
+        auto* armature = dynamic_cast<gx::Armature*>(child);
+        if (!armature || armature->isEmpty()) continue;
+        ++decorations;
+        if (armature->getNumberOfRunningActions() > 0) ++flying;
+    }
+    EXPECT_EQ(decorations, 10);
+    EXPECT_EQ(flying, 3);
+    for (int tag : {53, 54, 55}) EXPECT_NE(map->getMapLayer()->getChildByTag(tag), nullptr);
 }
 
 TEST_F(MapScreenTest, FriendsOnOneLevelShareAStackThatFansOutAndFoldsBack) {
