@@ -126,10 +126,12 @@ TEST_F(LevelDialogsTest, TheRefillIsBoughtByReferenceBesideAnotherPanelOfTheSame
     EXPECT_EQ(refill->getParent(), b);
     EXPECT_EQ(refill->getTag(), 100);
     advance(0.5f);
+    refill->retain();  // the dialog goes with its purchase; kept here to look at it
     findItem(refill, "refill.buy")->activate();
     EXPECT_EQ(saver->getCurLives(), 5);
     EXPECT_EQ(saver->getCurYezi(), 10);
     EXPECT_EQ(refill->getParent(), nullptr);
+    refill->release();
     EXPECT_EQ(settings->getParent(), b);
     EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
     win->retryMenuItemCallback(nullptr);
