@@ -62,6 +62,19 @@ TEST_F(CoverAndLoadingTest, TheListsHoldEveryAssetInLoadingOrder) {
     EXPECT_EQ(loading->total(), 92u);
 }
 
+TEST_F(CoverAndLoadingTest, EveryAssetOnTheListsIsInTheAssetTree) {
+    LoadingScene* loading = LoadingScene::create();
+    ASSERT_NE(loading, nullptr);
+    std::vector<std::string> files;
+    for (const auto* list : {&loading->images, &loading->music, &loading->effects}) files.insert(files.end(), list->begin(), list->end());
+    for (const std::string& base : loading->animations) {
+        files.push_back(base + ".plist");
+        files.push_back(base + ".xml");
+    }
+    for (const std::string& file : files)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(GLIM_RESOURCE_DIR) / file)) << file;
+}
+
 TEST_F(CoverAndLoadingTest, OneAssetAFrameThenTheMapInTheFrameAfterTheLastOnce) {
     LoadingScene* loading = run(LoadingScene::create());
     // Pictures first, then music, effects and exports.
