@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include "board/LevelConfig.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "screens/GlimMapScene.h"
@@ -86,6 +88,12 @@ void StartDialog::startCallback(gx::Ref* /*sender*/) {
     if (GameDataSaver::getInstance()->getCurLives() < 1) {
         // Lives are tested like a tap on the map: none left opens the refill offer.
         if (auto* map = dynamic_cast<GlimMapScene*>(getParent())) map->getTopLayer()->plusOneCallback(nullptr);
+        return;
+    }
+    // A level the install has no stage file for would open an empty board and spend a life on it.
+    if (!gx::FileUtils::getInstance().isFileExist(LevelConfig::stageFileName(level))) {
+        gx::log("start dialog: level %d has no stage file (%s); it cannot be played yet", level,
+                LevelConfig::stageFileName(level).c_str());
         return;
     }
     m_started = true;

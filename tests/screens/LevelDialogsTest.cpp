@@ -161,6 +161,18 @@ TEST_F(LevelDialogsTest, RetryFromTheLoseDialogNeedsALifeAndTooFewLeavesBuyNothi
     EXPECT_EQ(changes.changes[0], std::make_pair(ScreenChange::LoseRetry, 3));
 }
 
+TEST_F(LevelDialogsTest, ALevelWithoutAStageFileDoesNotStart) {
+    MapControl::getInstance()->setCurLevel(99);
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    StartDialog* start = map->openStartDialog();
+    ASSERT_NE(start, nullptr);
+    start->startCallback(nullptr);
+    EXPECT_TRUE(changes.changes.empty());
+    EXPECT_EQ(GameDataSaver::getInstance()->getCurLives(), 5);
+    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().contains(start));
+}
+
 TEST_F(LevelDialogsTest, StartAfterNextWithNoLivesOpensTheRefillOfferInstead) {
     GameDataSaver::getInstance()->setCurLives(0);
     MapControl::getInstance()->setCurLevel(4);
