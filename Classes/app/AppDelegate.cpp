@@ -89,6 +89,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 12: the first screen: the cover, or a development entry's level or map.
     if (m_options.level >= 1) {
+        MapControl::getInstance()->setCurLevel(m_options.level);
         gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);
         if (!scene) {
             gx::log("launch: level %d has no play screen", m_options.level);
@@ -98,7 +99,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
             if (auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front()))
                 LevelDialogs::startLevel(*board);
         }
-        MapControl::getInstance()->setCurLevel(m_options.level);
         ScreenChanges::replace(scene, 0);
     } else if (m_options.map) {
         ScreenChanges::openMap();

@@ -79,9 +79,10 @@ void ScreenChanges::replace(gx::Scene* next, float fadeSeconds) {
 }
 
 bool ScreenChanges::openPlay(int level) {
+    // Before the board is built: its bars read the level picked from there.
+    MapControl::getInstance()->setCurLevel(level);
     gx::Scene* scene = build(Destination::Play, level);
     if (!scene) return false;
-    MapControl::getInstance()->setCurLevel(level);
     replace(scene, 0);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "board/BoardDialogs.h"
+#include "board/GlimBottomLayer.h"
 #include "board/GlimTopLayer.h"
 #include "board/SpawnRules.h"
 #include "board/rules/Pieces.h"
@@ -86,8 +87,9 @@ bool GlimPlayingScene2::init() {
 
     targetProgress.assign(levelConfig.targets.size(), 0);
 
-    // The bottom tool bar (z 3), the slide-out menu (z 3) and the target dialog (z 4) join here
-    // once they exist.
+    bottomLayer = GlimBottomLayer::create();
+    if (bottomLayer) addChild(bottomLayer, 3);
+    // The slide-out menu (z 3) joins here once it exists.
 
     initGrid();
     // The target dialog waits above the screen until the board has come in.
@@ -163,6 +165,9 @@ void GlimPlayingScene2::playingSound(int chainLength) { AudioUtil::playSound(Aud
 
 void GlimPlayingScene2::onExit() {
     AudioUtil::stopBgm();
+    // The scissors' loop stops with their sequence, which goes with the board.
+    if (toolSoundId) AudioUtil::stopEffect(toolSoundId);
+    toolSoundId = 0;
     gx::Layer::onExit();
 }
 

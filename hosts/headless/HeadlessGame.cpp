@@ -14,6 +14,7 @@
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
+#include "board/rules/ToolRules.h"
 #include "hosts/headless/ScreenReader.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
@@ -46,6 +47,20 @@ std::string resourceFolder() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return "resources";
     return (exe.parent_path().parent_path() / "resources").string();
+}
+
+// Shown: the node and every ancestor visible.
+bool shown(const gx::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+// The last shown node named `name` in drawing order (children after their parent, in their order).
+void findNamed(gx::Node* node, const std::string& name, gx::Node*& found) {
+    if (!node || !node->isVisible()) return;
+    if (node->getName() == name) found = node;
+    for (gx::Node* child : node->getChildren()) findNamed(child, name, found);
 }
 
 GlimPlayingScene2* findBoard(gx::Node* node) {
@@ -119,6 +134,19 @@ void HeadlessGame::endServices() {
     m_host.reset();
 }
 
+void HeadlessGame::reachLevel(int level) {
+    MapControl* map = MapControl::getInstance();
+    auto& complete = map->getComplete();
+    auto& stars = map->getStar();
+    for (size_t i = 0; i + 1 < static_cast<size_t>(level) && i < complete.size() && i < stars.size(); ++i) {
+        complete[i] = true;
+        if (stars[i] < 1) stars[i] = 1;
+    }
+    // A showcase level (901 on) is past every level of the map: all of it is open.
+    map->setCurStageID(std::max(map->getCurStageID(), std::min(level, MapControl::kLevelCount)));
+    MapControl::saveLevelData();
+}
+
 void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
 
 bool HeadlessGame::restart(std::string& error) {
@@ -172,6 +200,7 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 }
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
+    // Picked as the map picks it (MapControl's curLevel): the bars and the dialogs read it there.
     if (!ScreenChanges::openPlay(level)) {
         error = "level " + std::to_string(level) + " has no play screen";
         return false;
@@ -198,8 +227,8 @@ void HeadlessGame::launch() {
 bool HeadlessGame::press(const std::string& id, std::string& error) {
     const ScreenView view = readScreen();
     gx::Vec2 point;
-    if (!findButton(view, id, point)) {
-        error = "press: no button " + id + " can be pressed on the " + view.screen + " screen now (";
+    if (!findButton(view, id, point) && !namedNodePoint(id, point)) {
+        error = "press: nothing named " + id + " is on the " + view.screen + " screen (buttons: ";
         for (size_t i = 0; i < view.buttons.size(); ++i) error += (i ? " " : "") + view.buttons[i].id;
         error += view.buttons.empty() ? "none)" : ")";
         return false;
@@ -278,6 +307,15 @@ void HeadlessGame::keyBack() {
     auto* d = gx::Director::getInstance().getEventDispatcher();
     d->dispatchKey(gx::KeyCode::Back, true);
     d->dispatchKey(gx::KeyCode::Back, false);
+}
+
+bool HeadlessGame::namedNodePoint(const std::string& name, gx::Vec2& point) const {
+    gx::Node* found = nullptr;
+    findNamed(gx::Director::getInstance().getRunningScene(), name, found);
+    if (!found || !shown(found) || !found->getParent()) return false;
+    const gx::Rect box = found->getBoundingBox();
+    point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    return true;
 }
 
 GlimPlayingScene2* HeadlessGame::board() const {
@@ -421,6 +459,24 @@ void HeadlessGame::addSavedSections(DumpState& s) const {
     addSection(s, "progress", progress);
 }
 
+void HeadlessGame::addToolBarSection(DumpState& s, const BoardSnapshot& snap) const {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    rapidjson::Value bar(rapidjson::kObjectType);
+    bar.AddMember("armed", rapidjson::Value(snap.armedTool.c_str(), allocator), allocator);
+    for (int i = 0; i < rules::kToolCount; ++i) {
+        const BoardSnapshot::Tool& t = snap.tools[static_cast<size_t>(i)];
+        rapidjson::Value tool(rapidjson::kObjectType);
+        tool.AddMember("count", t.count, allocator);
+        tool.AddMember("locked", t.locked, allocator);
+        tool.AddMember("armed", t.armed, allocator);
+        tool.AddMember("masked", t.masked, allocator);
+        bar.AddMember(rapidjson::StringRef(rules::kTools[static_cast<size_t>(i)].name), tool, allocator);
+    }
+    bar.AddMember("itemsPanel", snap.itemsPanelOpen, allocator);
+    addSection(s, "toolBar", bar);
+}
+
 DumpState HeadlessGame::dumpState() const {
     DumpState s;
     addScreenSections(s);
@@ -455,7 +511,13 @@ DumpState HeadlessGame::dumpState() const {
                   {"linkLength", snap.linkLength},
                   {"loopClosed", snap.loopClosed ? 1 : 0},
                   {"shade", snap.shadeShown ? 1 : 0},
-                  {"moving", snap.moving}};
+                  {"moving", snap.moving},
+                  {"halos", snap.halos},
+                  {"tempHammers", snap.tempHammers},
+                  {"tempScissors", snap.tempScissors},
+                  {"tempMagic", snap.tempMagic},
+                  {"tempToolBomb", snap.tempToolBomb}};
+    if (snap.hasToolBar) addToolBarSection(s, snap);
     return s;
 }
 

@@ -15,6 +15,7 @@
 
 class GlimPlayingScene2;
 class SandboxHost;
+struct BoardSnapshot;
 namespace gx {
 class VirtualClock;
 }
@@ -45,8 +46,10 @@ public:
     // Opens the map / the cover (the launch's first screen), replacing whatever runs.
     void openMap();
     void launch();
-    // A tap on the button `id` of the running screen (ScreenReader): false, with the buttons
-    // there are, when none of that id can be pressed now.
+    // A tap (down and up at once) on the button `id` of the running screen as the screen reader
+    // finds it (the topmost dialog's while one is open, the map's inside its window), else on the
+    // centre of the shown node of that name (the topmost when several are), so whatever covers it
+    // takes the touch instead. False, with the buttons there are, when neither is there.
     bool press(const std::string& id, std::string& error);
     // The stored progress, the lives and the leaves as a script sets them (saved at once, as every
     // change of them is); the screens show them when they are next built.
@@ -66,6 +69,10 @@ public:
     void touch(gx::TouchPhase phase, const gx::Vec2& point);
     void keyBack();
 
+    // The player has won every level below `level` (one star each where it had none), so that
+    // `level` is the highest open one; the progress file is saved. What a player who got that far
+    // has unlocked (the tools, their lessons done) follows from it when the next board opens.
+    void reachLevel(int level);
     // Moves the wall clock alone by `seconds` (time passing while the game is not looking).
     void moveWallClock(double seconds);
     // Ends the running game (screen, save record and level progress in memory, the host) and
@@ -97,10 +104,14 @@ public:
 
 private:
     void launchServices();
+    // The window point of the shown node named `name` (false when none is shown).
+    bool namedNodePoint(const std::string& name, gx::Vec2& point) const;
     // The screen, its open dialogs and pressable buttons, and the map's state on the map.
     void addScreenSections(DumpState& s) const;
     // The saved state and the stored progress of the last level opened.
     void addSavedSections(DumpState& s) const;
+    // What the tool bar shows, and which tool the board has armed.
+    void addToolBarSection(DumpState& s, const BoardSnapshot& snap) const;
     void endServices();
 
     std::unique_ptr<gx::VirtualClock> m_clock;

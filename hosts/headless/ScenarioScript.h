@@ -11,16 +11,18 @@ namespace scenario {
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Press, Map, Launch, Complete, Lives, Leaves, Scroll, Frames, Dialog
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach, Map, Launch,
+        Complete, Lives, Leaves, Scroll, Frames, Dialog
     };
     Type type;
     int line = 0;
-    long long number = 0;          // seed value, level number, saveloop count, lives, leaves, stars
+    long long number = 0;          // seed value, level number, saveloop count, level reached, lives, leaves, stars
     int first = 0, last = 0;       // complete: the levels A-B
     double seconds = -1;           // wait, clock, lives (the countdown; -1 keeps it), scroll (design units)
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
-    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file, button id
+    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
+                                   // tool name, pressed button's id
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written
 };

@@ -162,7 +162,7 @@ TEST_F(LevelDialogsTest, RetryFromTheLoseDialogNeedsALifeAndTooFewLeavesBuyNothi
 }
 
 TEST_F(LevelDialogsTest, ALevelWithoutAStageFileDoesNotStart) {
-    MapControl::getInstance()->setCurLevel(99);
+    MapControl::getInstance()->setCurLevel(150);  // no install has a stage file for it
     GlimMapScene* map = run(GlimMapScene::create());
     frames(1);
     StartDialog* start = map->openStartDialog();

@@ -2,7 +2,11 @@
 // moves on in the game's own frames, so a play costs what the timed sequences of a move cost.
 #include "Autoplay.h"
 
+#include <unistd.h>
+
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 
@@ -10,6 +14,11 @@
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "board/rules/ToolRules.h"
+#include "progress/GameDataSaver.h"
+#include "progress/ToolCounts.h"
+#include "ToolPolicy.h"
+#include "engine/scene/Director.h"
 
 namespace autoplay {
 
@@ -27,6 +36,8 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
         c.tint = snap.cells[i].tint;
         c.colorId = snap.cells[i].colorId;
         c.onIce = snap.cells[i].ice > 0;
+        c.kind = pieces::kindOf(snap.cells[i].type);
+        c.selected = snap.cells[i].selected;
     }
     for (int c = 0; c < out.cols; ++c) {
         bool anchorAbove = false;
@@ -42,9 +53,47 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
     return true;
 }
 
-PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed) {
+void keepScratchInMemory() {
+    if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
+}
+
+void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
+
+namespace {
+
+// The tools the bar lets the bot use now: some left, not locked.
+std::array<bool, 4> availableTools(const scenario::HeadlessGame& game) {
+    std::array<bool, 4> available{};
+    GlimPlayingScene2* b = game.board();
+    if (!b) return available;
+    const BoardSnapshot snap = snapshotBoard(*b);
+    if (!snap.hasToolBar) return available;
+    for (int i = 0; i < rules::kToolCount; ++i)
+        available[static_cast<size_t>(i)] = !snap.tools[static_cast<size_t>(i)].locked &&
+                                            toolcounts::get(*GameDataSaver::getInstance(), i) > 0;
+    return available;
+}
+
+// Taps the tool's button, then its target; true when a tool was spent.
+bool useTool(scenario::HeadlessGame& game, const ToolUse& use, std::string& error) {
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    const int before = toolcounts::get(*saver, use.tool);
+    if (!game.press(std::string("tool.") + rules::kTools[static_cast<size_t>(use.tool)].name, error)) return false;
+    if (!game.tap(use.row, use.col, error)) return false;
+    return toolcounts::get(*saver, use.tool) < before;
+}
+
+}  // namespace
+
+PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock) {
     PlayResult result;
     std::string error;
+    const bool tools = toolStock >= 0;
+    if (tools) {
+        GameDataSaver* saver = GameDataSaver::getInstance();
+        for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, toolStock);
+        game.reachLevel(level);
+    }
     game.seed(seed);
     std::mt19937 choice(seed ^ 0x9e3779b9u);
     std::function<uint32_t()> random32 = [&choice] { return static_cast<uint32_t>(choice()); };
@@ -52,11 +101,11 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
         result.stuck = true;
         return result;
     }
-    playBoard(game, policy, random32, result);
+    playBoard(game, policy, random32, tools, result);
     return result;
 }
 
-void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32,
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32, bool tools,
                PlayResult& result) {
     std::string error;
     game.waitUntilTouchable(30);
@@ -77,6 +126,22 @@ void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<
             break;
         }
         Link link = chooseLink(board, policy, random32);
+        if (tools) {
+            const ToolUse use = chooseToolUse(board, availableTools(game));
+            if (use.tool >= 0 && use.gain > linkGain(board, link)) {
+                if (useTool(game, use, error)) {
+                    ++result.toolsUsed;
+                    idle = 0;
+                    continue;
+                }
+                game.waitUntilSettled(2);  // the target moved on: think again
+                if (++idle > 20) {
+                    result.stuck = true;
+                    break;
+                }
+                continue;
+            }
+        }
         if (link.empty()) {
             result.stuck = true;
             break;
@@ -117,19 +182,31 @@ void LevelStats::add(const PlayResult& r) {
     score += r.score;
     movesLeftAtWin += r.won ? r.movesLeftAtWin : 0;
     reshuffles += r.reshuffles;
+    toolsUsed += r.toolsUsed;
 }
 
-void printHeader(std::ostream& out) {
-    out << "level  plays   win%  stars    score  movesLeft  reshuffles  plays/s\n";
+void printHeader(std::ostream& out, bool tools) {
+    out << "level  plays   win%  stars    score  movesLeft  reshuffles  plays/s" << (tools ? "  tools" : "") << "\n";
 }
 
-void printStats(std::ostream& out, const LevelStats& s) {
-    char line[160];
+void printStats(std::ostream& out, const LevelStats& s, bool tools) {
+    char line[192];
     double n = s.plays > 0 ? s.plays : 1;
-    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s\n", s.level, s.plays,
+    char toolColumn[32] = "";
+    if (tools) std::snprintf(toolColumn, sizeof toolColumn, "  %5.2f", s.toolsUsed / n);
+    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s%s\n", s.level, s.plays,
                   100.0 * s.wins / n, s.stars / n, s.score / n, s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0,
-                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0,
+                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0, toolColumn,
                   s.stuck > 0 ? ("  (" + std::to_string(s.stuck) + " stuck)").c_str() : "");
+    out << line;
+}
+
+void printPlayHeader(std::ostream& out) { out << "level play seed won stuck stars score movesLeft reshuffles links\n"; }
+
+void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %u %d %d %d %.1f %d %d %d\n", level, play, seed, r.won ? 1 : 0,
+                  r.stuck ? 1 : 0, r.stars, r.score, r.movesLeftAtWin, r.reshuffles, r.moves);
     out << line;
 }
 

@@ -117,7 +117,7 @@ CampaignResult playCampaign(HeadlessGame& game, int first, int last, Policy poli
             ++result.livesSpent;
             if (!pressWhenThere(game, "target.close", 2, failure)) break;
             PlayResult play;
-            playBoard(game, policy, random32, play);
+            playBoard(game, policy, random32, false, play);
             GlimPlayingScene2* board = game.board();
             if (!board || play.stuck) {
                 failure = "level " + std::to_string(level) + ": the bot got stuck";
