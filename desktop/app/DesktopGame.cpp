@@ -112,9 +112,9 @@ int replayInWindow(const gx::desktop::WindowOptions& options, const ReplayHooks&
     gx::gl::GLWindow window;
     if (!gx::desktop::openGameWindow(window, options.width, options.height, hooks.hidden))
         return gx::desktop::cannotOpenWindow(SDL_GetError());
-    auto renderer = std::make_unique<gx::gl::GLRenderer>();
+    auto renderer = std::make_unique<gx::desktop::FrameSkipRenderer>();
     if (!renderer->init()) return gx::desktop::cannotOpenWindow("the OpenGL renderer did not start");
-    gx::desktop::FrameSkipRenderer frames(*renderer);
+    gx::desktop::FrameSkipRenderer& frames = *renderer;
     frames.setSkipping(hooks.skipUnchangedFrames);
     gx::Director& director = gx::Director::getInstance();
 
@@ -128,7 +128,7 @@ int replayInWindow(const gx::desktop::WindowOptions& options, const ReplayHooks&
         director.setFrameSize(static_cast<float>(w), static_cast<float>(h));
         director.setDesignResolutionSize(screen->getScaledDesignedWidth(), screen->getScaledDesignedHeight(),
                                          gx::ResolutionPolicy::NoBorder);
-        director.setRenderer(&frames);
+        director.setRenderer(renderer.get());
     };
     run.onCanvas = [&](int width, int height) {
         SDL_SetWindowSize(window.window(), width, height);

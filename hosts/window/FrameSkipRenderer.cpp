@@ -39,8 +39,7 @@ void FrameSkipRenderer::forget() {
 }
 
 void FrameSkipRenderer::setViewTransform(const ViewTransform& view) {
-    Renderer::setViewTransform(view);
-    m_target.setViewTransform(view);
+    GLRenderer::setViewTransform(view);
     m_redraw = true;
 }
 
@@ -99,20 +98,20 @@ bool FrameSkipRenderer::sameOps(const Frame& a, const Frame& b) {
            std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(uint16_t)) == 0;
 }
 
-void FrameSkipRenderer::handOn(const Frame& frame) {
-    m_target.beginFrame(frame.clear);
+void FrameSkipRenderer::draw(const Frame& frame) {
+    GLRenderer::beginFrame(frame.clear);
     for (const Op& op : frame.ops) {
         switch (op.kind) {
             case Op::Draw:
-                m_target.drawTriangles(op.texture, op.vertexCount ? &frame.vertices[op.firstVertex] : nullptr,
+                GLRenderer::drawTriangles(op.texture, op.vertexCount ? &frame.vertices[op.firstVertex] : nullptr,
                                        op.vertexCount, op.indexCount ? &frame.indices[op.firstIndex] : nullptr,
                                        op.indexCount, op.program, op.blend);
                 break;
-            case Op::PushScissor: m_target.pushScissor(op.rect); break;
-            case Op::PopScissor: m_target.popScissor(); break;
+            case Op::PushScissor: GLRenderer::pushScissor(op.rect); break;
+            case Op::PopScissor: GLRenderer::popScissor(); break;
         }
     }
-    m_target.endFrame();
+    GLRenderer::endFrame();
 }
 
 void FrameSkipRenderer::endFrame() {
@@ -122,7 +121,7 @@ void FrameSkipRenderer::endFrame() {
         m_current.clearAndRelease();
         return;
     }
-    handOn(m_current);
+    draw(m_current);
     m_drawn = true;
     m_redraw = false;
     ++m_framesDrawn;

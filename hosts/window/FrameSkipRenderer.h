@@ -1,5 +1,5 @@
-// Idle frames cost nothing to show: a renderer in front of the OpenGL one that keeps what a frame
-// asks to draw and hands it on only when it differs from the last frame handed on. A frame that
+// Idle frames cost nothing to show: the OpenGL renderer, keeping what a frame asks to draw and
+// drawing it only when it differs from the last frame drawn. A frame that
 // asks for exactly the same draws (the same textures, programs, blending, vertices, indices,
 // clips and clear colour under the same view) would put exactly the same pixels on the screen,
 // so the window keeps showing the last one and the host does not swap.
@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/GLRenderer.h"
 
 namespace gx::desktop {
 
-class FrameSkipRenderer : public Renderer {
+// It is the OpenGL renderer itself (not one in front of it), so that the textures it makes are
+// its own to the labels and the texture cache that ask.
+class FrameSkipRenderer : public gl::GLRenderer {
 public:
-    // `target` draws; it makes and frees every texture and program.
-    explicit FrameSkipRenderer(Renderer& target) : m_target(target) {}
+    FrameSkipRenderer() = default;
     ~FrameSkipRenderer() override;
-    const char* getName() const override { return m_target.getName(); }
 
     void beginFrame(const Color4F& clearColor) override;
     void endFrame() override;
@@ -25,24 +25,16 @@ public:
                        size_t indexCount, ShaderProgram* program, BlendFunc blend) override;
     void pushScissor(const Rect& designRect) override;
     void popScissor() override;
-    Texture2D* createTextureFromFile(const std::vector<uint8_t>& bytes, const std::string& path) override {
-        return m_target.createTextureFromFile(bytes, path);
-    }
-    Texture2D* createTexture(const TextureData& data) override { return m_target.createTexture(data); }
-    void destroyTexture(Texture2D& texture) override { m_target.destroyTexture(texture); }
-    ShaderProgram* createProgram(const std::string& vertexSource, const std::string& fragmentSource) override {
-        return m_target.createProgram(vertexSource, fragmentSource);
-    }
     void setViewTransform(const ViewTransform& view) override;
 
-    // Off: every frame is handed on (the frames are still kept, so both ways draw alike).
+    // Off: every frame is drawn (the frames are still kept, so both ways draw alike).
     void setSkipping(bool on) { m_skipping = on; }
-    // The next frame is handed on even when unchanged (the window was uncovered, a screenshot).
+    // The next frame is drawn even when unchanged (the window was uncovered, a screenshot).
     void redrawNext() { m_redraw = true; }
-    // Whether the frame that ended last was handed on (the host swaps only then).
+    // Whether the frame that ended last was drawn (the host swaps only then).
     bool lastFrameDrawn() const { return m_drawn; }
     // Drops the frames it keeps, and with them its hold on their textures and programs: before
-    // the caches and the target let theirs go.
+    // the caches let theirs go.
     void forget();
 
     uint64_t framesDrawn() const { return m_framesDrawn; }
@@ -66,9 +58,8 @@ private:
         void clearAndRelease();
     };
     static bool sameOps(const Frame& a, const Frame& b);
-    void handOn(const Frame& frame);
+    void draw(const Frame& frame);
 
-    Renderer& m_target;
     Frame m_current, m_last;
     bool m_skipping = true;
     bool m_redraw = true;

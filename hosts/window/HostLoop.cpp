@@ -126,15 +126,15 @@ int runWindowed(const WindowOptions& options, ApplicationFactory makeApp, const 
     if (const std::string why = startVideo(); !why.empty()) return cannotOpenWindow(why.c_str());
     gl::GLWindow window;
     if (!openGameWindow(window, options.width, options.height, false)) return cannotOpenWindow(SDL_GetError());
-    auto renderer = std::make_unique<gl::GLRenderer>();
+    auto renderer = std::make_unique<FrameSkipRenderer>();
     if (!renderer->init()) return cannotOpenWindow("the OpenGL renderer did not start");
-    FrameSkipRenderer frames(*renderer);
+    FrameSkipRenderer& frames = *renderer;
     frames.setSkipping(hooks.skipUnchangedFrames);
     Director& director = Director::getInstance();
     int dw = 0, dh = 0;
     window.drawableSize(dw, dh);
     director.setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
-    director.setRenderer(&frames);
+    director.setRenderer(renderer.get());
     HostObserver* observer = hooks.observer;
 
     WindowClock clock(observer);
@@ -206,6 +206,7 @@ int runWindowed(const WindowOptions& options, ApplicationFactory makeApp, const 
             if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
         }
         if (observer && app) observer->ending();
+        log("desktop: %d frames, %llu of them drawn", frame, static_cast<unsigned long long>(frames.framesDrawn()));
     }
     frames.forget();
     tearDown(app);
