@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The bot's recordings replay its plays: each recorded play, run by the scenario runner, meets its
+# own expects and prints the very dump the bot printed for that play (--dump).
+# usage: RecordedPlaysTest.sh GLIM_AUTOPLAY GLIM_SCENARIO
+set -euo pipefail
+autoplay=$1
+scenario=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for policy in greedy random; do
+  "$autoplay" --levels 1-2 --plays 2 --seed 5 --policy "$policy" --dump --record-dir "$work/$policy" \
+    >/dev/null 2>"$work/$policy.dumps"
+  mapfile -t dumps <"$work/$policy.dumps"
+  files=("$work/$policy"/*.scn)
+  [ "${#files[@]}" -eq 4 ] || { echo "expected 4 recordings for $policy, found ${#files[@]}"; exit 1; }
+  [ "${#dumps[@]}" -eq 4 ] || { echo "expected 4 dumps for $policy, found ${#dumps[@]}"; exit 1; }
+  for i in "${!files[@]}"; do
+    file=${files[$i]}
+    grep -q '^framestep 50000$' "$file" || { echo "$file: no framestep line"; exit 1; }
+    grep -q '^link ' "$file" || { echo "$file: no link"; exit 1; }
+    if ! GLIM_QUIET=1 "$scenario" "$file" >"$work/out" 2>"$work/err"; then
+      echo "$file does not replay:"; cat "$work/err"; exit 1
+    fi
+    if [ "$(tail -n 1 "$work/out")" != "${dumps[$i]}" ]; then
+      echo "$file: the replay ends in another state than the bot's play"; exit 1
+    fi
+  done
+done
+echo "every recorded play replays to the bot's own dump"
