@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 
 #include "hosts/window/WindowOptions.h"
 
@@ -33,6 +34,8 @@ struct ReplayHooks {
     bool skipUnchangedFrames = true;
     // After each frame, before it is shown: whether it was drawn, and the renderer to read it.
     std::function<void(bool drawn, gx::gl::GLRenderer& renderer)> afterFrame;
+    // Where the dump lines go (standard output when null).
+    std::ostream* dumps = nullptr;
 };
 
 // Plays the recording options.replay back in a window at the speed it was played, from a
