@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The bot's recordings replay its plays: each recorded play, run by the scenario runner, meets its
-# own expects and prints the very dump the bot printed for that play (--dump).
+# own expects and prints the very dump the bot printed for that play (--dump); recording changes
+# no play's result, on one worker or two.
 # usage: RecordedPlaysTest.sh GLIM_AUTOPLAY GLIM_SCENARIO
 set -euo pipefail
 autoplay=$1
@@ -9,8 +10,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for policy in greedy random; do
+  "$autoplay" --levels 1-2 --plays 2 --seed 5 --policy "$policy" --plays-out "$work/$policy.plain" >/dev/null
+  "$autoplay" --levels 1-2 --plays 2 --seed 5 --policy "$policy" --jobs 2 --record-dir "$work/$policy-jobs" \
+    --plays-out "$work/$policy.jobs" >/dev/null
   "$autoplay" --levels 1-2 --plays 2 --seed 5 --policy "$policy" --dump --record-dir "$work/$policy" \
-    >/dev/null 2>"$work/$policy.dumps"
+    --plays-out "$work/$policy.recorded" >/dev/null 2>"$work/$policy.dumps"
+  cmp -s "$work/$policy.plain" "$work/$policy.recorded" || { echo "recording changed the $policy plays"; exit 1; }
+  cmp -s "$work/$policy.plain" "$work/$policy.jobs" || { echo "two recording workers changed the $policy plays"; exit 1; }
+  diff -r "$work/$policy" "$work/$policy-jobs" >/dev/null || { echo "two workers recorded other $policy plays"; exit 1; }
   mapfile -t dumps <"$work/$policy.dumps"
   files=("$work/$policy"/*.scn)
   [ "${#files[@]}" -eq 4 ] || { echo "expected 4 recordings for $policy, found ${#files[@]}"; exit 1; }
