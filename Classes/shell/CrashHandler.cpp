@@ -28,12 +28,13 @@ char g_path[1024];
 // The recording, and where a crash moves it: paths prepared outside the handler.
 char g_recording[1024];
 char g_recordingMoved[1024];
+bool g_moveRecording = true;
 
 // The moved recording sits beside the report: crash-<ms>.txt -> crash-<ms>.scn.
 void prepareMovedRecording() {
     g_recordingMoved[0] = '\0';
     const size_t length = std::strlen(g_path);
-    if (g_recording[0] == '\0' || length < 4 || std::strcmp(g_path + length - 4, ".txt") != 0) return;
+    if (!g_moveRecording || g_recording[0] == '\0' || length < 4 || std::strcmp(g_path + length - 4, ".txt") != 0) return;
     std::memcpy(g_recordingMoved, g_path, length - 4);
     std::memcpy(g_recordingMoved + length - 4, ".scn", 5);
 }
@@ -141,8 +142,9 @@ const std::string& installInto(const std::string& folder) {
     return reportPath();
 }
 
-void nameRecording(const std::string& path) {
+void nameRecording(const std::string& path, bool moveBesideReport) {
     g_recording[0] = '\0';
+    g_moveRecording = moveBesideReport;
     if (path.size() >= sizeof g_recording) {
         gx::log("crash handler: recording path too long; a crash report will not name it");
     } else {

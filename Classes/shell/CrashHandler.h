@@ -14,9 +14,10 @@ const std::string& initExceptionHandler();
 namespace crash {
 // Installs the handler writing into `folder` (tests); replaces an earlier installation.
 const std::string& installInto(const std::string& folder);
-// The recording of the play that runs ("" for none): a crash report names it. Callable before or
-// after the installation.
-void nameRecording(const std::string& path);
+// The recording of the play that runs ("" for none): a crash report names it, after moving it
+// beside itself when `moveBesideReport` (a recording of the folder that keeps only the last plays;
+// one the player asked for by name stays where it is). Callable before or after the installation.
+void nameRecording(const std::string& path, bool moveBesideReport = true);
 // Where a crash would move the recording named now ("" when there is none or no handler).
 std::string crashRecordingPath();
 }  // namespace crash

@@ -83,7 +83,7 @@ int playGame(const gx::desktop::WindowOptions& given, const PlayHooks& hooks) {
         }
         writer.comment("Glim: a window play, recorded as it was played.");
         writer.comment("Replay it headless: ./glim scenario FILE; in a window: ./glim play --replay FILE");
-        crash::nameRecording(path);
+        crash::nameRecording(path, options.record.empty());
         gx::log("desktop: recording this play to %s", path.c_str());
     }
     WindowRecorder recorder(writer, [&host] { return host.get(); });

@@ -122,7 +122,9 @@ TEST(CrashReport, NamesTheRecordingOfThePlayMovedBesideIt) {
     script << moved.rdbuf();
     EXPECT_EQ(script.str(), "launch 450x800 --level 1 --seed 3\nframes 16667\n");
 
-    // Without a recording the report names none.
+    // A recording the player named stays where it is; without one the report names none.
+    crash::nameRecording(recording.string(), false);
+    EXPECT_EQ(crash::crashRecordingPath(), "");
     crash::nameRecording("");
     EXPECT_EQ(crash::crashRecordingPath(), "");
     fs::remove_all(dir);
