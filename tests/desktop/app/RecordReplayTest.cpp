@@ -1,8 +1,9 @@
 // A window play, recorded and replayed: the real game in a real window is driven by synthetic
-// mouse, key and window events (a tap that starts the level, links, a closed loop, a finger held
-// down while the window is minimised and restored, the Back key, a restart), with a dump taken at
-// each resting point. The recording, run headless in a process of its own as `./glim scenario`
-// runs it, prints the same dumps line for line and meets the expects of the state the play ended in.
+// mouse, key and window events (a tap that starts the level, links, a closed loop, a wider
+// window, a finger held down while the window is minimised and restored, the Back key, a
+// restart), with a dump taken at each resting point. The recording, run headless in a process of
+// its own as `./glim scenario` runs it, prints the same dumps line for line and meets the expects
+// of the state the play ended in.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "desktop/app/WindowDriver.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "hosts/headless/ScenarioDump.h"
 #include "hosts/window/WindowOptions.h"
 
@@ -119,6 +121,11 @@ TEST_F(RecordReplayTest, AWindowPlayReplaysHeadlessToTheSameDumps) {
     });
     steps.add({waitFrames(2), boardReady});
     steps.add(dump);
+    // A wider window: the canvas stays, between bars, and a link still finds its pieces.
+    steps.add(act([] { SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 600, 800); }));
+    steps.add([] { return gx::Director::getInstance().getFrameSize().width == 600; });
+    steps.add(linkAPair());
+    steps.add(dump);
     // A finger held down when the window is minimised; restored a moment later.
     steps.add(act([] { pushMouse(SDL_MOUSEBUTTONDOWN, windowPoint({1, 1})); }));
     steps.add(act([] {
@@ -160,8 +167,9 @@ TEST_F(RecordReplayTest, AWindowPlayReplaysHeadlessToTheSameDumps) {
     std::ifstream in(recording);
     std::stringstream text;
     text << in.rdbuf();
-    for (const char* command : {"\nlaunch 450x800 --level 1 --seed 11\n", "\nbackground\n", "\nforeground\n",
-                                "\ntouch cancel ", "\nkey back down\n", "\nkey back up\n", "\nrestart\n", "\nframes "})
+    for (const char* command : {"\nlaunch 450x800 --level 1 --seed 11\n", "\nresize 600 800\n", "\nbackground\n",
+                                "\nforeground\n", "\ntouch cancel ", "\nkey back down\n", "\nkey back up\n",
+                                "\nrestart\n", "\nframes "})
         EXPECT_NE(text.str().find(command), std::string::npos) << command;
 
     const std::string errors = (m_folder / "replay.err").string();
