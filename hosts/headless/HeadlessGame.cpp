@@ -2,6 +2,7 @@
 // renderer; stage files given by a script go into a private folder searched first.
 #include "hosts/headless/HeadlessGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
+#include "board/rules/ToolRules.h"
 #include "hosts/headless/Recording.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
@@ -45,6 +47,20 @@ std::string resourceFolder() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return "resources";
     return (exe.parent_path().parent_path() / "resources").string();
+}
+
+// Shown: the node and every ancestor visible.
+bool shown(const gx::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+// The last shown node named `name` in drawing order (children after their parent, in their order).
+void findNamed(gx::Node* node, const std::string& name, gx::Node*& found) {
+    if (!node || !node->isVisible()) return;
+    if (node->getName() == name) found = node;
+    for (gx::Node* child : node->getChildren()) findNamed(child, name, found);
 }
 
 GlimPlayingScene2* findBoard(gx::Node* node) {
@@ -202,6 +218,20 @@ void HeadlessGame::endServices() {
     services::stopAll();
     GameHost::install(nullptr);
     m_host.reset();
+}
+
+void HeadlessGame::reachLevel(int level) {
+    Call call(*this, [&] { return "reach " + std::to_string(level); });
+    MapControl* map = MapControl::getInstance();
+    auto& complete = map->getComplete();
+    auto& stars = map->getStar();
+    for (size_t i = 0; i + 1 < static_cast<size_t>(level) && i < complete.size() && i < stars.size(); ++i) {
+        complete[i] = true;
+        if (stars[i] < 1) stars[i] = 1;
+    }
+    // A showcase level (901 on) is past every level of the map: all of it is open.
+    map->setCurStageID(std::max(map->getCurStageID(), std::min(level, MapControl::kLevelCount)));
+    MapControl::saveLevelData();
 }
 
 void HeadlessGame::moveWallClock(double seconds) {
@@ -386,6 +416,8 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
     Call call(*this, [&] { return "level " + std::to_string(level); });
+    // What the map's start does before it opens the board: the bars read the level from here.
+    MapControl::getInstance()->setCurLevel(level);
     gx::Scene* scene = GlimPlayingScene2::createScene(level);
     if (!scene) {
         error = "level " + std::to_string(level) + " has no play screen";
@@ -430,6 +462,21 @@ void HeadlessGame::keyBack() {
     auto* d = gx::Director::getInstance().getEventDispatcher();
     d->dispatchKey(gx::KeyCode::Back, true);
     d->dispatchKey(gx::KeyCode::Back, false);
+}
+
+bool HeadlessGame::press(const std::string& name, std::string& error) {
+    Call call(*this, [&] { return "press " + name; });
+    gx::Node* found = nullptr;
+    findNamed(gx::Director::getInstance().getRunningScene(), name, found);
+    if (!found || !shown(found) || !found->getParent()) {
+        error = "press: nothing named " + name + " is on the screen";
+        return false;
+    }
+    const gx::Rect box = found->getBoundingBox();
+    const gx::Vec2 point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    touch(gx::TouchPhase::Began, point);
+    touch(gx::TouchPhase::Ended, point);
+    return true;
 }
 
 GlimPlayingScene2* HeadlessGame::board() const {
@@ -508,6 +555,29 @@ bool HeadlessGame::tap(int row, int col, std::string& error) {
 
 std::string HeadlessGame::outcomeName() const { return outcomeWord(board()); }
 
+namespace {
+
+// What the tool bar shows, and which tool the board has armed.
+void addToolBarSection(DumpState& s, const BoardSnapshot& snap) {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    rapidjson::Value bar(rapidjson::kObjectType);
+    bar.AddMember("armed", rapidjson::Value(snap.armedTool.c_str(), allocator), allocator);
+    for (int i = 0; i < rules::kToolCount; ++i) {
+        const BoardSnapshot::Tool& t = snap.tools[static_cast<size_t>(i)];
+        rapidjson::Value tool(rapidjson::kObjectType);
+        tool.AddMember("count", t.count, allocator);
+        tool.AddMember("locked", t.locked, allocator);
+        tool.AddMember("armed", t.armed, allocator);
+        tool.AddMember("masked", t.masked, allocator);
+        bar.AddMember(rapidjson::StringRef(rules::kTools[static_cast<size_t>(i)].name), tool, allocator);
+    }
+    bar.AddMember("itemsPanel", snap.itemsPanelOpen, allocator);
+    addSection(s, "toolBar", bar);
+}
+
+}  // namespace
+
 DumpState HeadlessGame::dumpState() const { return dumpRunningGame(m_lastLevel); }
 
 DumpState dumpRunningGame(int& lastLevel) {
@@ -543,7 +613,13 @@ DumpState dumpRunningGame(int& lastLevel) {
                   {"linkLength", snap.linkLength},
                   {"loopClosed", snap.loopClosed ? 1 : 0},
                   {"shade", snap.shadeShown ? 1 : 0},
-                  {"moving", snap.moving}};
+                  {"moving", snap.moving},
+                  {"halos", snap.halos},
+                  {"tempHammers", snap.tempHammers},
+                  {"tempScissors", snap.tempScissors},
+                  {"tempMagic", snap.tempMagic},
+                  {"tempToolBomb", snap.tempToolBomb}};
+    if (snap.hasToolBar) addToolBarSection(s, snap);
     return s;
 }
 

@@ -16,6 +16,7 @@
 
 class GlimPlayingScene2;
 class SandboxHost;
+struct BoardSnapshot;
 namespace gx {
 class Application;
 class VirtualClock;
@@ -61,7 +62,15 @@ public:
     // A touch at a point of the window in design units.
     void touch(gx::TouchPhase phase, const gx::Vec2& point);
     void keyBack();
+    // A tap (down and up at once) on the centre of the shown node named `name` (the topmost one
+    // when several are): a button is pressed as a finger would press it, so whatever covers it
+    // takes the touch instead. False when no shown node has that name.
+    bool press(const std::string& name, std::string& error);
 
+    // The player has won every level below `level` (one star each where it had none), so that
+    // `level` is the highest open one; the progress file is saved. What a player who got that far
+    // has unlocked (the tools, their lessons done) follows from it when the next board opens.
+    void reachLevel(int level);
     // Moves the wall clock alone by `seconds` (time passing while the game is not looking).
     void moveWallClock(double seconds);
     // Ends the running game (screen, save record and level progress in memory, the host) and

@@ -124,6 +124,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Tap: ok = game.tap(cmd.cells[0].first, cmd.cells[0].second, error); break;
             case Command::Drag: ok = drag(game, cmd.cells, error); break;
             case Command::KeyBack: game.keyBack(); break;
+            case Command::Tool: ok = game.press("tool." + cmd.text, error); break;
+            case Command::Press: ok = game.press(cmd.text, error); break;
+            case Command::Reach: game.reachLevel(static_cast<int>(cmd.number)); break;
             case Command::Dump:
                 lastDump = game.dumpState();
                 dumped = true;

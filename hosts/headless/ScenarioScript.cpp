@@ -2,6 +2,8 @@
 // not start, so a typo never turns into a silently skipped check.
 #include "hosts/headless/ScenarioScript.h"
 
+#include "board/rules/ToolRules.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -126,6 +128,10 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 9999) { fail(lineNo, "usage: level N"); continue; }
             cmd.type = Command::Level;
             cmd.number = n;
+        } else if (key == "reach") {
+            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 100) { fail(lineNo, "usage: reach N (1..100)"); continue; }
+            cmd.type = Command::Reach;
+            cmd.number = n;
         } else if (key == "start" || key == "dump") {
             if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
             cmd.type = key == "start" ? Command::Start : Command::Dump;
@@ -175,6 +181,14 @@ Script parseScript(std::string_view text) {
             }
             if (!good) { fail(lineNo, key == "tap" ? "usage: tap R,C" : "usage: " + key + " R,C R,C ..."); continue; }
             cmd.type = key == "link" ? Command::Link : key == "tap" ? Command::Tap : Command::Drag;
+        } else if (key == "tool") {
+            if (argc != 1 || rules::toolIndexByName(w[1]) < 0) { fail(lineNo, "usage: tool hammer|scissors|wand|bomb"); continue; }
+            cmd.type = Command::Tool;
+            cmd.text = w[1];
+        } else if (key == "press") {
+            if (argc != 1) { fail(lineNo, "usage: press ID"); continue; }
+            cmd.type = Command::Press;
+            cmd.text = w[1];
         } else if (key == "key") {
             // "key back" presses and releases; a window recording has the two halves apart.
             if (argc < 1 || argc > 2 || w[1] != "back" || (argc == 2 && w[2] != "down" && w[2] != "up")) {

@@ -16,17 +16,18 @@ constexpr long long kMaxFrameRepeat = 1'000'000;
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop,
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach,
         // What a recording of a play adds: the desktop's launch and what its host hands the game.
         FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel
     };
     Type type;
     int line = 0;
-    long long number = 0;          // seed value, level number, saveloop count
+    long long number = 0;          // seed value, level number, saveloop count, level reached
     double seconds = 0;            // wait, clock
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
-    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file
+    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
+                                   // tool name, pressed node's name
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written; file: the bytes
     std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order

@@ -18,8 +18,11 @@
 #include <iterator>
 #include <type_traits>
 
+#include "board/rules/ToolRules.h"
 #include "hosts/headless/HeadlessGame.h"
 #include "hosts/headless/Recording.h"
+#include "progress/GameDataSaver.h"
+#include "progress/ToolCounts.h"
 
 namespace autoplay {
 
@@ -46,10 +49,10 @@ bool installStages(scenario::HeadlessGame& game, const std::vector<PlayJob>& job
     return true;
 }
 
-TimedResult playTimed(scenario::HeadlessGame& game, const PlayJob& job, Policy policy) {
+TimedResult playTimed(scenario::HeadlessGame& game, const PlayJob& job, const PoolOptions& options) {
     auto t0 = std::chrono::steady_clock::now();
     TimedResult t;
-    t.result = playOnce(game, job.level, policy, job.seed);
+    t.result = playOnce(game, job.level, options.policy, job.seed, options.toolStock);
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return t;
 }
@@ -81,7 +84,18 @@ TimedResult playRecorded(const PlayJob& job, const PoolOptions& options,
         installStages(game, {job}, options.stagesDir, error);
     }
     if (recording) game.record(&writer);
-    TimedResult t = playTimed(game, job, options.policy);
+    // A play with tools starts from a stock the player would have: written down as the save record
+    // that holds it, then launched from, as the replay will do.
+    if (options.toolStock >= 0) {
+        GameDataSaver* saver = GameDataSaver::getInstance();
+        for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, options.toolStock);
+        const std::string record = saver->toJson();
+        if (recording) writer.file(GameDataSaver::kFileName, "sealed", record);
+        // The restart writes itself down: the recording is on.
+        if ((!game.writeFile(GameDataSaver::kFileName, "sealed", record, error) || !game.restart(error)) && recording)
+            writer.comment("the stock of tools could not be set: " + error);
+    }
+    TimedResult t = playTimed(game, job, options);
     if (recording) {
         game.record(nullptr);
         writer.dumpWithExpects(game.dumpState());
@@ -116,7 +130,7 @@ int runWorker(int w, int n, const std::vector<PlayJob>& jobs, const PoolOptions&
     stopDrawing();
     if (!installStages(game, jobs, options.stagesDir, error)) return 1;
     for (size_t i = static_cast<size_t>(w); i < jobs.size(); i += static_cast<size_t>(n)) {
-        Record rec{static_cast<int32_t>(i), playTimed(game, jobs[i], options.policy)};
+        Record rec{static_cast<int32_t>(i), playTimed(game, jobs[i], options)};
         if (!writeAll(fd, &rec, sizeof rec)) return 1;
     }
     return 0;
@@ -141,7 +155,7 @@ bool playAll(const std::vector<PlayJob>& jobs, const PoolOptions& options, std::
         stopDrawing();
         if (!installStages(game, jobs, options.stagesDir, error)) return false;
         for (size_t i = 0; i < jobs.size(); ++i) {
-            out[i] = playTimed(game, jobs[i], options.policy);
+            out[i] = playTimed(game, jobs[i], options);
             if (options.afterPlay) options.afterPlay(game);
         }
         return true;

@@ -1,6 +1,6 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
-//        [--jobs N] [--stages DIR] [--plays-out FILE] [--dump] [--record-dir DIR]
+//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--dump] [--record-dir DIR]\n";
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]\n";
     return 2;
 }
 
@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
             if (!parseCount(value, 1, 1024, options.workers)) return usage();
         } else if (arg == "--stages") {
             options.stagesDir = value;
+        } else if (arg == "--tools") {
+            if (!parseCount(value, 0, 999, options.toolStock)) return usage();
         } else if (arg == "--plays-out") {
             playsOut = value;
         } else if (arg == "--record-dir") {
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
         }
         autoplay::printPlayHeader(each);
     }
-    autoplay::printHeader(std::cout);
+    autoplay::printHeader(std::cout, options.toolStock >= 0);
     size_t i = 0;
     for (int level = first; level <= last; ++level) {
         autoplay::LevelStats stats;
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
             stats.seconds += results[i].seconds;
             if (each.is_open()) autoplay::printPlay(each, jobs[i].level, jobs[i].play, jobs[i].seed, results[i].result);
         }
-        autoplay::printStats(std::cout, stats);
+        autoplay::printStats(std::cout, stats, options.toolStock >= 0);
     }
     if (each.is_open() && !each.flush()) {
         std::cerr << "glim-autoplay: cannot write " << playsOut << "\n";

@@ -30,7 +30,10 @@ TEST(ScenarioScript, ParsesEveryCommand) {
         "expect targets.0.progress >= 4\n"
         "screenshot out.png\n"
         "drag 1,2 1,3 2,3\n"
-        "touch move 4,5\n");
+        "touch move 4,5\n"
+        "tool wand\n"
+        "press items.ok\n"
+        "reach 40\n");
     ASSERT_TRUE(s.ok()) << s.errors[0];
     std::vector<Command::Type> types;
     for (auto& c : s.commands) types.push_back(c.type);
@@ -38,7 +41,8 @@ TEST(ScenarioScript, ParsesEveryCommand) {
                                                   Command::Start, Command::Wait, Command::TouchDown, Command::TouchMove,
                                                   Command::TouchUp, Command::Link, Command::Tap, Command::KeyBack,
                                                   Command::Dump, Command::Expect, Command::Screenshot,
-                                                  Command::Drag, Command::TouchMove}));
+                                                  Command::Drag, Command::TouchMove, Command::Tool, Command::Press,
+                                                  Command::Reach}));
     EXPECT_EQ(s.commands[2].text, "moves 10\ngrid\n# G .\nend\n") << "stage text keeps its # cells";
     EXPECT_EQ(s.commands[3].number, 3);
     EXPECT_DOUBLE_EQ(s.commands[5].seconds, 0.25);
@@ -49,6 +53,9 @@ TEST(ScenarioScript, ParsesEveryCommand) {
     EXPECT_EQ(s.commands[15].cells, (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {2, 3}}));
     EXPECT_TRUE(s.commands[6].cells.empty()) << "a touch at a point names no cell";
     EXPECT_EQ(s.commands[16].cells, (std::vector<std::pair<int, int>>{{4, 5}}));
+    EXPECT_EQ(s.commands[17].text, "wand");
+    EXPECT_EQ(s.commands[18].text, "items.ok");
+    EXPECT_EQ(s.commands[19].number, 40);
 }
 
 TEST(ScenarioScript, ReportsBadLinesByNumber) {
@@ -69,6 +76,12 @@ TEST(ScenarioScript, ReportsBadLinesByNumber) {
         {"expect step ~ 3", "line 1: usage: expect"},
         {"stage 2\nmoves 3", "line 1: stage text is not closed"},
         {"jump 3", "line 1: unknown command \"jump\""},
+        {"tool saw", "line 1: usage: tool hammer|scissors|wand|bomb"},
+        {"tool", "line 1: usage: tool"},
+        {"press", "line 1: usage: press ID"},
+        {"press a b", "line 1: usage: press ID"},
+        {"reach 0", "line 1: usage: reach N"},
+        {"reach 101", "line 1: usage: reach N"},
     };
     for (const auto& c : cases) {
         auto s = scenario::parseScript(c.text);

@@ -34,4 +34,17 @@ for policy in greedy random; do
     fi
   done
 done
+# With tools: the stock each play starts with is part of its recording.
+"$autoplay" --levels 32 --plays 2 --seed 5 --tools 3 --plays-out "$work/tools.plain" >/dev/null
+"$autoplay" --levels 32 --plays 2 --seed 5 --tools 3 --dump --record-dir "$work/tools" \
+  --plays-out "$work/tools.recorded" >/dev/null 2>"$work/tools.dumps"
+cmp -s "$work/tools.plain" "$work/tools.recorded" || { echo "recording changed the plays with tools"; exit 1; }
+mapfile -t dumps <"$work/tools.dumps"
+files=("$work/tools"/*.scn)
+for i in "${!files[@]}"; do
+  if ! GLIM_QUIET=1 "$scenario" "${files[$i]}" >"$work/out" 2>"$work/err"; then
+    echo "${files[$i]} does not replay:"; cat "$work/err"; exit 1
+  fi
+  [ "$(tail -n 1 "$work/out")" = "${dumps[$i]}" ] || { echo "${files[$i]}: another state than the bot's play"; exit 1; }
+done
 echo "every recorded play replays to the bot's own dump"
