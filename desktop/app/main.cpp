@@ -8,6 +8,7 @@
 
 #include "app/AppDelegate.h"
 #include "desktop/app/DesktopGame.h"
+#include "desktop/app/WindowReplay.h"
 #include "engine/platform/FileUtils.h"
 #include "hosts/headless/ScenarioRunner.h"
 #include "hosts/window/WindowOptions.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "desktop/app/DesktopGame.h"
+#include "desktop/app/WindowReplay.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/gl/GLRenderer.h"
