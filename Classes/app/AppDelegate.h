@@ -2,6 +2,8 @@
 // libcurl, the long-lived services, analytics, the first screen) and background/foreground.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,15 @@
 //   --level N   open the play screen of level N (development entry)
 //   --map       open the map (development entry)
 //   --drop      with --level: close the target dialog at once, so the opening drop starts
+//   --seed N    piece colours and the platform random source from seed N (a recorded play; the
+//               random device otherwise)
 class AppDelegate : public gx::Application {
 public:
     struct Options {
         int level = 0;  // 0: no level given
         bool map = false;
         bool dropAtOnce = false;
+        std::optional<uint32_t> seed;
         std::string error;  // an unusable flag; launch still runs with the defaults
         std::vector<std::string> unknownFlags;  // logged by the delegate, ignored otherwise
     };

@@ -3,10 +3,12 @@
 #include "hosts/headless/HeadlessGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppDelegate.h"
 #include "app/ScreenChanges.h"
 #include "app/Services.h"
 #include "board/BoardSnapshot.h"
@@ -15,11 +17,14 @@
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
 #include "board/rules/ToolRules.h"
+#include "hosts/headless/Recording.h"
 #include "hosts/headless/ScreenReader.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/nodes/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -71,10 +76,90 @@ GlimPlayingScene2* findBoard(gx::Node* node) {
     return nullptr;
 }
 
+// argv for the application: a program name, then the flags.
+class ArgList {
+public:
+    explicit ArgList(const std::vector<std::string>& flags) {
+        m_storage.push_back("glim");
+        m_storage.insert(m_storage.end(), flags.begin(), flags.end());
+        for (std::string& a : m_storage) m_pointers.push_back(a.data());
+        m_pointers.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(m_storage.size()); }
+    char** argv() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_storage;
+    std::vector<char*> m_pointers;
+};
+
+std::string cellWords(const std::vector<std::pair<int, int>>& cells) {
+    std::string out;
+    for (auto [r, c] : cells) out += " " + std::to_string(r) + "," + std::to_string(c);
+    return out;
+}
+
+// The saved state and the stored progress of `level`.
+void addSavedSections(DumpState& s, int level) {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    addSection(s, "save", saveStateJson(allocator));
+    auto* map = MapControl::getInstance();
+    const size_t index = static_cast<size_t>(level - 1);
+    const bool stored = level >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
+                        index < map->getHighScores().size();
+    rapidjson::Value progress(rapidjson::kObjectType);
+    progress.AddMember("level", level, allocator);
+    progress.AddMember("completed", stored && map->getComplete()[index], allocator);
+    progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
+    progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
+    progress.AddMember("curStageID", map->getCurStageID(), allocator);
+    progress.AddMember("totalStars", GameDataSaver::getInstance()->getTotalStars(), allocator);
+    addSection(s, "progress", progress);
+}
+
+const char* outcomeWord(const GlimPlayingScene2* b) {
+    if (!b) return "none";
+    switch (b->outcome) {
+        case GlimPlayingScene2::MoveOutcome::Playing: return "playing";
+        case GlimPlayingScene2::MoveOutcome::Won: return "won";
+        case GlimPlayingScene2::MoveOutcome::OutOfMoves: return "out-of-moves";
+        case GlimPlayingScene2::MoveOutcome::Lost: return "lost";
+    }
+    return "playing";
+}
+
 }  // namespace
+
+void clearProcessTotals() {
+    GlimTopLayer::m_total = 0;
+    GlimTopLayer::m_star = 0;
+}
+
+// A call from outside is written to the recording as the command that repeats it (an empty line
+// writes nothing); the calls it makes on the way (a link's touches and waits) are part of that
+// command and are not.
+class HeadlessGame::Call {
+public:
+    template <typename MakeLine>
+    Call(HeadlessGame& game, MakeLine makeLine) : m_game(game) {
+        if (m_game.m_recorder && m_game.m_callDepth == 0) {
+            const std::string line = makeLine();
+            if (!line.empty()) m_game.m_recorder->command(line);
+        }
+        ++m_game.m_callDepth;
+    }
+    ~Call() { --m_game.m_callDepth; }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    HeadlessGame& m_game;
+};
 
 HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder)
     : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment) {
+    m_frameMicros = std::llround(static_cast<double>(m_clock->getStep()) * 1e6);
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
     m_savedSearchPaths = files.getSearchPaths();
@@ -101,6 +186,7 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
 HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment) {
         gx::Director::getInstance().reset();
+        m_app.reset();
         endServices();
     }
     auto& files = gx::FileUtils::getInstance();
@@ -118,14 +204,19 @@ HeadlessGame::~HeadlessGame() {
 // long-lived services in their launch order. The colour source starts from the run's seed, so a
 // run is repeatable whether or not it seeds.
 void HeadlessGame::launchServices() {
+    startHost();
+    services::Options options;
+    options.randomSeed = m_seed;
+    services::startAll(options);
+}
+
+// The host with its save encoder, before anything reads or writes a save, as the desktop does.
+void HeadlessGame::startHost() {
     MapControl::resetInstance();
     GameDataSaver::resetInstance();
     m_host = std::make_unique<SandboxHost>(gx::FileUtils::getInstance().getWritablePath());
     GameHost::install(m_host.get());
     m_host->attachToScheduler();
-    services::Options options;
-    options.randomSeed = m_seed;
-    services::startAll(options);
 }
 
 void HeadlessGame::endServices() {
@@ -135,6 +226,7 @@ void HeadlessGame::endServices() {
 }
 
 void HeadlessGame::reachLevel(int level) {
+    Call call(*this, [&] { return "reach " + std::to_string(level); });
     MapControl* map = MapControl::getInstance();
     auto& complete = map->getComplete();
     auto& stars = map->getStar();
@@ -147,24 +239,151 @@ void HeadlessGame::reachLevel(int level) {
     MapControl::saveLevelData();
 }
 
-void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
+void HeadlessGame::moveWallClock(double seconds) {
+    Call call(*this, [&] { return "clock +" + RecordingWriter::formatDouble(seconds); });
+    m_clock->advanceWallClock(seconds);
+}
 
 bool HeadlessGame::restart(std::string& error) {
+    Call call(*this, [] { return std::string("restart"); });
     if (!m_ownEnvironment) {
         error = "restart: the application runs its own launch here";
         return false;
     }
+    // A launched game starts again the way it was launched.
+    if (m_app) return relaunch(error);
     // The canvas and the clocks stay: a new process on the same device and the same time line.
     gx::Director::getInstance().reset();
     endServices();
     // The bar's class-wide running totals start from zero in a new process.
-    GlimTopLayer::m_total = 0;
-    GlimTopLayer::m_star = 0;
+    clearProcessTotals();
     launchServices();
     return true;
 }
 
+bool HeadlessGame::launch(int width, int height, const std::vector<std::string>& flags, std::string& error) {
+    Call call(*this, [&] {
+        std::string line = "launch " + std::to_string(width) + "x" + std::to_string(height);
+        for (const std::string& f : flags) line += " " + f;
+        return line;
+    });
+    if (!m_ownEnvironment) {
+        error = "launch: the application runs its own launch here";
+        return false;
+    }
+    m_launchFlags = flags;
+    gx::Director::getInstance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    return relaunch(error);
+}
+
+// What the desktop does for a new process: the host first (its save encoder, its answers on the
+// scheduler), then the application's own launch, which starts the services and the first screen.
+// The canvas (frame size) and the clocks stay.
+bool HeadlessGame::relaunch(std::string& error) {
+    gx::Director::getInstance().reset();
+    m_app.reset();
+    endServices();
+    clearProcessTotals();
+    startHost();
+    ArgList args(m_launchFlags);
+    m_app = std::make_unique<AppDelegate>(args.argc(), args.argv());
+    if (!m_app->applicationDidFinishLaunching()) {
+        m_app.reset();
+        error = "launch: the game did not start (its log says why)";
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessGame::background(std::string& error) {
+    Call call(*this, [] { return std::string("background"); });
+    if (!m_app) {
+        error = "background: no game was launched (launch WxH comes first)";
+        return false;
+    }
+    m_app->applicationDidEnterBackground();
+    return true;
+}
+
+bool HeadlessGame::foreground(std::string& error) {
+    Call call(*this, [] { return std::string("foreground"); });
+    if (!m_app) {
+        error = "foreground: no game was launched (launch WxH comes first)";
+        return false;
+    }
+    m_app->applicationWillEnterForeground();
+    return true;
+}
+
+void HeadlessGame::resize(int width, int height) {
+    Call call(*this, [&] { return "resize " + std::to_string(width) + " " + std::to_string(height); });
+    gx::Director::getInstance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void HeadlessGame::keyBack(bool pressed) {
+    Call call(*this, [&] { return std::string(pressed ? "key back down" : "key back up"); });
+    gx::Director::getInstance().getEventDispatcher()->dispatchKey(gx::KeyCode::Back, pressed);
+}
+
+void HeadlessGame::runFrames(const std::vector<std::pair<long long, long long>>& frames) {
+    for (const auto& [us, count] : frames) {
+        for (long long k = 0; k < count; ++k) {
+            if (m_recorder && m_callDepth == 0) m_recorder->frame(us);
+            m_clock->runFrame(gx::VirtualClock::stepOfMicros(us));
+        }
+    }
+}
+
+bool HeadlessGame::writeFile(const std::string& name, const std::string& mode, const std::string& bytes,
+                             std::string& error) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        error = "file: " + name + " is not a plain file name of the writable folder";
+        return false;
+    }
+    const std::string path = gx::FileUtils::getInstance().getWritablePath() + name;
+    std::error_code ec;
+    if (mode == "none") {
+        fs::remove(path, ec);
+        if (ec) error = "file: cannot remove " + name + " (" + ec.message() + ")";
+        return !ec;
+    }
+    std::string content = bytes;
+    if (mode == "sealed") {
+        content = m_host ? m_host->secureEncode(bytes) : "";
+        if (content.empty()) {
+            error = "file: the host cannot seal " + name;
+            return false;
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) {
+        error = "file: cannot write " + name;
+        return false;
+    }
+    return true;
+}
+
+void HeadlessGame::setFrameHook(std::function<void(float)> hook) { m_clock->setFrameHook(std::move(hook)); }
+
+bool HeadlessGame::record(RecordingWriter* writer) {
+    if (writer && gx::VirtualClock::stepOfMicros(m_frameMicros) != m_clock->getStep()) {
+        gx::log("recording: frames of %.9g s are not whole microseconds; not recorded",
+                static_cast<double>(m_clock->getStep()));
+        m_recorder = nullptr;
+        return false;
+    }
+    m_recorder = writer;
+    return true;
+}
+
+void HeadlessGame::stepFrame() {
+    if (m_recorder && m_callDepth == 0) m_recorder->frame(m_frameMicros);
+    m_clock->runFrames(1);
+}
+
 bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
+    Call call(*this, [&] { return "corrupt " + name; });
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         error = "corrupt: " + name + " is not a plain file name of the writable folder";
         return false;
@@ -179,6 +398,7 @@ bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
 }
 
 void HeadlessGame::seed(uint32_t value) {
+    Call call(*this, [&] { return "seed " + std::to_string(value); });
     m_seed = value;
     RandomGenerator::getInstance().seed(value);
     rules::seedPlatformRandom(value);
@@ -200,6 +420,7 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 }
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
+    Call call(*this, [&] { return "level " + std::to_string(level); });
     // Picked as the map picks it (MapControl's curLevel): the bars and the dialogs read it there.
     if (!ScreenChanges::openPlay(level)) {
         error = "level " + std::to_string(level) + " has no play screen";
@@ -215,16 +436,19 @@ bool HeadlessGame::openLevel(int level, std::string& error) {
 }
 
 void HeadlessGame::openMap() {
+    Call call(*this, [] { return std::string("map"); });
     ScreenChanges::openMap();
     m_clock->runFrames(1);
 }
 
-void HeadlessGame::launch() {
+void HeadlessGame::openCover() {
+    Call call(*this, [] { return std::string("launch"); });
     ScreenChanges::instance().change(ScreenChange::Launch, 0);
     m_clock->runFrames(1);
 }
 
 bool HeadlessGame::press(const std::string& id, std::string& error) {
+    Call call(*this, [&] { return "press " + id; });
     const ScreenView view = readScreen();
     gx::Vec2 point;
     if (!findButton(view, id, point) && !namedNodePoint(id, point)) {
@@ -240,6 +464,9 @@ bool HeadlessGame::press(const std::string& id, std::string& error) {
 }
 
 void HeadlessGame::complete(int first, int last, int stars) {
+    Call call(*this, [&] {
+        return "complete " + std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(stars);
+    });
     auto* map = MapControl::getInstance();
     for (int level = first; level <= last; ++level) {
         const size_t i = static_cast<size_t>(level - 1);
@@ -251,6 +478,10 @@ void HeadlessGame::complete(int first, int last, int stars) {
 }
 
 void HeadlessGame::setLives(int lives, double secondsToNext) {
+    Call call(*this, [&] {
+        return "lives " + std::to_string(lives) +
+               (secondsToNext >= 0 ? " " + RecordingWriter::formatDouble(secondsToNext) : std::string());
+    });
     auto* saver = GameDataSaver::getInstance();
     saver->setCurLives(lives);
     if (secondsToNext >= 0) saver->setDisplayTime(static_cast<int64_t>(secondsToNext));
@@ -258,12 +489,14 @@ void HeadlessGame::setLives(int lives, double secondsToNext) {
 }
 
 void HeadlessGame::setLeaves(int leaves) {
+    Call call(*this, [&] { return "leaves " + std::to_string(leaves); });
     auto* saver = GameDataSaver::getInstance();
     saver->setCurYezi(leaves);
     saver->saveData();
 }
 
 bool HeadlessGame::scrollMap(float y, std::string& error) {
+    Call call(*this, [&] { return "scroll " + RecordingWriter::formatDouble(y); });
     gx::Scene* scene = gx::Director::getInstance().getRunningScene();
     auto* map = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
     if (!map) {
@@ -277,6 +510,7 @@ bool HeadlessGame::scrollMap(float y, std::string& error) {
 }
 
 bool HeadlessGame::openRestartQuestion(std::string& error) {
+    Call call(*this, [] { return std::string("dialog restart"); });
     GlimPlayingScene2* b = board();
     if (!b) {
         error = "dialog restart: no level is open";
@@ -287,6 +521,7 @@ bool HeadlessGame::openRestartQuestion(std::string& error) {
 }
 
 bool HeadlessGame::start(std::string& error) {
+    Call call(*this, [] { return std::string("start"); });
     GlimPlayingScene2* b = board();
     if (!b) {
         error = "start: no level is open";
@@ -296,14 +531,21 @@ bool HeadlessGame::start(std::string& error) {
     return true;
 }
 
-void HeadlessGame::wait(double seconds) { m_clock->advance(seconds); }
-void HeadlessGame::frames(int count) { m_clock->runFrames(count); }
+void HeadlessGame::wait(double seconds) {
+    Call call(*this, [&] { return "wait " + RecordingWriter::formatDouble(seconds); });
+    m_clock->advance(seconds);
+}
+
+void HeadlessGame::frames(int count) { runFrames({{m_frameMicros, count}}); }
 
 void HeadlessGame::touch(gx::TouchPhase phase, const gx::Vec2& point) {
+    if (m_recorder && m_callDepth == 0) m_recorder->touch(phase, point);
+    Call call(*this, [] { return std::string(); });
     gx::Director::getInstance().getEventDispatcher()->dispatchTouch(phase, point);
 }
 
 void HeadlessGame::keyBack() {
+    Call call(*this, [] { return std::string("key back"); });
     auto* d = gx::Director::getInstance().getEventDispatcher();
     d->dispatchKey(gx::KeyCode::Back, true);
     d->dispatchKey(gx::KeyCode::Back, false);
@@ -339,7 +581,7 @@ bool HeadlessGame::waitUntilSettled(double maxSeconds) {
                 break;
             }
         if (!moving) return true;
-        m_clock->runFrames(1);
+        stepFrame();
     }
     return false;
 }
@@ -352,7 +594,7 @@ bool HeadlessGame::waitUntilTouchable(double maxSeconds) {
         if (b->outcome != GlimPlayingScene2::MoveOutcome::Playing) return true;
         if (boardTakesTouches() && !b->levelPassed) return true;
         if (m_clock->getTime() >= until) return false;
-        m_clock->runFrames(1);
+        stepFrame();
     }
 }
 
@@ -366,6 +608,7 @@ bool HeadlessGame::cellPoint(int row, int col, gx::Vec2& out) const {
 
 bool HeadlessGame::link(const std::vector<std::pair<int, int>>& cells, std::string& error) {
     if (cells.empty()) return true;
+    Call call(*this, [&] { return "link" + cellWords(cells); });
     waitUntilSettled(5.0);
     std::vector<gx::Vec2> points;
     for (auto [r, c] : cells) {
@@ -386,21 +629,17 @@ bool HeadlessGame::link(const std::vector<std::pair<int, int>>& cells, std::stri
     return true;
 }
 
-bool HeadlessGame::tap(int row, int col, std::string& error) { return link({{row, col}}, error); }
-
-std::string HeadlessGame::outcomeName() const {
-    GlimPlayingScene2* b = board();
-    if (!b) return "none";
-    switch (b->outcome) {
-        case GlimPlayingScene2::MoveOutcome::Playing: return "playing";
-        case GlimPlayingScene2::MoveOutcome::Won: return "won";
-        case GlimPlayingScene2::MoveOutcome::OutOfMoves: return "out-of-moves";
-        case GlimPlayingScene2::MoveOutcome::Lost: return "lost";
-    }
-    return "playing";
+bool HeadlessGame::tap(int row, int col, std::string& error) {
+    Call call(*this, [&] { return "tap" + cellWords({{row, col}}); });
+    return link({{row, col}}, error);
 }
 
-void HeadlessGame::addScreenSections(DumpState& s) const {
+std::string HeadlessGame::outcomeName() const { return outcomeWord(board()); }
+
+namespace {
+
+// The screen, its open dialogs and pressable buttons, the loading screen's count and the map's state.
+void addScreenSections(DumpState& s) {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
     const ScreenView view = readScreen();
@@ -438,28 +677,8 @@ void HeadlessGame::addScreenSections(DumpState& s) const {
     addSection(s, "map", map);
 }
 
-void HeadlessGame::addSavedSections(DumpState& s) const {
-    rapidjson::Document doc;
-    auto& allocator = doc.GetAllocator();
-    addSection(s, "save", saveStateJson(allocator));
-    auto* map = MapControl::getInstance();
-    // The level on the screen, else the one shown last (a level left for the map).
-    if (board()) m_lastLevel = board()->level;
-    const int level = m_lastLevel;
-    const size_t index = static_cast<size_t>(level - 1);
-    const bool stored = level >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
-                        index < map->getHighScores().size();
-    rapidjson::Value progress(rapidjson::kObjectType);
-    progress.AddMember("level", level, allocator);
-    progress.AddMember("completed", stored && map->getComplete()[index], allocator);
-    progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
-    progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
-    progress.AddMember("curStageID", map->getCurStageID(), allocator);
-    progress.AddMember("totalStars", GameDataSaver::getInstance()->getTotalStars(), allocator);
-    addSection(s, "progress", progress);
-}
-
-void HeadlessGame::addToolBarSection(DumpState& s, const BoardSnapshot& snap) const {
+// What the tool bar shows, and which tool the board has armed.
+void addToolBarSection(DumpState& s, const BoardSnapshot& snap) {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
     rapidjson::Value bar(rapidjson::kObjectType);
@@ -477,11 +696,16 @@ void HeadlessGame::addToolBarSection(DumpState& s, const BoardSnapshot& snap) co
     addSection(s, "toolBar", bar);
 }
 
-DumpState HeadlessGame::dumpState() const {
+}  // namespace
+
+DumpState HeadlessGame::dumpState() const { return dumpRunningGame(m_lastLevel); }
+
+DumpState dumpRunningGame(int& lastLevel) {
     DumpState s;
+    GlimPlayingScene2* b = findBoard(gx::Director::getInstance().getRunningScene());
+    if (b && b->level > 0) lastLevel = b->level;
     addScreenSections(s);
-    addSavedSections(s);
-    GlimPlayingScene2* b = board();
+    addSavedSections(s, lastLevel);
     if (!b) {
         s.outcome = "none";
         return s;
@@ -490,7 +714,7 @@ DumpState HeadlessGame::dumpState() const {
     s.level = snap.level;
     s.step = snap.step;
     s.levelPassed = snap.levelPassed;
-    s.outcome = outcomeName();
+    s.outcome = outcomeWord(b);
     for (const BoardSnapshot::Target& t : snap.targets)
         s.targets.push_back({t.type, t.id, t.value, t.progress});
     s.total = GlimTopLayer::m_total;

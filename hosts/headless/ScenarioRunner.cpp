@@ -13,6 +13,7 @@
 #include "hosts/headless/ScenarioScript.h"
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
+#include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
 
 namespace scenario {
@@ -76,11 +77,17 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
         return 1;
     }
     fs::path base = fs::path(name).parent_path();
-    HeadlessGame game(1.0f / 60, options.ownEnvironment, options.dataFolder);
+    // A recording of the bot's play names the frame length it played at.
+    float step = 1.0f / 60;
+    if (!script.commands.empty() && script.commands.front().type == Command::FrameStep)
+        step = gx::VirtualClock::stepOfMicros(script.commands.front().number);
+    HeadlessGame game(step, options.ownEnvironment, options.dataFolder);
     if (options.afterSetup) options.afterSetup();
+    if (options.afterFrame) game.setFrameHook(options.afterFrame);
     DumpState lastDump;
     bool dumped = false;
     for (const Command& cmd : script.commands) {
+        if (options.stopRequested && options.stopRequested()) return 0;
         std::string error;
         bool ok = true;
         switch (cmd.type) {
@@ -111,14 +118,12 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Start: ok = game.start(error); break;
             case Command::Press: ok = game.press(cmd.text, error); break;
             case Command::Map: game.openMap(); break;
-            case Command::Launch: game.launch(); break;
             case Command::Complete: game.complete(cmd.first, cmd.last, static_cast<int>(cmd.number)); break;
             case Command::Lives: game.setLives(static_cast<int>(cmd.number), cmd.seconds); break;
             case Command::Leaves: game.setLeaves(static_cast<int>(cmd.number)); break;
             case Command::Scroll: ok = game.scrollMap(static_cast<float>(cmd.seconds), error); break;
             case Command::Wait: game.wait(cmd.seconds); break;
             case Command::Dialog: ok = game.openRestartQuestion(error); break;
-            case Command::Frames: game.frames(static_cast<int>(cmd.number)); break;
             case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
             case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;
             case Command::TouchUp: ok = touchAt(game, gx::TouchPhase::Ended, cmd, error); break;
@@ -144,6 +149,26 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 // Continues the count from the record the launch read (leaves 0 on a first start).
                 saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);
                 break;
+            case Command::FrameStep: break;  // taken when the game was made
+            case Command::Frames: game.runFrames(cmd.frames); break;
+            case Command::Launch:
+                if (cmd.width == 0) {
+                    game.openCover();
+                    break;
+                }
+                if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
+                ok = game.launch(cmd.width, cmd.height, cmd.words, error);
+                break;
+            case Command::Resize:
+                if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
+                game.resize(cmd.width, cmd.height);
+                break;
+            case Command::File: ok = game.writeFile(cmd.text, cmd.op, cmd.value, error); break;
+            case Command::Background: ok = game.background(error); break;
+            case Command::Foreground: ok = game.foreground(error); break;
+            case Command::KeyBackDown: game.keyBack(true); break;
+            case Command::KeyBackUp: game.keyBack(false); break;
+            case Command::TouchCancel: ok = touchAt(game, gx::TouchPhase::Cancelled, cmd, error); break;
             case Command::Screenshot:
                 if (!options.screenshot) {
                     gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());

@@ -8,11 +8,19 @@
 
 namespace scenario {
 
+// The longest frame a recording holds (the bot plays frames of up to half a second), and how many
+// equal frames one item of a frames line may stand for.
+constexpr long long kMaxFrameMicros = 1'000'000;
+constexpr long long kMaxFrameRepeat = 1'000'000;
+
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach, Map, Launch,
-        Complete, Lives, Leaves, Scroll, Frames, Dialog
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach,
+        // What a recording of a play adds: the desktop's launch and what its host hands the game.
+        FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel,
+        // The screens: the cover (a launch without a canvas), the map, progress, lives, leaves, scroll.
+        Map, Complete, Lives, Leaves, Scroll, Dialog
     };
     Type type;
     int line = 0;
@@ -24,7 +32,10 @@ struct Command {
     std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
                                    // tool name, pressed button's id
     std::string op;                // expect operator: == != < <= > >=
-    std::string value;             // expect value, as written
+    std::string value;             // expect value, as written; file: the bytes
+    std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order
+    std::vector<std::string> words;  // launch: the game's flags
+    int width = 0, height = 0;       // launch, resize: the canvas in pixels
 };
 
 struct Script {

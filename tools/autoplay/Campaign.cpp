@@ -96,7 +96,7 @@ CampaignResult playCampaign(HeadlessGame& game, int first, int last, Policy poli
     const double start = game.virtualSeconds();
     if (first > 1) game.complete(1, first - 1, 1);
 
-    game.launch();
+    game.openCover();
     std::string& failure = result.failure;
     if (!pressWhenThere(game, "cover.guest", 2, failure) || !tapLevel(game, first, failure)) return result;
 

@@ -1,11 +1,13 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics, or plays a
 // campaign through the real screens.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
-//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump]
+//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]
 //        glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,13 +16,14 @@
 #include "Campaign.h"
 #include "PlayPool.h"
 #include "engine/base/Log.h"
+#include "engine/scene/VirtualClock.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace {
 
 int usage() {
     std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump]\n"
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]\n"
                  "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]\n";
     return 2;
 }
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
             if (!parseCount(value, 0, 999, options.toolStock)) return usage();
         } else if (arg == "--plays-out") {
             playsOut = value;
+        } else if (arg == "--record-dir") {
+            if (value.empty()) return usage();
+            options.recordDir = value;
         } else {
             return usage();
         }
@@ -91,6 +97,16 @@ int main(int argc, char** argv) {
     if (dump && options.workers > 1) {
         std::cerr << "glim-autoplay: --dump shows the boards of one process; use it with --jobs 1\n";
         return 2;
+    }
+    // Frames of whole microseconds, as a recording writes them (0.05 s stays 0.05 s).
+    options.frame = gx::VirtualClock::stepOfMicros(std::llround(static_cast<double>(options.frame) * 1e6));
+    if (!options.recordDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.recordDir, ec);
+        if (ec) {
+            std::cerr << "glim-autoplay: cannot make " << options.recordDir << ": " << ec.message() << "\n";
+            return 1;
+        }
     }
     gx::setLogEnabled(false);
     if (campaign) {
