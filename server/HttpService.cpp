@@ -105,6 +105,8 @@ void HttpService::routes() {
                 body.append(data, length);
                 return true;
             });
+            // The library refuses a declared length above its cap before handing over any byte.
+            tooLarge = tooLarge || req.get_header_value<uint64_t>("Content-Length") > m_settings.maxBodyBytes;
             if (tooLarge) return send(res, Answer{413, errorAnswer("body too large")});
             if (!read) return send(res, Answer{400, errorAnswer("body not read")});
             if (!isFormBody(req)) return send(res, Answer{415, errorAnswer("the body must be a form")});

@@ -3,6 +3,7 @@
 
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,10 +90,32 @@ bool PgCluster::startOnce(std::string& error) {
         return false;
     }
     m_running = true;
+    startReaper();
     return true;
 }
 
+// The server outlives a test process that crashes (pg_ctl starts it as a daemon); a small shell
+// watches the test process and stops the cluster and removes its folder when the test is gone.
+void PgCluster::startReaper() {
+    std::string stopCommand;
+    for (const auto& a : asUser("postgres")) stopCommand += a + " ";
+    stopCommand += m_bin + "/pg_ctl -D '" + m_folder + "/data' -m immediate -w stop";
+    std::string script = "trap '' TERM; while kill -0 " + std::to_string(getpid()) +
+                         " 2>/dev/null; do sleep 1; done; " + stopCommand + " >/dev/null 2>&1; rm -rf '" + m_folder + "'";
+    m_reaper = fork();
+    if (m_reaper == 0) {
+        setsid();
+        execlp("sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
 void PgCluster::stop() {
+    if (m_reaper > 0) {
+        kill(m_reaper, SIGKILL);
+        waitFor(m_reaper);
+        m_reaper = -1;
+    }
     if (m_running) {
         std::vector<std::string> args = asUser("postgres");
         args.insert(args.end(), {m_bin + "/pg_ctl", "-D", m_folder + "/data", "-m", "immediate", "-w", "stop"});

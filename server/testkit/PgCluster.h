@@ -3,6 +3,8 @@
 // the destructor.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace svc::testkit {
@@ -26,12 +28,14 @@ public:
 
 private:
     bool startOnce(std::string& error);
+    void startReaper();
 
     std::string m_bin;
     std::string m_folder;
     std::string m_password;
     int m_port = 0;
     bool m_running = false;
+    pid_t m_reaper = -1;
 };
 
 // Where PostgreSQL's server programs are (the highest version installed), or "".

@@ -13,7 +13,7 @@
 
 namespace svc::testkit {
 
-bool ServiceProcess::start(const ServiceConfig& config, std::string& error, bool keepSettings) {
+bool ServiceProcess::launch(const ServiceConfig& config, std::string& error, bool keepSettings) {
     stop();
     ::mkdir(config.folder.c_str(), 0700);
     std::string settings = config.folder + "/settings.json";
@@ -33,6 +33,14 @@ bool ServiceProcess::start(const ServiceConfig& config, std::string& error, bool
     m_pid = spawn({config.binary, "--dir", config.folder, "--port", "0"}, m_log);
     if (m_pid < 0) {
         error = "cannot start " + config.binary;
+        return false;
+    }
+    return true;
+}
+
+bool ServiceProcess::waitUntilListening(std::string& error) {
+    if (m_pid <= 0) {
+        error = "not launched";
         return false;
     }
     const std::string marker = "listening on http://127.0.0.1:";

@@ -27,7 +27,13 @@ public:
 
     // Writes the settings (unless `keepSettings` and they exist), starts the service and waits until
     // it says where it listens.
-    bool start(const ServiceConfig& config, std::string& error, bool keepSettings = false);
+    bool start(const ServiceConfig& config, std::string& error, bool keepSettings = false) {
+        return launch(config, error, keepSettings) && waitUntilListening(error);
+    }
+    // start() in two halves, so that several services can start at the same moment. The process
+    // ends when the thread that launched it ends.
+    bool launch(const ServiceConfig& config, std::string& error, bool keepSettings = false);
+    bool waitUntilListening(std::string& error);
     // SIGTERM, then waits; the exit status.
     int stop();
     // SIGKILL, then waits.
