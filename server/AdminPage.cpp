@@ -195,7 +195,10 @@ PageAnswer AdminPage::show(const std::string& cookies, const FormFields& query, 
                 body += "<p class=\"muted\" id=\"scores\">No scores.</p>";
             } else {
                 body += "<table id=\"scores\"><tr><th>Level</th><th>Best score</th></tr>";
-                for (const auto& sc : scores.front().scores) {
+                std::vector<LevelScore> levels;
+                std::string why;
+                readScores(scores.front().scores, levels, why);
+                for (const auto& sc : levels) {
                     body += "<tr><td>" + std::to_string(sc.level) + "</td><td>" + std::to_string(sc.score) + "</td></tr>";
                 }
                 body += "</table>";

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <unordered_map>
 
 #include "Log.h"
 #include "Payloads.h"
@@ -57,7 +58,7 @@ HttpService::HttpService(GameRequests& requests, AdminPage& admin, const Service
     });
     m_server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_requestStart).count();
-        logLine("%s %s %d %.2fms %s", req.method.c_str(), req.path.c_str(), res.status, ms, req.remote_addr.c_str());
+        logRequest("%s %s %d %.2fms %s", req.method.c_str(), req.path.c_str(), res.status, ms, req.remote_addr.c_str());
     });
     m_server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
         logLine("%s %s failed inside the service", req.method.c_str(), req.path.c_str());
@@ -76,47 +77,42 @@ HttpService::HttpService(GameRequests& requests, AdminPage& admin, const Service
 void HttpService::routes() {
     const std::string base = kBasePath;
 
-    m_server.Get(base + "p.php", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, m_requests.switches(FormFields::decode(queryOf(req))));
-    });
-
     using Handler = Answer (GameRequests::*)(const FormFields&);
-    struct Route {
-        const char* name;
-        Handler handler;
-    };
-    static const Route kPosts[] = {{"loaddata.php", &GameRequests::loadData},
-                                   {"savedata.php", &GameRequests::saveData},
-                                   {"loadscore.php", &GameRequests::loadScores},
-                                   {"savescore.php", &GameRequests::saveScores}};
-    for (const Route& route : kPosts) {
-        Handler handler = route.handler;
+    static const std::unordered_map<std::string, Handler> kPosts = {{"loaddata", &GameRequests::loadData},
+                                                                    {"savedata", &GameRequests::saveData},
+                                                                    {"loadscore", &GameRequests::loadScores},
+                                                                    {"savescore", &GameRequests::saveScores}};
+    // One pattern for the four requests, looked up by name: the library tries its patterns one by one.
+    m_server.Post(base + "([a-z]+)\\.php", [this](const httplib::Request& req, httplib::Response& res,
+                                                   const httplib::ContentReader& reader) {
+        auto route = kPosts.find(req.matches[1].str());
+        if (route == kPosts.end()) return send(res, Answer{404, errorAnswer("no such request")});
         // A content reader reads the body itself: the library's own form parsing stops at 8 KiB,
         // less than a long friends list.
-        m_server.Post(base + route.name, [this, handler](const httplib::Request& req, httplib::Response& res,
-                                                         const httplib::ContentReader& reader) {
-            std::string body;
-            bool tooLarge = false;
-            bool read = reader([&](const char* data, size_t length) {
-                if (body.size() + length > m_settings.maxBodyBytes) {
-                    tooLarge = true;
-                    return false;
-                }
-                body.append(data, length);
-                return true;
-            });
-            // The library refuses a declared length above its cap before handing over any byte.
-            tooLarge = tooLarge || req.get_header_value<uint64_t>("Content-Length") > m_settings.maxBodyBytes;
-            if (tooLarge) return send(res, Answer{413, errorAnswer("body too large")});
-            if (!read) return send(res, Answer{400, errorAnswer("body not read")});
-            if (!isFormBody(req)) return send(res, Answer{415, errorAnswer("the body must be a form")});
-            send(res, (m_requests.*handler)(FormFields::decode(body)));
+        std::string body;
+        bool tooLarge = false;
+        bool read = reader([&](const char* data, size_t length) {
+            if (body.size() + length > m_settings.maxBodyBytes) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
         });
-        m_server.Get(base + route.name, [](const httplib::Request&, httplib::Response& res) {
-            res.set_header("Allow", "POST");
-            send(res, Answer{405, errorAnswer("use POST")});
-        });
-    }
+        // The library refuses a declared length above its cap before handing over any byte.
+        tooLarge = tooLarge || req.get_header_value<uint64_t>("Content-Length") > m_settings.maxBodyBytes;
+        if (tooLarge) return send(res, Answer{413, errorAnswer("body too large")});
+        if (!read) return send(res, Answer{400, errorAnswer("body not read")});
+        if (!isFormBody(req)) return send(res, Answer{415, errorAnswer("the body must be a form")});
+        send(res, (m_requests.*(route->second))(FormFields::decode(body)));
+    });
+    m_server.Get(base + "([a-z]+)\\.php", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1].str();
+        if (name == "p") return send(res, m_requests.switches(FormFields::decode(queryOf(req))));
+        if (kPosts.count(name) == 0) return send(res, Answer{404, errorAnswer("no such request")});
+        res.set_header("Allow", "POST");
+        send(res, Answer{405, errorAnswer("use POST")});
+    });
 
     auto adminOff = [](httplib::Response& res) { send(res, Answer{404, errorAnswer("the operator page is off")}); };
     m_server.Get("/admin", [this, adminOff](const httplib::Request& req, httplib::Response& res) {

@@ -5,6 +5,11 @@
 
 namespace svc {
 
+// Written at once: start, stop, failures, operator actions.
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The one line per request: gathered and written at least every 200 ms, so that a busy service does
+// not make one system call per request. flushLog() writes what is waiting.
+void logRequest(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void flushLog();
 
 }  // namespace svc

@@ -126,22 +126,51 @@ bool readPlayerIds(std::string_view text, std::vector<std::string>& ids, std::st
     return true;
 }
 
-std::string scoresAnswer(const std::vector<PlayerScores>& players) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    for (const auto& p : players) {
-        w.Key(p.player.data(), static_cast<rapidjson::SizeType>(p.player.size()));
-        w.StartObject();
-        for (const auto& s : p.scores) {
-            std::string level = std::to_string(s.level);
-            w.Key(level.data(), static_cast<rapidjson::SizeType>(level.size()));
-            w.Int(s.score);
-        }
-        w.EndObject();
+std::string scoresObject(const std::vector<LevelScore>& scores) {
+    std::string out = "{";
+    for (const auto& s : scores) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        out += std::to_string(s.level);
+        out += "\":";
+        out += std::to_string(s.score);
     }
-    w.EndObject();
-    return {buffer.GetString(), buffer.GetSize()};
+    out += '}';
+    return out;
+}
+
+std::vector<LevelScore> mergeScores(const std::vector<LevelScore>& stored, const std::vector<LevelScore>& raise) {
+    std::vector<LevelScore> out;
+    out.reserve(stored.size() + raise.size());
+    size_t i = 0, k = 0;
+    while (i < stored.size() || k < raise.size()) {
+        if (k == raise.size() || (i < stored.size() && stored[i].level < raise[k].level)) {
+            out.push_back(stored[i++]);
+        } else if (i == stored.size() || raise[k].level < stored[i].level) {
+            out.push_back(raise[k++]);
+        } else {
+            out.push_back({stored[i].level, std::max(stored[i].score, raise[k].score)});
+            ++i;
+            ++k;
+        }
+    }
+    return out;
+}
+
+std::string scoresAnswer(const std::vector<PlayerScores>& players) {
+    std::string out = "{";
+    for (const auto& p : players) {
+        if (out.size() > 1) out += ',';
+        rapidjson::StringBuffer key;
+        rapidjson::Writer<rapidjson::StringBuffer> w(key);
+        w.String(p.player.data(), static_cast<rapidjson::SizeType>(p.player.size()));
+        out.append(key.GetString(), key.GetSize());
+        out += ':';
+        // The stored object was written by scoresObject and goes out as it is.
+        out += p.scores;
+    }
+    out += '}';
+    return out;
 }
 
 std::string switchesAnswer(int64_t now, const Switches& switches) {

@@ -127,5 +127,6 @@ int main(int argc, char** argv) {
     }
     stopper.join();
     svc::logLine("stopped");
+    svc::flushLog();
     return served ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // PostgreSQL backend. A connection that breaks is reset and its statements prepared again; an
-// operation that met a broken connection, a deadlock or a serialization failure is tried again,
-// which is safe because every write is an upsert that gives the same result twice.
+// operation that met a broken connection, a deadlock or a serialization failure is tried again
+// whole, which is safe because every write gives the same result twice.
 #include "storage/PostgresStore.h"
 
 #include <libpq-fe.h>
@@ -14,6 +14,8 @@
 #include <unordered_map>
 
 #include "Log.h"
+#include "Payloads.h"
+#include "storage/RequestOrder.h"
 #include "storage/Schema.h"
 
 namespace svc {
@@ -25,11 +27,16 @@ constexpr auto kPoolWait = std::chrono::seconds(10);
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7170797)";
 
 // Statement names on the server: "q0".."qN" for the shared queries, then the PostgreSQL-only ones.
-enum PgOnly { PgLoadScores = schema::QueryCount, PgSaveScores, StatementCount };
+enum PgOnly { PgLoadScores = schema::QueryCount, PgEnsureScores, PgLockScores, PgLevelFigures, StatementCount };
 
 const char* statementSql(int id) {
-    if (id < schema::QueryCount) return schema::sql(static_cast<schema::Query>(id));
-    return id == PgLoadScores ? schema::kPgLoadScores : schema::kPgSaveScores;
+    switch (id) {
+        case PgLoadScores: return schema::kPgLoadScores;
+        case PgEnsureScores: return schema::kPgEnsureScores;
+        case PgLockScores: return schema::kPgLockScores;
+        case PgLevelFigures: return schema::kPgLevelFigures;
+        default: return schema::sql(static_cast<schema::Query>(id));
+    }
 }
 
 struct Result {
@@ -138,15 +145,6 @@ std::string textArray(const std::vector<std::string>& items) {
     return out + "}";
 }
 
-std::string intArray(const std::vector<int64_t>& items) {
-    std::string out = "{";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ',';
-        out += std::to_string(items[i]);
-    }
-    return out + "}";
-}
-
 bool migrate(Connection& c, std::string& error) {
     auto fail = [&] {
         std::string ignored;
@@ -169,7 +167,7 @@ bool migrate(Connection& c, std::string& error) {
     const auto& all = schema::migrations();
     for (int v = version + 1; v <= schema::latestVersion(); ++v) {
         for (const char* statement : all[static_cast<size_t>(v - 1)]) {
-            if (!c.exec(statement, error)) return fail();
+            if (!c.exec(schema::ddlFor(statement, false).c_str(), error)) return fail();
         }
         std::string value = std::to_string(v);
         const char* params[] = {value.c_str()};
@@ -200,89 +198,120 @@ public:
     std::string describe() const override { return "postgresql " + describePostgresUrl(m_url); }
 
     bool loadDocument(const std::string& game, const std::string& player, std::optional<std::string>& document) override {
-        return run(schema::LoadDocument, {game, player}, PGRES_TUPLES_OK, [&](const Result& r) {
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::LoadDocument, {game, player});
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
             if (r.rows() > 0) document = r.text(0, 0);
+            return Outcome::Done;
         });
     }
 
     bool saveDocument(const std::string& game, const std::string& player, const std::string& document,
                       int64_t savedAt) override {
-        return run(schema::SaveDocument, {game, player, document, std::to_string(savedAt)}, PGRES_COMMAND_OK, nullptr);
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::SaveDocument, {game, player, document, std::to_string(savedAt)});
+            return r.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, r);
+        });
     }
 
     bool loadScores(const std::string& game, const std::vector<std::string>& players,
                     std::vector<PlayerScores>& scores) override {
-        return run(PgLoadScores, {game, textArray(players)}, PGRES_TUPLES_OK, [&](const Result& r) {
-            std::unordered_map<std::string, size_t> found;
-            std::vector<PlayerScores> byRow;
-            for (int row = 0; row < r.rows(); ++row) {
-                std::string player = r.text(row, 0);
-                auto [it, added] = found.emplace(player, byRow.size());
-                if (added) byRow.push_back({player, {}});
-                byRow[it->second].scores.push_back(
-                    {static_cast<int>(r.integer(row, 1)), static_cast<int32_t>(r.integer(row, 2))});
-            }
-            scores.clear();
-            for (const auto& player : players) {
-                auto it = found.find(player);
-                if (it != found.end()) scores.push_back(std::move(byRow[it->second]));
-            }
+        return attempt([&](Connection& c) {
+            Result r = c.run(PgLoadScores, {game, textArray(players)});
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
+            std::unordered_map<std::string, std::string> found;
+            for (int row = 0; row < r.rows(); ++row) found.emplace(r.text(row, 0), r.text(row, 1));
+            inRequestOrder(players, found, scores);
+            return Outcome::Done;
         });
     }
 
     bool saveScores(const std::string& game, const std::string& player, const std::vector<LevelScore>& scores) override {
-        std::vector<int64_t> levels, values;
-        for (const auto& s : scores) {
-            levels.push_back(s.level);
-            values.push_back(s.score);
-        }
-        return run(PgSaveScores, {game, player, intArray(levels), intArray(values)}, PGRES_COMMAND_OK, nullptr);
+        return attempt([&](Connection& c) {
+            std::string error;
+            if (!c.exec("BEGIN", error)) return c.broken() ? Outcome::Again : Outcome::Failed;
+            Outcome outcome = mergeScoresLocked(c, game, player, scores);
+            if (outcome == Outcome::Done && c.exec("COMMIT", error)) return Outcome::Done;
+            c.exec("ROLLBACK", error);
+            if (outcome == Outcome::Done) {
+                logLine("postgresql: commit failed: %s", c.message());
+                return c.broken() ? Outcome::Again : Outcome::Failed;
+            }
+            return outcome;
+        });
     }
 
     bool loadSwitches(const std::string& game, std::optional<Switches>& switches) override {
-        return run(schema::LoadSwitches, {game}, PGRES_TUPLES_OK, [&](const Result& r) {
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::LoadSwitches, {game});
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
             if (r.rows() > 0) switches = Switches{r.integer(0, 0) != 0, static_cast<int>(r.integer(0, 1))};
+            return Outcome::Done;
         });
     }
 
     bool saveSwitches(const std::string& game, const Switches& switches) override {
-        return run(schema::SaveSwitches, {game, switches.showRate ? "1" : "0", std::to_string(switches.showAd)},
-                   PGRES_COMMAND_OK, nullptr);
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::SaveSwitches, {game, switches.showRate ? "1" : "0", std::to_string(switches.showAd)});
+            return r.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, r);
+        });
     }
 
     bool levelFigures(const std::string& game, std::vector<LevelFigure>& figures) override {
-        return run(schema::LevelFigures, {game}, PGRES_TUPLES_OK, [&](const Result& r) {
+        return attempt([&](Connection& c) {
+            Result r = c.run(PgLevelFigures, {game});
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
             figures.clear();
             for (int row = 0; row < r.rows(); ++row) {
                 figures.push_back({static_cast<int>(r.integer(row, 0)), r.integer(row, 1), r.integer(row, 2), r.real(row, 3)});
             }
+            return Outcome::Done;
         });
     }
 
 private:
-    // Runs one statement on a pooled connection, trying again after a broken connection, a
-    // deadlock or a serialization failure; `take` reads a successful result.
-    bool run(int id, const std::vector<std::string>& params, ExecStatusType expected,
-             const std::function<void(const Result&)>& take) {
+    enum class Outcome { Done, Again, Failed };
+
+    // Logs a failed statement and says whether trying again can help: a broken connection, a
+    // deadlock or a serialization failure.
+    static Outcome failed(Connection& c, const Result& r) {
+        std::string state = r.state();
+        bool again = c.broken() || state == "40P01" || state == "40001";
+        logLine("postgresql: a statement failed%s: %s", again ? " (trying again)" : "", c.message());
+        return again ? Outcome::Again : Outcome::Failed;
+    }
+
+    // Inside a transaction: the player's row is made to exist and locked, merged and written.
+    Outcome mergeScoresLocked(Connection& c, const std::string& game, const std::string& player,
+                              const std::vector<LevelScore>& scores) {
+        Result ensured = c.run(PgEnsureScores, {game, player});
+        if (ensured.status() != PGRES_COMMAND_OK) return failed(c, ensured);
+        Result locked = c.run(PgLockScores, {game, player});
+        if (locked.status() != PGRES_TUPLES_OK || locked.rows() != 1) return failed(c, locked);
+        std::vector<LevelScore> stored;
+        std::string why;
+        if (!readScores(locked.text(0, 0), stored, why)) {
+            logLine("postgresql: stored scores unreadable (%s); replaced", why.c_str());
+            stored.clear();
+        }
+        Result saved = c.run(schema::SavePlayerScores, {game, player, scoresObject(mergeScores(stored, scores))});
+        return saved.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, saved);
+    }
+
+    // Runs `work` on a pooled connection, up to three times while it asks to be tried again.
+    bool attempt(const std::function<Outcome(Connection&)>& work) {
         std::unique_ptr<Connection> c = acquire();
         if (!c) return false;
-        bool ok = false;
-        for (int attempt = 1; attempt <= kAttempts && !ok; ++attempt) {
-            if (c->broken() && !c->reset()) break;
-            Result r = c->run(id, params);
-            if (r.status() == expected) {
-                if (take) take(r);
-                ok = true;
+        Outcome outcome = Outcome::Again;
+        for (int i = 0; i < kAttempts && outcome == Outcome::Again; ++i) {
+            if (c->broken() && !c->reset()) {
+                outcome = Outcome::Failed;
                 break;
             }
-            std::string state = r.state();
-            bool again = c->broken() || state == "40P01" || state == "40001";
-            logLine("postgresql: statement q%d failed%s: %s", id, again && attempt < kAttempts ? " (trying again)" : "",
-                    c->message());
-            if (!again) break;
+            outcome = work(*c);
         }
         release(std::move(c));
-        return ok;
+        return outcome == Outcome::Done;
     }
 
     std::unique_ptr<Connection> acquire() {

@@ -11,8 +11,12 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
+#include "Json.h"
 #include "Log.h"
+#include "Payloads.h"
+#include "storage/RequestOrder.h"
 #include "storage/Schema.h"
 
 namespace svc {
@@ -20,6 +24,24 @@ namespace {
 
 constexpr int kBusyTimeoutMillis = 10'000;
 constexpr size_t kMaxBatch = 512;
+
+// The shared statements, then SQLite's own.
+enum SqliteOnly { SqliteLoadScores = schema::QueryCount, SqliteLevelFigures, StatementCount };
+
+std::string statementSql(int id) {
+    if (id < schema::QueryCount) return schema::forSqlite(schema::sql(static_cast<schema::Query>(id)));
+    return id == SqliteLoadScores ? schema::kSqliteLoadScores : schema::kSqliteLevelFigures;
+}
+
+// Before the first connection: the library's memory statistics take one process-wide lock on every
+// allocation, which readers on many threads would queue on.
+void configureOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
 
 class Connection {
 public:
@@ -40,8 +62,8 @@ public:
     }
 
     bool prepareAll(std::string& error) {
-        for (int q = 0; q < schema::QueryCount; ++q) {
-            std::string text = schema::forSqlite(schema::sql(static_cast<schema::Query>(q)));
+        for (int q = 0; q < StatementCount; ++q) {
+            std::string text = statementSql(q);
             if (sqlite3_prepare_v3(m_db, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statements[q], nullptr) !=
                 SQLITE_OK) {
                 error = std::string("cannot prepare a statement: ") + sqlite3_errmsg(m_db);
@@ -67,21 +89,22 @@ public:
     }
 
     sqlite3* db() { return m_db; }
-    sqlite3_stmt* statement(schema::Query q) { return m_statements[q]; }
+    sqlite3_stmt* statement(int id) { return m_statements[static_cast<size_t>(id)]; }
 
 private:
     sqlite3* m_db = nullptr;
-    std::array<sqlite3_stmt*, schema::QueryCount> m_statements{};
+    std::array<sqlite3_stmt*, StatementCount> m_statements{};
 };
 
 // One use of a prepared statement: binds, steps, and resets it when it goes out of scope.
 class Use {
 public:
-    Use(Connection& c, schema::Query q) : m_db(c.db()), m_s(c.statement(q)) {}
+    Use(Connection& c, int statement) : m_db(c.db()), m_s(c.statement(statement)) {}
     ~Use() {
         sqlite3_reset(m_s);
         sqlite3_clear_bindings(m_s);
     }
+    // The text is not copied: it must outlive the step.
     Use& text(int i, const std::string& v) {
         sqlite3_bind_text(m_s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
         return *this;
@@ -110,6 +133,15 @@ private:
     sqlite3_stmt* m_s;
 };
 
+std::string jsonArray(const std::vector<std::string>& items) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartArray();
+    for (const auto& item : items) w.String(item.data(), static_cast<rapidjson::SizeType>(item.size()));
+    w.EndArray();
+    return {buffer.GetString(), buffer.GetSize()};
+}
+
 bool migrate(Connection& c, std::string& error) {
     if (!c.exec("BEGIN IMMEDIATE", error)) return false;
     auto fail = [&] {
@@ -133,7 +165,7 @@ bool migrate(Connection& c, std::string& error) {
     const auto& all = schema::migrations();
     for (int v = version + 1; v <= schema::latestVersion(); ++v) {
         for (const char* statement : all[static_cast<size_t>(v - 1)]) {
-            if (!c.exec(statement, error)) return fail();
+            if (!c.exec(schema::ddlFor(statement, true).c_str(), error)) return fail();
         }
         sqlite3_stmt* write = nullptr;
         std::string text = schema::forSqlite(schema::kWriteVersion);
@@ -190,31 +222,39 @@ public:
 
     bool loadScores(const std::string& game, const std::vector<std::string>& players,
                     std::vector<PlayerScores>& scores) override {
+        std::string ids = jsonArray(players);
         return read([&](Connection& c) {
-            scores.clear();
-            for (const auto& player : players) {
-                Use q(c, schema::LoadPlayerScores);
-                q.text(1, game).text(2, player);
-                PlayerScores p{player, {}};
-                int rc;
-                while ((rc = q.step()) == SQLITE_ROW) {
-                    p.scores.push_back({static_cast<int>(q.integer(0)), static_cast<int32_t>(q.integer(1))});
-                }
-                if (rc == SQLITE_ERROR) return false;
-                if (!p.scores.empty()) scores.push_back(std::move(p));
-            }
+            Use q(c, SqliteLoadScores);
+            q.text(1, game).text(2, ids);
+            std::unordered_map<std::string, std::string> found;
+            int rc;
+            while ((rc = q.step()) == SQLITE_ROW) found.emplace(q.textAt(0), q.textAt(1));
+            if (rc == SQLITE_ERROR) return false;
+            inRequestOrder(players, found, scores);
             return true;
         });
     }
 
     bool saveScores(const std::string& game, const std::string& player, const std::vector<LevelScore>& scores) override {
         return write([&](Connection& c) {
-            for (const auto& s : scores) {
-                Use q(c, schema::SaveScore);
-                q.text(1, game).text(2, player).number(3, s.level).number(4, s.score);
-                if (q.step() != SQLITE_DONE) return false;
+            // The writer's transaction holds the database's write lock, so the read and the write
+            // below see no other writer in between, in this process or another.
+            std::vector<LevelScore> stored;
+            {
+                Use q(c, schema::LoadPlayerScores);
+                q.text(1, game).text(2, player);
+                int rc = q.step();
+                if (rc == SQLITE_ERROR) return false;
+                std::string why;
+                if (rc == SQLITE_ROW && !readScores(q.textAt(0), stored, why)) {
+                    logLine("sqlite: stored scores unreadable (%s); replaced", why.c_str());
+                    stored.clear();
+                }
             }
-            return true;
+            const std::string merged = scoresObject(mergeScores(stored, scores));
+            Use q(c, schema::SavePlayerScores);
+            q.text(1, game).text(2, player).text(3, merged);
+            return q.step() == SQLITE_DONE;
         });
     }
 
@@ -239,7 +279,7 @@ public:
     bool levelFigures(const std::string& game, std::vector<LevelFigure>& figures) override {
         return read([&](Connection& c) {
             figures.clear();
-            Use q(c, schema::LevelFigures);
+            Use q(c, SqliteLevelFigures);
             q.text(1, game);
             int rc;
             while ((rc = q.step()) == SQLITE_ROW) {
@@ -366,6 +406,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Store> openSqliteStore(const std::string& path, int readers, std::string& error) {
+    configureOnce();
     auto store = std::make_unique<SqliteStore>(path, readers < 1 ? 1 : readers);
     if (!store->start(error)) return nullptr;
     return store;

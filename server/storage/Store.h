@@ -16,10 +16,12 @@ struct LevelScore {
     int32_t score = 0;
 };
 
-// One player's best scores, levels ascending.
+// One player's best scores as the compact JSON object the game reads, levels ascending
+// ({"1":900,"3":1200}). Kept as one text per player, so that answering a player and all their
+// friends reads one row each instead of one row per level.
 struct PlayerScores {
     std::string player;
-    std::vector<LevelScore> scores;
+    std::string scores;
 };
 
 struct Switches {
@@ -51,7 +53,8 @@ public:
     virtual bool loadScores(const std::string& game, const std::vector<std::string>& players,
                             std::vector<PlayerScores>& scores) = 0;
     // Raises each level's best score to the given one; a lower or equal score changes nothing.
-    // `scores` holds each level once.
+    // `scores` holds each level once, ascending. Writes of one player never interleave, in this
+    // process or another.
     virtual bool saveScores(const std::string& game, const std::string& player, const std::vector<LevelScore>& scores) = 0;
     virtual bool loadSwitches(const std::string& game, std::optional<Switches>& switches) = 0;
     virtual bool saveSwitches(const std::string& game, const Switches& switches) = 0;

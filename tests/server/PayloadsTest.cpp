@@ -79,6 +79,13 @@ TEST(Scores, TakesLevelsOneToHundredWithWholeScores) {
     }
 }
 
+TEST(Scores, MergeKeepsTheHigherScoreOfEachLevel) {
+    auto merged = svc::mergeScores({{1, 100}, {2, 50}, {5, 9}}, {{1, 80}, {2, 70}, {3, 5}, {6, 1}});
+    EXPECT_EQ(svc::scoresObject(merged), R"({"1":100,"2":70,"3":5,"5":9,"6":1})");
+    EXPECT_EQ(svc::scoresObject(svc::mergeScores({}, {{4, 4}})), R"({"4":4})");
+    EXPECT_EQ(svc::scoresObject(svc::mergeScores({{4, 4}}, {})), R"({"4":4})");
+}
+
 TEST(PlayerIds, AreStringsKeptOnceInOrder) {
     std::vector<std::string> ids;
     std::string why;
@@ -90,7 +97,9 @@ TEST(PlayerIds, AreStringsKeptOnceInOrder) {
 }
 
 TEST(Answers, AreCompactJsonWithTextEscaped) {
-    EXPECT_EQ(svc::scoresAnswer({{"a\"b", {{1, 5}, {3, 7}}}, {"c", {{2, 0}}}}), R"({"a\"b":{"1":5,"3":7},"c":{"2":0}})");
+    EXPECT_EQ(svc::scoresObject({{1, 5}, {3, 7}}), R"({"1":5,"3":7})");
+    EXPECT_EQ(svc::scoresObject({}), "{}");
+    EXPECT_EQ(svc::scoresAnswer({{"a\"b", R"({"1":5,"3":7})"}, {"c", R"({"2":0})"}}), R"({"a\"b":{"1":5,"3":7},"c":{"2":0}})");
     EXPECT_EQ(svc::switchesAnswer(4102444800LL, {true, 7}), R"({"currenttime":4102444800,"showrate":true,"showad":7})");
     EXPECT_EQ(svc::errorAnswer("x\"y"), R"({"error":"x\"y"})");
 }

@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (scores[i].level < svc::kFirstLevel || scores[i].level > svc::kLastLevel || scores[i].score < 0) abort();
             if (i > 0 && scores[i].level <= scores[i - 1].level) abort();
         }
-        svc::scoresAnswer({{"42", scores}});
+        // What is stored reads back as the same scores.
+        std::vector<svc::LevelScore> again;
+        if (!svc::readScores(svc::scoresObject(scores), again, why) || again.size() != scores.size()) abort();
     }
     std::vector<std::string> ids;
     if (svc::readPlayerIds(text, ids, why)) {
