@@ -15,9 +15,11 @@ thread_local std::chrono::steady_clock::time_point t_requestStart;
 
 int64_t nowSeconds() { return static_cast<int64_t>(::time(nullptr)); }
 
-void send(httplib::Response& res, const Answer& answer) {
+void send(httplib::Response& res, Answer&& answer) {
     res.status = answer.status;
-    res.set_content(answer.body, "application/json");
+    // Moved, not copied: a friends list's answer runs to kilobytes.
+    res.body = std::move(answer.body);
+    res.set_header("Content-Type", "application/json");
     res.set_header("Cache-Control", "no-store");
 }
 

@@ -159,6 +159,9 @@ std::vector<LevelScore> mergeScores(const std::vector<LevelScore>& stored, const
 
 std::string scoresAnswer(const std::vector<PlayerScores>& players) {
     std::string out = "{";
+    size_t size = 2;
+    for (const auto& p : players) size += p.player.size() + p.scores.size() + 8;
+    out.reserve(size);
     for (const auto& p : players) {
         if (out.size() > 1) out += ',';
         rapidjson::StringBuffer key;

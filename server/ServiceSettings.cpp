@@ -60,6 +60,8 @@ std::string newSettingsText() {
     w.Int(defaults.dbConnections);
     w.Key("maxBodyBytes");
     w.Uint64(defaults.maxBodyBytes);
+    w.Key("scoreCacheEntries");
+    w.Int(defaults.scoreCacheEntries);
     w.Key("defaultShowRate");
     w.Bool(defaults.defaultShowRate);
     w.Key("defaultShowAd");
@@ -171,7 +173,8 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
     bool ok = r.text("key", read.key) && r.text("operatorToken", read.operatorToken) &&
               r.text("listen", read.listen) && r.number("port", read.port, 0, 65535) && r.text("db", read.db) &&
               r.number("threads", read.threads, 1, 4096) && r.number("dbConnections", read.dbConnections, 1, 1000) &&
-              r.number("maxBodyBytes", maxBody, 1024, 64 << 20) && r.flag("defaultShowRate", read.defaultShowRate) &&
+              r.number("maxBodyBytes", maxBody, 1024, 64 << 20) &&
+              r.number("scoreCacheEntries", read.scoreCacheEntries, 0, 100'000'000) && r.flag("defaultShowRate", read.defaultShowRate) &&
               r.number("defaultShowAd", read.defaultShowAd, 0, 1'000'000);
     if (ok) {
         auto games = doc.FindMember("games");
@@ -204,7 +207,7 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
         return false;
     }
     static const char* const kKnown[] = {"key",     "operatorToken",   "listen",        "port",  "db",
-                                         "threads", "dbConnections",   "maxBodyBytes",  "games", "defaultShowRate",
+                                         "threads", "dbConnections",   "maxBodyBytes",  "games", "defaultShowRate", "scoreCacheEntries",
                                          "defaultShowAd"};
     for (const auto& m : doc.GetObject()) {
         bool known = false;

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     // SQLite readers are cheap and never wait for the writer; PostgreSQL connections are the
     // database's to give, so a process takes only its share.
     options.connections = postgres ? settings.dbConnections : settings.threads;
+    options.scoreCacheEntries = static_cast<size_t>(settings.scoreCacheEntries);
     std::unique_ptr<svc::Store> store = svc::openStore(settings.db, options, error);
     if (!store) {
         fprintf(stderr, "glim-server: %s\n", error.c_str());

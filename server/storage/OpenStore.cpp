@@ -18,7 +18,7 @@ std::unique_ptr<Store> openStore(const std::string& url, const StoreOptions& opt
             return nullptr;
         }
         if (path[0] != '/') path = options.folder + "/" + path;
-        return openSqliteStore(path, options.connections, error);
+        return openSqliteStore(path, options.connections, options.scoreCacheEntries, error);
     }
     error = "unknown database URL (use sqlite:FILE or postgresql://...)";
     return nullptr;

@@ -2,7 +2,10 @@
 // arrive while one batch is being written all go into the next one.
 #include "storage/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <array>
 #include <condition_variable>
@@ -17,6 +20,7 @@
 #include "Log.h"
 #include "Payloads.h"
 #include "storage/RequestOrder.h"
+#include "storage/ScoresCache.h"
 #include "storage/Schema.h"
 
 namespace svc {
@@ -181,7 +185,8 @@ bool migrate(Connection& c, std::string& error) {
 
 class SqliteStore final : public Store {
 public:
-    SqliteStore(std::string path, int readers) : m_path(std::move(path)), m_maxReaders(readers) {}
+    SqliteStore(std::string path, int readers, size_t cacheEntries)
+        : m_path(std::move(path)), m_maxReaders(readers), m_cache(cacheEntries) {}
 
     ~SqliteStore() override {
         {
@@ -190,9 +195,17 @@ public:
         }
         m_writeReady.notify_all();
         if (m_writerThread.joinable()) m_writerThread.join();
+        if (m_lockFd >= 0) ::close(m_lockFd);
     }
 
     bool start(std::string& error) {
+        // The scores cache is only right while every write passes this process.
+        const std::string lockPath = m_path + ".lock";
+        m_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+            error = m_path + " is in use by another glim-server; several service processes need PostgreSQL";
+            return false;
+        }
         m_writer = std::make_unique<Connection>();
         if (!m_writer->open(m_path, error) || !migrate(*m_writer, error) || !m_writer->prepareAll(error)) return false;
         m_writerThread = std::thread([this] { writeLoop(); });
@@ -222,21 +235,50 @@ public:
 
     bool loadScores(const std::string& game, const std::vector<std::string>& players,
                     std::vector<PlayerScores>& scores) override {
-        std::string ids = jsonArray(players);
-        return read([&](Connection& c) {
-            Use q(c, SqliteLoadScores);
-            q.text(1, game).text(2, ids);
-            std::unordered_map<std::string, std::string> found;
-            int rc;
-            while ((rc = q.step()) == SQLITE_ROW) found.emplace(q.textAt(0), q.textAt(1));
-            if (rc == SQLITE_ERROR) return false;
-            inRequestOrder(players, found, scores);
-            return true;
-        });
+        // Slots in request order; the ones the cache did not have are read in one statement.
+        std::vector<std::optional<std::string>> slots(players.size());
+        std::vector<size_t> missing;
+        std::vector<uint64_t> generations;
+        for (size_t i = 0; i < players.size(); ++i) {
+            uint64_t generation = 0;
+            slots[i] = m_cache.find(ScoresCache::key(game, players[i]), generation);
+            if (!slots[i]) {
+                missing.push_back(i);
+                generations.push_back(generation);
+            }
+        }
+        if (!missing.empty()) {
+            std::vector<std::string> ids;
+            for (size_t i : missing) ids.push_back(players[i]);
+            std::unordered_map<std::string, std::string> read;
+            std::string idsJson = jsonArray(ids);
+            bool ok = this->read([&](Connection& c) {
+                Use q(c, SqliteLoadScores);
+                q.text(1, game).text(2, idsJson);
+                int rc;
+                while ((rc = q.step()) == SQLITE_ROW) read.emplace(q.textAt(0), q.textAt(1));
+                return rc != SQLITE_ERROR;
+            });
+            if (!ok) return false;
+            for (size_t k = 0; k < missing.size(); ++k) {
+                auto it = read.find(players[missing[k]]);
+                slots[missing[k]] = it == read.end() ? std::string() : std::move(it->second);
+                m_cache.fill(ScoresCache::key(game, players[missing[k]]), *slots[missing[k]], generations[k]);
+            }
+        }
+        scores.clear();
+        for (size_t i = 0; i < players.size(); ++i) {
+            // "" is a player without scores, "{}" one whose scores were never raised.
+            if (!slots[i]->empty() && *slots[i] != "{}") scores.push_back({players[i], std::move(*slots[i])});
+        }
+        return true;
     }
 
     bool saveScores(const std::string& game, const std::string& player, const std::vector<LevelScore>& scores) override {
-        return write([&](Connection& c) {
+        std::string merged;
+        auto remember = [&] { m_cache.store(ScoresCache::key(game, player), merged); };
+        return write(
+            [&](Connection& c) {
             // The writer's transaction holds the database's write lock, so the read and the write
             // below see no other writer in between, in this process or another.
             std::vector<LevelScore> stored;
@@ -251,11 +293,12 @@ public:
                     stored.clear();
                 }
             }
-            const std::string merged = scoresObject(mergeScores(stored, scores));
+            merged = scoresObject(mergeScores(stored, scores));
             Use q(c, schema::SavePlayerScores);
             q.text(1, game).text(2, player).text(3, merged);
             return q.step() == SQLITE_DONE;
-        });
+            },
+            remember);
     }
 
     bool loadSwitches(const std::string& game, std::optional<Switches>& switches) override {
@@ -294,6 +337,8 @@ private:
 
     struct Job {
         Work work;
+        // Runs once the job's transaction is committed, before the job is answered.
+        std::function<void()> committed;
         std::promise<bool> done;
     };
 
@@ -334,8 +379,8 @@ private:
     }
 
     // Queues `work` for the writer and waits until its batch is committed (true) or has failed.
-    bool write(Work work) {
-        Job job{std::move(work), {}};
+    bool write(Work work, std::function<void()> committed = nullptr) {
+        Job job{std::move(work), std::move(committed), {}};
         std::future<bool> done = job.done.get_future();
         {
             std::lock_guard<std::mutex> lock(m_writeMutex);
@@ -383,12 +428,17 @@ private:
             c.exec("ROLLBACK");
             return false;
         }
-        for (Job* job : jobs) job->done.set_value(true);
+        for (Job* job : jobs) {
+            if (job->committed) job->committed();
+            job->done.set_value(true);
+        }
         return true;
     }
 
     std::string m_path;
     int m_maxReaders;
+    int m_lockFd = -1;
+    ScoresCache m_cache;
 
     std::mutex m_readMutex;
     std::condition_variable m_readReady;
@@ -405,9 +455,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> openSqliteStore(const std::string& path, int readers, std::string& error) {
+std::unique_ptr<Store> openSqliteStore(const std::string& path, int readers, size_t cacheEntries, std::string& error) {
     configureOnce();
-    auto store = std::make_unique<SqliteStore>(path, readers < 1 ? 1 : readers);
+    auto store = std::make_unique<SqliteStore>(path, readers < 1 ? 1 : readers, cacheEntries);
     if (!store->start(error)) return nullptr;
     return store;
 }

@@ -67,6 +67,8 @@ struct StoreOptions {
     std::string folder = ".";
     // Connections held at once (PostgreSQL; SQLite's readers).
     int connections = 16;
+    // Players whose scores the SQLite store keeps in memory.
+    size_t scoreCacheEntries = 100'000;
 };
 
 // Opens "sqlite:FILE", "postgresql://..." or "postgres://..." and creates or migrates the schema.

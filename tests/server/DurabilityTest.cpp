@@ -124,6 +124,25 @@ TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
     }
 }
 
+TEST(SqliteOwner, ASecondServiceOnOneSqliteFileIsRefused) {
+    // Several processes on one database is what PostgreSQL is for; the SQLite service keeps
+    // players' scores in memory, which is only right while it is the file's one writer.
+    const std::string folder = svc::testkit::makeTempDir("glim-service");
+    svc::testkit::ServiceConfig c;
+    c.binary = GLIM_SERVER_BINARY;
+    c.folder = folder;
+    c.key = svc::randomAlphanumeric(32);
+    svc::testkit::ServiceProcess first, second;
+    std::string error;
+    ASSERT_TRUE(first.start(c, error)) << error;
+    EXPECT_FALSE(second.start(c, error, true));
+    EXPECT_NE(error.find("several service processes need PostgreSQL"), std::string::npos) << error;
+    first.kill9();
+    EXPECT_TRUE(second.start(c, error, true)) << "a killed owner leaves the file free: " << error;
+    second.stop();
+    svc::testkit::removeTree(folder);
+}
+
 // Writers that keep saving while the service is killed and restarted: each remembers the last
 // document and scores the service acknowledged.
 class KillUnderLoad : public ServiceFixture {};
