@@ -1,7 +1,6 @@
 // The operator page, written out as plain HTML forms (no script), every stored text escaped.
 #include "AdminPage.h"
 
-#include <rapidjson/prettywriter.h>
 
 #include <cstdio>
 

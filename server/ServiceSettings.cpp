@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <rapidjson/prettywriter.h>
 #include <sstream>
 
 #include "Digest.h"

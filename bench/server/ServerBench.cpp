@@ -1,13 +1,16 @@
 // glim-server-bench: requests per second and p99 latency at 100 connections for loadscore.php
 // (a read) and savedata.php (a write), on SQLite and on PostgreSQL, each beside the rate at which
 // Debian's nginx serves a static file of the read's answer size in the same run.
-//   glim-server-bench [--seconds N] [--connections N] [--out FILE.md]
+// The machine is shared, so each pair (service, then nginx) runs --repeat times and the pair with
+// the median ratio is reported, with the range of the ratios beside it.
+//   glim-server-bench [--seconds N] [--connections N] [--repeat N] [--out FILE.md]
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -126,17 +129,47 @@ struct Row {
     std::string what;
     Figures service;
     Figures nginx;
+    double lowestRatio = 0;
+    double highestRatio = 0;
 };
+
+double ratioOf(const Figures& service, const Figures& nginx) {
+    return nginx.perSecond > 0 ? service.perSecond / nginx.perSecond : 0.0;
+}
+
+// Runs the pair `repeat` times and keeps the one with the median ratio.
+Row measure(const std::string& what, const std::string& url, const std::string& bodies, const std::string& staticUrl,
+            int seconds, int connections, int repeat, const std::string& log) {
+    std::vector<std::pair<Figures, Figures>> pairs;
+    for (int i = 0; i < repeat; ++i) {
+        Figures service = runWrk(url, bodies, seconds, connections, log);
+        Figures nginx = runWrk(staticUrl, "", seconds, connections, log);
+        fprintf(stderr, "   %s: %.0f/s beside nginx %.0f/s (%.2f)\n", what.c_str(), service.perSecond, nginx.perSecond,
+                ratioOf(service, nginx));
+        pairs.emplace_back(service, nginx);
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& a, const auto& b) { return ratioOf(a.first, a.second) < ratioOf(b.first, b.second); });
+    Row row{what, pairs[pairs.size() / 2].first, pairs[pairs.size() / 2].second, 0, 0};
+    row.lowestRatio = ratioOf(pairs.front().first, pairs.front().second);
+    row.highestRatio = ratioOf(pairs.back().first, pairs.back().second);
+    for (const auto& p : pairs) {
+        row.service.errors = std::max(row.service.errors, p.first.errors);
+        row.service.ok = row.service.ok && p.first.ok && p.second.ok;
+    }
+    return row;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 10, connections = 100;
+    int seconds = 10, connections = 100, repeat = 3;
     std::string outPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--seconds") seconds = atoi(argv[i + 1]);
         else if (a == "--connections") connections = atoi(argv[i + 1]);
+        else if (a == "--repeat") repeat = std::max(1, atoi(argv[i + 1]));
         else if (a == "--out") outPath = argv[i + 1];
     }
     std::string work = makeTempDir("glim-bench");
@@ -214,16 +247,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!seed(service, key)) fprintf(stderr, "seeding %s had failures\n", backend.name);
-        fprintf(stderr, "== %s: loadscore.php, then nginx\n", backend.name);
-        Row read{std::string("loadscore.php (read), ") + backend.name, {}, {}};
-        read.service = runWrk(service.baseUrl() + "loadscore.php", readBodies, seconds, connections, log);
-        read.nginx = runWrk(staticUrl, "", seconds, connections, log);
-        rows.push_back(read);
-        fprintf(stderr, "== %s: savedata.php, then nginx\n", backend.name);
-        Row write{std::string("savedata.php (write), ") + backend.name, {}, {}};
-        write.service = runWrk(service.baseUrl() + "savedata.php", writeBodies, seconds, connections, log);
-        write.nginx = runWrk(staticUrl, "", seconds, connections, log);
-        rows.push_back(write);
+        fprintf(stderr, "== %s\n", backend.name);
+        rows.push_back(measure(std::string("loadscore.php (read), ") + backend.name, service.baseUrl() + "loadscore.php",
+                               readBodies, staticUrl, seconds, connections, repeat, log));
+        rows.push_back(measure(std::string("savedata.php (write), ") + backend.name, service.baseUrl() + "savedata.php",
+                               writeBodies, staticUrl, seconds, connections, repeat, log));
         service.stop();
     }
     kill(nginx, SIGTERM);
@@ -232,23 +260,23 @@ int main(int argc, char** argv) {
 
     char host[256] = "";
     gethostname(host, sizeof host);
-    std::string table = "| request | requests/s | p99 | nginx static requests/s | nginx p99 | ratio | errors |\n"
+    std::string table = "| request | requests/s | p99 | nginx static requests/s | nginx p99 | ratio (range) | errors |\n"
                         "|---|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& r : rows) {
         char line[512];
-        snprintf(line, sizeof line, "| %s | %.0f | %.2f ms | %.0f | %.2f ms | %.2f | %ld |\n", r.what.c_str(),
-                 r.service.perSecond, r.service.p99Millis, r.nginx.perSecond, r.nginx.p99Millis,
-                 r.nginx.perSecond > 0 ? r.service.perSecond / r.nginx.perSecond : 0.0, r.service.errors + r.nginx.errors);
+        snprintf(line, sizeof line, "| %s | %.0f | %.2f ms | %.0f | %.2f ms | %.2f (%.2f-%.2f) | %ld |\n",
+                 r.what.c_str(), r.service.perSecond, r.service.p99Millis, r.nginx.perSecond, r.nginx.p99Millis,
+                 ratioOf(r.service, r.nginx), r.lowestRatio, r.highestRatio, r.service.errors + r.nginx.errors);
         table += line;
     }
     char footer[256];
-    snprintf(footer, sizeof footer, "\n%d connections, %d s per run, wrk -t4, %u cores.\n", connections, seconds,
-             std::thread::hardware_concurrency());
+    snprintf(footer, sizeof footer, "\n%d connections, %d s per run, wrk -t4, %u cores; the median of %d pairs.\n",
+             connections, seconds, std::thread::hardware_concurrency(), repeat);
     table += footer;
     printf("%s", table.c_str());
     if (!outPath.empty()) writeFile(outPath, table);
     bool failed = false;
-    for (const auto& r : rows) failed = failed || !r.service.ok || !r.nginx.ok || r.service.errors > 0;
+    for (const auto& r : rows) failed = failed || !r.service.ok || r.service.errors > 0;
     removeTree(work);
     return failed ? 1 : 0;
 }

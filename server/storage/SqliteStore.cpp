@@ -19,7 +19,6 @@
 #include "Json.h"
 #include "Log.h"
 #include "Payloads.h"
-#include "storage/RequestOrder.h"
 #include "storage/ScoresCache.h"
 #include "storage/Schema.h"
 
@@ -250,19 +249,19 @@ public:
         if (!missing.empty()) {
             std::vector<std::string> ids;
             for (size_t i : missing) ids.push_back(players[i]);
-            std::unordered_map<std::string, std::string> read;
+            std::unordered_map<std::string, std::string> rows;
             std::string idsJson = jsonArray(ids);
-            bool ok = this->read([&](Connection& c) {
+            bool ok = read([&](Connection& c) {
                 Use q(c, SqliteLoadScores);
                 q.text(1, game).text(2, idsJson);
                 int rc;
-                while ((rc = q.step()) == SQLITE_ROW) read.emplace(q.textAt(0), q.textAt(1));
+                while ((rc = q.step()) == SQLITE_ROW) rows.emplace(q.textAt(0), q.textAt(1));
                 return rc != SQLITE_ERROR;
             });
             if (!ok) return false;
             for (size_t k = 0; k < missing.size(); ++k) {
-                auto it = read.find(players[missing[k]]);
-                slots[missing[k]] = it == read.end() ? std::string() : std::move(it->second);
+                auto it = rows.find(players[missing[k]]);
+                slots[missing[k]] = it == rows.end() ? std::string() : std::move(it->second);
                 m_cache.fill(ScoresCache::key(game, players[missing[k]]), *slots[missing[k]], generations[k]);
             }
         }
