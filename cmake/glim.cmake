@@ -9,6 +9,39 @@ if(GLIM_FUZZ AND NOT TARGET glim_fuzzers)
   file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/fuzzers)
 endif()
 
+# glim_expose(TARGET NAME FOLDER): the public include root of TARGET is a folder of the build
+# tree holding one link NAME (a path such as "engine", "board" or "hosts/sandbox") to the source
+# FOLDER and nothing else, so that a library and its users see only the folders it declares.
+# Includes keep their paths from the repository ("engine/base/Log.h", "board/LevelConfig.h").
+function(glim_expose target name folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${name})
+    file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# glim_library(NAME FOLDER dir [EXPOSE name] [EXCLUDE subdir...] LIBS x y)
+#   A static library of every .cpp in FOLDER (a path from the repository root) and its subfolders
+#   but the EXCLUDEd ones, exposed under EXPOSE (default: FOLDER without its first part for
+#   Classes/, else FOLDER), linking LIBS publicly: its declared layers below.
+function(glim_library name)
+  cmake_parse_arguments(L "" "FOLDER;EXPOSE" "EXCLUDE;LIBS" ${ARGN})
+  set(folder ${CMAKE_SOURCE_DIR}/${L_FOLDER})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  foreach(sub ${L_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${folder}/${sub}/")
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  if(NOT L_EXPOSE)
+    string(REGEX REPLACE "^Classes/" "" L_EXPOSE ${L_FOLDER})
+  endif()
+  glim_expose(${name} ${L_EXPOSE} ${folder})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
 # glim_test_environment(TEST...): what every test process runs with. Tests never open a real sound
 # device (a test that wants SDL_mixer asks for it itself), keep their saves in the build tree, and
 # sanitizer runs ignore leaks inside system libraries. Tests added with a plain add_test() call this too.
@@ -30,6 +63,8 @@ endfunction()
 function(glim_add_test name)
   cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # Shared test helpers are included by their path under tests/ ("board/BoardFixture.h").
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}" GLIM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -67,6 +102,7 @@ function(glim_add_fuzzer name)
     set(F_SECONDS 20)
   endif()
   add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_dependencies(glim_fuzzers ${name})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)

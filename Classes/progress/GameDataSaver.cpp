@@ -12,8 +12,8 @@
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
-#include "progress/JSONHelper.h"
-#include "progress/Json.h"
+#include "shell/JSONHelper.h"
+#include "shell/Json.h"
 #include "shell/host/HostCalls.h"
 
 namespace {

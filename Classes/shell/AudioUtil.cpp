@@ -7,11 +7,12 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
-#include "progress/GameDataSaver.h"
 
 std::map<std::string, int64_t> AudioUtil::s_lastStart;
 std::function<bool()> AudioUtil::s_voiceOn;
 std::function<bool()> AudioUtil::s_musicOn;
+std::function<bool()> AudioUtil::s_playerVoiceOn;
+std::function<bool()> AudioUtil::s_playerMusicOn;
 
 namespace {
 
@@ -100,5 +101,16 @@ void AudioUtil::setSwitchSource(std::function<bool()> voiceOn, std::function<boo
     s_musicOn = std::move(musicOn);
 }
 
-bool AudioUtil::isVoiceOn() { return s_voiceOn ? s_voiceOn() : GameDataSaver::getInstance()->getVoiceBtn(); }
-bool AudioUtil::isMusicOn() { return s_musicOn ? s_musicOn() : GameDataSaver::getInstance()->getMusicBtn(); }
+void AudioUtil::setPlayerSwitches(std::function<bool()> voiceOn, std::function<bool()> musicOn) {
+    s_playerVoiceOn = std::move(voiceOn);
+    s_playerMusicOn = std::move(musicOn);
+}
+
+bool AudioUtil::isVoiceOn() {
+    if (s_voiceOn) return s_voiceOn();
+    return s_playerVoiceOn ? s_playerVoiceOn() : true;
+}
+bool AudioUtil::isMusicOn() {
+    if (s_musicOn) return s_musicOn();
+    return s_playerMusicOn ? s_playerMusicOn() : true;
+}

@@ -35,9 +35,11 @@ public:
     // The linking sound for a chain of n pieces: "music/02.mp3" for one up to "music/11.mp3".
     static std::string linkSoundPath(int chainLength);
 
-    // Where the two switches are read (effects, music): the save record's voiceBtn and musicBtn
-    // unless a test or tool installs its own source; clearing a source goes back to the record.
+    // Where the two switches are read (effects, music): a source a test or tool installs, else the
+    // player's own switches (the save record's voiceBtn and musicBtn, which the app's start-up
+    // installs with setPlayerSwitches), else both on. Clearing a source goes back to the next one.
     static void setSwitchSource(std::function<bool()> voiceOn, std::function<bool()> musicOn);
+    static void setPlayerSwitches(std::function<bool()> voiceOn, std::function<bool()> musicOn);
     static bool isVoiceOn();
     static bool isMusicOn();
 
@@ -48,4 +50,6 @@ private:
     static std::map<std::string, int64_t> s_lastStart;
     static std::function<bool()> s_voiceOn;
     static std::function<bool()> s_musicOn;
+    static std::function<bool()> s_playerVoiceOn;
+    static std::function<bool()> s_playerMusicOn;
 };

@@ -7,8 +7,8 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "progress/JSONHelper.h"
-#include "progress/Json.h"
+#include "shell/JSONHelper.h"
+#include "shell/Json.h"
 #include "shell/Analytics.h"
 
 namespace settings {

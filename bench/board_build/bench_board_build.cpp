@@ -2,7 +2,7 @@
 // bar) and to run its opening drop to rest, on the null renderer.
 #include <benchmark/benchmark.h>
 
-#include "StageWriter.h"
+#include "board/levelfile/StageWriter.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/RandomGenerator.h"
 #include "engine/audio/AudioEngine.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioRunner.h"
-#include "desktop/app/HostLoop.h"
-#include "desktop/app/WindowOptions.h"
-#include "desktop/host/SandboxHost.h"
+#include "app/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "shell/AppDelegate.h"
+#include "hosts/headless/ScenarioRunner.h"
+#include "hosts/sandbox/SandboxHost.h"
+#include "hosts/window/HostLoop.h"
+#include "hosts/window/WindowOptions.h"
 #include "shell/host/GameHost.h"
 
 namespace {
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     SandboxHost sandbox(gx::FileUtils::getInstance().getWritablePath());
     GameHost::install(&sandbox);
     sandbox.attachToScheduler();
-    int code = options.headless ? gx::desktop::runHeadless(options) : gx::desktop::runWindowed(options);
+    int code = options.headless ? gx::desktop::runHeadless(options, createGlimApplication)
+                                : gx::desktop::runWindowed(options, createGlimApplication);
     // No SDL_Quit: the process ends here, and unloading the GL driver first would only turn its
     // one-time allocations into leak reports from an unknown module.
     return code;

@@ -1,6 +1,6 @@
-// The seam between a host (the desktop window today, the Android host later) and the game: the
-// host makes the window, renderer and Director ready, then creates the application through
-// createGlimApplication() and calls it at launch and when it goes to the background and back.
+// The seam between a host (the desktop window today, the Android host later) and what it runs: the
+// host makes the window, renderer and Director ready, then creates the application through the
+// factory it was given and calls it at launch and when it goes to the background and back.
 #pragma once
 
 namespace gx {
@@ -18,9 +18,8 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 };
 
-}  // namespace gx
+// Makes the application from argv: argv[0] is the program, followed by every flag the host did
+// not consume (for example "--level 3"). The host owns and deletes the result.
+using ApplicationFactory = Application* (*)(int argc, char** argv);
 
-// Provided by the game (glimgame); the desktop application links a small engine demo in its place
-// while none exists. argv[0] is the program, followed by every flag the host did not consume
-// (for example "--level 3"). The host owns and deletes the result.
-gx::Application* createGlimApplication(int argc, char** argv);
+}  // namespace gx

@@ -26,9 +26,13 @@ void FileUtils::addSearchPath(const std::string& folder) {
     std::string f = folder;
     if (!f.empty() && f.back() != '/') f += '/';
     m_searchPaths.push_back(f);
+    ++m_searchPathGeneration;
 }
 
-void FileUtils::clearSearchPaths() { m_searchPaths.clear(); }
+void FileUtils::clearSearchPaths() {
+    m_searchPaths.clear();
+    ++m_searchPathGeneration;
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";

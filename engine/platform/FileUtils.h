@@ -18,6 +18,8 @@ public:
     void addSearchPath(const std::string& folder);
     void clearSearchPaths();
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+    // Goes up whenever the search folders change, so that callers may keep what they looked up.
+    uint64_t getSearchPathGeneration() const { return m_searchPathGeneration; }
 
     // The full path of a resource, or "" when no search folder holds it.
     std::string fullPathForFilename(const std::string& filename) const;
@@ -48,6 +50,7 @@ private:
     bool fault(WriteStep step) const { return m_faultHook && m_faultHook(step); }
 
     std::vector<std::string> m_searchPaths;
+    uint64_t m_searchPathGeneration = 0;
     mutable std::string m_writablePath;
     std::function<bool(WriteStep)> m_faultHook;
 };

@@ -14,8 +14,16 @@ TextureCache::~TextureCache() {
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
-    return full.empty() ? path : full;
+    const FileUtils& files = FileUtils::getInstance();
+    if (m_keysGeneration != files.getSearchPathGeneration()) {
+        m_keys.clear();
+        m_keysGeneration = files.getSearchPathGeneration();
+    }
+    if (auto it = m_keys.find(path); it != m_keys.end()) return it->second;
+    std::string full = files.fullPathForFilename(path);
+    if (full.empty()) return path;  // not kept: the file may still appear (a downloaded picture)
+    m_keys.emplace(path, full);
+    return full;
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {

@@ -2,6 +2,7 @@
 // share it. The renderer decides how bytes become a texture (the null one reads only the header).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -38,6 +39,11 @@ public:
 private:
     std::string keyFor(const std::string& path) const;
     std::unordered_map<std::string, Texture2D*> m_textures;
+    // Resolved keys by requested path. Every new piece asks for its picture by name, and looking
+    // the name up through the search folders (one stat per folder) cost more than the rest of
+    // making the piece; the keys stay valid while the search folders do.
+    mutable std::unordered_map<std::string, std::string> m_keys;
+    mutable uint64_t m_keysGeneration = 0;
     Renderer* m_renderer = nullptr;
 };
 

@@ -210,7 +210,7 @@ void Director::mainLoop(float dt) {
     }
     applyPendingScene();
     AutoreleasePool::getInstance().clear();
-    drawScene();
+    if (m_frameDrawing) drawScene();
     ++m_totalFrames;
 }
 
@@ -242,6 +242,7 @@ void Director::reset() {
     m_textureCache->removeAllTextures();
     AutoreleasePool::getInstance().clear(true);
     m_paused = false;
+    m_frameDrawing = true;
     m_animating = true;
     m_endRequested = false;
     m_totalFrames = 0;

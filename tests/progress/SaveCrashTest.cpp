@@ -10,9 +10,9 @@
 #include <random>
 #include <sstream>
 
-#include "CountingRecord.h"
+#include "hosts/headless/CountingRecord.h"
 #include "ProgressFixture.h"
-#include "desktop/host/SandboxHost.h"
+#include "hosts/sandbox/SandboxHost.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "StageWriter.h"
+#include "board/levelfile/StageWriter.h"
 #include "board/LevelConfig.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

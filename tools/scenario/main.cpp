@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ScenarioRunner.h"
+#include "hosts/headless/ScenarioRunner.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/gl/GLRenderer.h"

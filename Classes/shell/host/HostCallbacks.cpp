@@ -1,17 +1,15 @@
-// The logging default for the host's callbacks, the game's receivers (purchases and offer-wall
-// rewards credit the save record), and which set of receivers is installed.
+// The logging default for the host's callbacks, and which set of receivers is installed.
 #include "shell/host/HostCallbacks.h"
 
 #include "engine/base/Log.h"
-#include "progress/GameDataSaver.h"
 
 namespace {
 HostCallbacks* g_installed = nullptr;
 }
 
 HostCallbacks& HostCallbacks::get() {
-    static GameHostCallbacks gameCallbacks;
-    return g_installed ? *g_installed : gameCallbacks;
+    static HostCallbacks loggingDefault;
+    return g_installed ? *g_installed : loggingDefault;
 }
 
 void HostCallbacks::install(HostCallbacks* callbacks) { g_installed = callbacks; }
@@ -35,12 +33,4 @@ void HostCallbacks::onFacebookUser(const std::string& id, const std::string& nam
 void HostCallbacks::onFacebookFriends(const std::vector<std::string>& ids, const std::vector<std::string>&,
                                       const std::vector<std::string>&) {
     gx::log("host callback: facebook friends (%zu)", ids.size());
-}
-
-void GameHostCallbacks::onBuyItemFinished(const std::string& productId) {
-    GameDataSaver::getInstance()->verifyPurchase(productId);
-}
-
-void GameHostCallbacks::onGetFreeCrystal(const std::string& reward) {
-    GameDataSaver::getInstance()->getFreeCrystal(reward);
 }

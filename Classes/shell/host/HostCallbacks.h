@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// The base class logs each callback and does nothing else; GameHostCallbacks routes them to the
-// game's receivers. Tests install their own to see exactly what a host delivered.
+// The base class logs each callback and does nothing else; the app's GameHostCallbacks
+// (app/GameHostCallbacks.h), installed at start-up, routes them to the game's receivers. Tests
+// install their own to see exactly what a host delivered.
 class HostCallbacks {
 public:
     virtual ~HostCallbacks() = default;
@@ -22,16 +23,8 @@ public:
     virtual void onFacebookFriends(const std::vector<std::string>& ids, const std::vector<std::string>& names,
                                    const std::vector<std::string>& pictureUrls);
 
-    // The receivers in use: the installed ones, else the game's own (GameHostCallbacks).
+    // The receivers in use: the installed ones, else the logging default.
     static HostCallbacks& get();
-    // Installs receivers (not owned); nullptr restores the game's own.
+    // Installs receivers (not owned); nullptr restores the logging default.
     static void install(HostCallbacks* callbacks);
-};
-
-// The game's receivers. Purchases and offer-wall rewards credit the save record; the social
-// results are logged until the social services take them over.
-class GameHostCallbacks : public HostCallbacks {
-public:
-    void onBuyItemFinished(const std::string& productId) override;
-    void onGetFreeCrystal(const std::string& reward) override;
 };

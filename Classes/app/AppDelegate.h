@@ -1,0 +1,42 @@
+// The application delegate: the launch sequence (screen metrics, design resolution, frame rate,
+// libcurl, the long-lived services, analytics, the first screen) and background/foreground.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/nodes/Application.h"
+
+// Game flags (after the host has taken its own):
+//   --level N   open the play screen of level N (development entry; level 1 without it)
+//   --drop      start the level's opening drop at once instead of on the first tap
+class AppDelegate : public gx::Application {
+public:
+    struct Options {
+        int level = 1;
+        bool dropAtOnce = false;
+        std::string error;  // an unusable flag; launch still runs with the defaults
+        std::vector<std::string> unknownFlags;  // logged by the delegate, ignored otherwise
+    };
+    static Options parseOptions(int argc, const char* const* argv);
+    // Why these options cannot be played, "" when they can: a level without a stage file on the
+    // resource path would open an empty board with no moves and spend a life for it.
+    static std::string refusal(const Options& options);
+
+    AppDelegate(int argc, char** argv);
+    // Stops the long-lived services the launch started.
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    const Options& options() const { return m_options; }
+
+private:
+    Options m_options;
+};
+
+// The game's application factory (a gx::ApplicationFactory): installs the crash handler, then
+// makes the delegate, as the phone's start hook does.
+gx::Application* createGlimApplication(int argc, char** argv);

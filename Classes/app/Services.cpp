@@ -1,0 +1,90 @@
+// The launch order of the long-lived services: the level progress, the save record (with the
+// receivers that credit it), the sound table, the colour source, analytics; stopped in reverse.
+#include "app/Services.h"
+
+#include <string>
+
+#include "app/GameHostCallbacks.h"
+#include "board/RandomGenerator.h"
+#include "engine/scene/Director.h"
+#include "engine/base/Scheduler.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "shell/Analytics.h"
+#include "shell/AudioUtil.h"
+#include "shell/DeploymentSettings.h"
+#include "shell/host/HostCalls.h"
+#include "shell/host/HostCallbacks.h"
+
+namespace services {
+
+namespace {
+
+constexpr const char* kAnalyticsLoopKey = "analytics.mainLoop";
+// The analytics main-loop object: the scheduler needs a target to bind the tick to.
+int g_analyticsLoopTarget = 0;
+bool g_running = false;
+
+void startProgress(const Options&) { MapControl::getInstance()->init(); }
+void stopProgress() { MapControl::resetInstance(); }
+
+void startSaveRecord(const Options&) { GameDataSaver::getInstance()->init(); }
+void stopSaveRecord() { GameDataSaver::resetInstance(); }
+
+// Purchases and offer-wall rewards credit the save record, so they follow it.
+void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }
+void stopHostReceivers() { HostCallbacks::install(nullptr); }
+
+void startSounds(const Options&) {
+    AudioUtil::setPlayerSwitches([] { return GameDataSaver::getInstance()->getVoiceBtn(); },
+                                 [] { return GameDataSaver::getInstance()->getMusicBtn(); });
+    AudioUtil::init();
+}
+void stopSounds() { AudioUtil::setPlayerSwitches(nullptr, nullptr); }
+
+void startRandom(const Options& options) {
+    if (options.randomSeed) RandomGenerator::getInstance().seed(*options.randomSeed);
+    else RandomGenerator::getInstance().init();
+}
+void stopRandom() {}
+
+// Analytics: its channel is the install referrer, its tick runs every frame.
+void startAnalytics(const Options&) {
+    const std::string channel = getReferrerStringJni();
+    gx::Director::getInstance().getScheduler()->schedule([](float dt) { Analytics::mainLoop(dt); },
+                                                         &g_analyticsLoopTarget, 0, false, kAnalyticsLoopKey);
+    Analytics::startWithAppkey(settings::analyticsKey(), channel);
+}
+void stopAnalytics() { gx::Director::getInstance().getScheduler()->unschedule(kAnalyticsLoopKey, &g_analyticsLoopTarget); }
+
+}  // namespace
+
+const std::vector<Service>& list() {
+    static const std::vector<Service> services = {
+        {"level progress", startProgress, stopProgress},
+        // The save record starts the online services (the request handler, the request helper and
+        // the player's cloud data): they come in here, after it, as three entries of their own.
+        {"save record", startSaveRecord, stopSaveRecord},
+        {"host receivers", startHostReceivers, stopHostReceivers},
+        {"sound table", startSounds, stopSounds},
+        {"random source", startRandom, stopRandom},
+        {"analytics", startAnalytics, stopAnalytics},
+    };
+    return services;
+}
+
+void startAll(const Options& options) {
+    stopAll();
+    for (const Service& service : list()) service.start(options);
+    g_running = true;
+}
+
+void stopAll() {
+    const std::vector<Service>& all = list();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) it->stop();
+    g_running = false;
+}
+
+bool running() { return g_running; }
+
+}  // namespace services

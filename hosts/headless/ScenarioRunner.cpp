@@ -1,0 +1,164 @@
+// The scenario runner: gives each parsed command its meaning on a HeadlessGame. Stage files are
+// read relative to the script's folder first, then the current folder.
+#include "hosts/headless/ScenarioRunner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "hosts/headless/CountingRecord.h"
+#include "hosts/headless/HeadlessGame.h"
+#include "board/levelfile/LevelSource.h"
+#include "hosts/headless/ScenarioScript.h"
+#include "board/levelfile/StageWriter.h"
+#include "engine/base/Log.h"
+#include "progress/GameDataSaver.h"
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool readBytes(const fs::path& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// The window points of the cells' pieces where they are now; false (with the reason) when a
+// cell is not on the board, before anything is touched.
+bool cellPoints(const HeadlessGame& game, const std::vector<std::pair<int, int>>& cells, const char* command,
+                std::vector<gx::Vec2>& points, std::string& error) {
+    for (auto [r, c] : cells) {
+        gx::Vec2 p;
+        if (!game.cellPoint(r, c, p)) {
+            error = std::string(command) + ": cell " + std::to_string(r) + "," + std::to_string(c) +
+                    " is not on the board";
+            return false;
+        }
+        points.push_back(p);
+    }
+    return true;
+}
+
+// A touch at a point, or at a cell's piece when the command names one.
+bool touchAt(HeadlessGame& game, gx::TouchPhase phase, const Command& cmd, std::string& error) {
+    std::vector<gx::Vec2> points;
+    if (cmd.cells.empty()) {
+        points.push_back({cmd.x, cmd.y});
+    } else if (!cellPoints(game, cmd.cells, "touch", points, error)) {
+        return false;
+    }
+    game.touch(phase, points[0]);
+    return true;
+}
+
+// Down on the first cell's piece, through the others, up on the last; no waiting before or after.
+bool drag(HeadlessGame& game, const std::vector<std::pair<int, int>>& cells, std::string& error) {
+    std::vector<gx::Vec2> points;
+    if (!cellPoints(game, cells, "drag", points, error)) return false;
+    game.touch(gx::TouchPhase::Began, points.front());
+    for (size_t i = 1; i < points.size(); ++i) game.touch(gx::TouchPhase::Moved, points[i]);
+    game.touch(gx::TouchPhase::Ended, points.back());
+    return true;
+}
+
+}  // namespace
+
+int runScenarioText(const std::string& text, const std::string& name, std::ostream& out, std::ostream& err,
+                    const RunOptions& options) {
+    Script script = parseScript(text);
+    if (!script.ok()) {
+        for (const std::string& e : script.errors) err << name << ": " << e << "\n";
+        return 1;
+    }
+    fs::path base = fs::path(name).parent_path();
+    HeadlessGame game(1.0f / 60, options.ownEnvironment, options.dataFolder);
+    if (options.afterSetup) options.afterSetup();
+    DumpState lastDump;
+    bool dumped = false;
+    for (const Command& cmd : script.commands) {
+        std::string error;
+        bool ok = true;
+        switch (cmd.type) {
+            case Command::Seed: game.seed(static_cast<uint32_t>(cmd.number)); break;
+            case Command::Stage: {
+                std::vector<uint8_t> bytes;
+                fs::path file = cmd.text;
+                if (file.is_relative() && !base.empty() && fs::exists(base / file)) file = base / file;
+                if (!readBytes(file, bytes)) {
+                    error = "cannot read stage file " + cmd.text;
+                    ok = false;
+                } else {
+                    ok = game.setStage(static_cast<int>(cmd.number), bytes, error);
+                }
+                break;
+            }
+            case Command::StageText: {
+                levelc::ParseResult parsed = levelc::parseLevel(cmd.text);
+                if (!parsed.ok()) {
+                    error = "stage text, line " + std::to_string(parsed.errors[0].line) + ": " + parsed.errors[0].message;
+                    ok = false;
+                } else {
+                    ok = game.setStage(static_cast<int>(cmd.number), levelc::StageWriter::write(parsed.level), error);
+                }
+                break;
+            }
+            case Command::Level: ok = game.openLevel(static_cast<int>(cmd.number), error); break;
+            case Command::Start: ok = game.start(error); break;
+            case Command::Wait: game.wait(cmd.seconds); break;
+            case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
+            case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;
+            case Command::TouchUp: ok = touchAt(game, gx::TouchPhase::Ended, cmd, error); break;
+            case Command::Link: ok = game.link(cmd.cells, error); break;
+            case Command::Tap: ok = game.tap(cmd.cells[0].first, cmd.cells[0].second, error); break;
+            case Command::Drag: ok = drag(game, cmd.cells, error); break;
+            case Command::KeyBack: game.keyBack(); break;
+            case Command::Dump:
+                lastDump = game.dumpState();
+                dumped = true;
+                out << writeDump(lastDump) << "\n";
+                break;
+            case Command::Expect:
+                error = checkExpect(dumped ? &lastDump : nullptr, cmd.text, cmd.op, cmd.value);
+                ok = error.empty();
+                break;
+            case Command::Clock: game.moveWallClock(cmd.seconds); break;
+            case Command::Restart: ok = game.restart(error); break;
+            case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
+            case Command::SaveLoop:
+                // Continues the count from the record the launch read (leaves 0 on a first start).
+                saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);
+                break;
+            case Command::Screenshot:
+                if (!options.screenshot) {
+                    gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());
+                } else if (!options.screenshot(cmd.text)) {
+                    error = "cannot write screenshot " + cmd.text;
+                    ok = false;
+                }
+                break;
+        }
+        if (!ok) {
+            err << name << ":" << cmd.line << ": " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& err, const RunOptions& options) {
+    std::ifstream in(path);
+    if (!in) {
+        err << path << ": cannot read the script\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return runScenarioText(text.str(), path, out, err, options);
+}
+
+}  // namespace scenario

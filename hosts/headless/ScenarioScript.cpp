@@ -1,0 +1,174 @@
+// Parser of scenario scripts. Every malformed line is reported with its number and the run does
+// not start, so a typo never turns into a silently skipped check.
+#include "hosts/headless/ScenarioScript.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+
+namespace scenario {
+
+namespace {
+
+std::vector<std::string> words(std::string_view line) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(line)};
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool toInt(const std::string& s, long long& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && b != e;
+}
+
+bool toReal(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+bool toCell(const std::string& s, std::pair<int, int>& out) {
+    size_t comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    long long r = 0, c = 0;
+    if (!toInt(s.substr(0, comma), r) || !toInt(s.substr(comma + 1), c)) return false;
+    if (r < 0 || r > 7 || c < 0 || c > 7) return false;
+    out = {static_cast<int>(r), static_cast<int>(c)};
+    return true;
+}
+
+std::string_view stripComment(std::string_view line) {
+    size_t hash = line.find('#');
+    return hash == std::string_view::npos ? line : line.substr(0, hash);
+}
+
+}  // namespace
+
+Script parseScript(std::string_view text) {
+    Script script;
+    std::vector<std::string_view> lines;
+    for (size_t pos = 0; pos <= text.size();) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    auto fail = [&](int line, const std::string& msg) {
+        script.errors.push_back("line " + std::to_string(line) + ": " + msg);
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int lineNo = static_cast<int>(i) + 1;
+        std::vector<std::string> w = words(stripComment(lines[i]));
+        if (w.empty()) continue;
+        Command cmd{};
+        cmd.line = lineNo;
+        const std::string& key = w[0];
+        size_t argc = w.size() - 1;
+        long long n = 0;
+        if (key == "seed") {
+            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 0xFFFFFFFFll) { fail(lineNo, "usage: seed N (0..4294967295)"); continue; }
+            cmd.type = Command::Seed;
+            cmd.number = n;
+        } else if (key == "stage") {
+            if (argc < 1 || argc > 2 || !toInt(w[1], n) || n < 1 || n > 9999) { fail(lineNo, "usage: stage N FILE, or stage N followed by level text and endstage"); continue; }
+            cmd.number = n;
+            if (argc == 2) {
+                cmd.type = Command::Stage;
+                cmd.text = w[2];
+            } else {
+                // The level text is kept verbatim: "#" is a grid cell there, not a comment.
+                cmd.type = Command::StageText;
+                size_t j = i + 1;
+                bool closed = false;
+                for (; j < lines.size(); ++j) {
+                    std::vector<std::string> lw = words(lines[j]);
+                    if (lw.size() == 1 && lw[0] == "endstage") { closed = true; break; }
+                    cmd.text.append(lines[j]).push_back('\n');
+                }
+                if (!closed) { fail(lineNo, "stage text is not closed by endstage"); break; }
+                i = j;
+            }
+        } else if (key == "level") {
+            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 9999) { fail(lineNo, "usage: level N"); continue; }
+            cmd.type = Command::Level;
+            cmd.number = n;
+        } else if (key == "start" || key == "dump") {
+            if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
+            cmd.type = key == "start" ? Command::Start : Command::Dump;
+        } else if (key == "wait") {
+            if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 3600) { fail(lineNo, "usage: wait SECONDS (0..3600)"); continue; }
+            cmd.type = Command::Wait;
+        } else if (key == "clock") {
+            // "+S": the sign says the clock only moves forward, as time does between sessions.
+            if (argc != 1 || w[1].size() < 2 || w[1][0] != '+' || !toReal(w[1].substr(1), cmd.seconds) ||
+                !(cmd.seconds >= 0) || cmd.seconds > 1e9) {
+                fail(lineNo, "usage: clock +SECONDS");
+                continue;
+            }
+            cmd.type = Command::Clock;
+        } else if (key == "restart") {
+            if (argc != 0) { fail(lineNo, "restart takes no arguments"); continue; }
+            cmd.type = Command::Restart;
+        } else if (key == "saveloop") {
+            if (argc != 1 || !toInt(w[1], n) || n < 1) { fail(lineNo, "usage: saveloop COUNT (1 or more)"); continue; }
+            cmd.type = Command::SaveLoop;
+            cmd.number = n;
+        } else if (key == "corrupt") {
+            if (argc != 1) { fail(lineNo, "usage: corrupt FILE"); continue; }
+            cmd.type = Command::Corrupt;
+            cmd.text = w[1];
+        } else if (key == "touch") {
+            // A point in design units, or the piece of a cell (a held touch written in cells).
+            double x = 0, y = 0;
+            std::pair<int, int> cell;
+            bool atPoint = argc == 3 && toReal(w[2], x) && toReal(w[3], y);
+            bool atCell = argc == 2 && toCell(w[2], cell);
+            if (!atPoint && !atCell) { fail(lineNo, "usage: touch down|move|up X Y|R,C"); continue; }
+            if (atCell) cmd.cells.push_back(cell);
+            if (w[1] == "down") cmd.type = Command::TouchDown;
+            else if (w[1] == "move") cmd.type = Command::TouchMove;
+            else if (w[1] == "up") cmd.type = Command::TouchUp;
+            else { fail(lineNo, "touch phase must be down, move or up"); continue; }
+            cmd.x = static_cast<float>(x);
+            cmd.y = static_cast<float>(y);
+        } else if (key == "link" || key == "tap" || key == "drag") {
+            bool good = argc >= 1 && (key != "tap" || argc == 1);
+            for (size_t k = 1; good && k < w.size(); ++k) {
+                std::pair<int, int> cell;
+                good = toCell(w[k], cell);
+                cmd.cells.push_back(cell);
+            }
+            if (!good) { fail(lineNo, key == "tap" ? "usage: tap R,C" : "usage: " + key + " R,C R,C ..."); continue; }
+            cmd.type = key == "link" ? Command::Link : key == "tap" ? Command::Tap : Command::Drag;
+        } else if (key == "key") {
+            if (argc != 1 || w[1] != "back") { fail(lineNo, "usage: key back"); continue; }
+            cmd.type = Command::KeyBack;
+        } else if (key == "expect") {
+            static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
+            bool opOk = false;
+            if (argc == 3)
+                for (const char* op : kOps) opOk = opOk || w[2] == op;
+            if (!opOk) { fail(lineNo, "usage: expect KEY ==|!=|<|<=|>|>= VALUE"); continue; }
+            cmd.type = Command::Expect;
+            cmd.text = w[1];
+            cmd.op = w[2];
+            cmd.value = w[3];
+        } else if (key == "screenshot") {
+            if (argc != 1) { fail(lineNo, "usage: screenshot FILE"); continue; }
+            cmd.type = Command::Screenshot;
+            cmd.text = w[1];
+        } else {
+            fail(lineNo, "unknown command \"" + key + "\"");
+            continue;
+        }
+        script.commands.push_back(std::move(cmd));
+    }
+    return script;
+}
+
+}  // namespace scenario

@@ -1,0 +1,46 @@
+// The desktop application's flags: its own are consumed, everything else reaches the game in
+// order, and unusable values are refused with a message instead of a guess.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hosts/window/WindowOptions.h"
+
+namespace gx::desktop {
+namespace {
+
+WindowOptions parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "glim-desktop");
+    return parseWindowOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(WindowOptionsTest, OwnFlagsAreConsumedAndTheRestPassedOn) {
+    WindowOptions o = parse({"--level", "3", "--size", "600x1000", "--scenario", "a.txt", "--headless", "--frames", "5"});
+    EXPECT_TRUE(o.error.empty());
+    EXPECT_EQ(o.width, 600);
+    EXPECT_EQ(o.height, 1000);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.passThrough, (std::vector<std::string>{"glim-desktop", "--level", "3", "--scenario", "a.txt"}));
+
+    WindowOptions defaults = parse({});
+    EXPECT_EQ(defaults.width, 450);
+    EXPECT_EQ(defaults.height, 800);
+    EXPECT_FALSE(defaults.headless);
+    EXPECT_EQ(parse({"--screenshot", "shot.png"}).frames, 1);
+}
+
+TEST(WindowOptionsTest, UnusableValuesAreRefused) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--size"}, {"--size", "450"}, {"--size", "x800"}, {"--size", "-5x800"}, {"--size", "450x800x2"},
+        {"--size", "4x4"}, {"--size", "99999x800"}, {"--frames"}, {"--frames", "0"}, {"--frames", "many"},
+        {"--frames", "12abc"},
+        {"--screenshot"}, {"--screenshot", "a.png", "--headless"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_FALSE(parse(args).error.empty()) << args[0] << (args.size() > 1 ? args[1] : "");
+    }
+}
+
+}  // namespace
+}  // namespace gx::desktop
