@@ -128,6 +128,7 @@ void GlimPlayingScene2::recordWin() {
     // outlive the session. The dialog takes this over: on showing it calls updateAchievement and
     // then saveWinProgress(), which also gives back the entry life, uploads and writes both files.
     GameDataSaver::getInstance()->saveData();
+    GameDataSaver::getInstance()->uploadData();
     MapControl::saveLevelData();
 }
 
