@@ -3,6 +3,7 @@
 #include "hosts/headless/HeadlessGame.h"
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +22,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
+#include "engine/net/HttpClient.h"
+#include "online/RequestFrame.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
@@ -114,6 +117,27 @@ void HeadlessGame::endServices() {
 }
 
 void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
+
+bool HeadlessGame::settleOnline(double maxSeconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    // A delivered answer may send the next request (a merge that uploads): settled means a few
+    // frames in a row with nothing running and nothing waiting for delivery.
+    int quietFrames = 0;
+    while (quietFrames < 3) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        bool busy = online::runningTransfers() > 0 || !gx::HttpClient::waitForWorkers(0, 0) ||
+                    gx::HttpClient::getInstance().pendingCount() > 0;
+        if (busy) {
+            online::waitForTransfers(50);
+            gx::HttpClient::waitForWorkers(0, 50);
+            quietFrames = 0;
+        } else {
+            ++quietFrames;
+        }
+        wait(1.0 / 60);
+    }
+    return true;
+}
 
 bool HeadlessGame::restart(std::string& error) {
     if (!m_ownEnvironment) {

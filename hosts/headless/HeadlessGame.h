@@ -54,6 +54,10 @@ public:
     // Ends the running game (screen, save record and level progress in memory, the host) and
     // launches again from the files in the same writable folder. Only with an own environment.
     bool restart(std::string& error);
+    // Waits in real time (at most `maxSeconds`) until the web requests in flight are answered and
+    // their answers delivered on the main thread, with frames of virtual time in between; false
+    // when they were not.
+    bool settleOnline(double maxSeconds);
     // Overwrites a file of the writable folder (a plain name) with bytes that no encoder made.
     bool corruptFile(const std::string& name, std::string& error);
 

@@ -14,6 +14,7 @@
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "progress/GameDataSaver.h"
+#include "shell/host/HostCalls.h"
 
 namespace scenario {
 
@@ -129,6 +130,23 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Clock: game.moveWallClock(cmd.seconds); break;
             case Command::Restart: ok = game.restart(error); break;
             case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
+            case Command::Login: facebookhelper::loginJni(); break;
+            case Command::Purchase: purchaseItemJNI(cmd.text); break;
+            case Command::Tools: {
+                // The four counts as buying tools leaves them: saved, then uploaded.
+                auto* saver = GameDataSaver::getInstance();
+                saver->setCurHammer(cmd.counts[0]);
+                saver->setCurBigMouth(cmd.counts[1]);
+                saver->setCurMagicStick(cmd.counts[2]);
+                saver->setCurBomb(cmd.counts[3]);
+                saver->saveData();
+                saver->uploadData();
+                break;
+            }
+            case Command::Online:
+                ok = game.settleOnline(60);
+                if (!ok) error = "online: the web requests were not answered within 60 s";
+                break;
             case Command::SaveLoop:
                 // Continues the count from the record the launch read (leaves 0 on a first start).
                 saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);

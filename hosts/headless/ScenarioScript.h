@@ -11,7 +11,7 @@ namespace scenario {
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Login, Purchase, Tools, Online
     };
     Type type;
     int line = 0;
@@ -19,7 +19,9 @@ struct Command {
     double seconds = 0;            // wait, clock
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
-    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file
+    std::vector<int> counts;       // tools: hammer, scissors, magic wand, bomb
+    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
+                                   // purchased product
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written
 };
