@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "Digest.h"
+#include "app/GameFixture.h"
 #include "OnlineFixture.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
@@ -323,6 +324,46 @@ TEST_F(CloudSync, TheSwitchDocumentComesFromTheServiceWithItsWholeClock) {
     failed.body = R"({"showad":99})";
     saver->onHttpRequestRpt(failed);
     EXPECT_EQ(saver->getAdStartLevel(), 7) << "a transfer that did not complete is not read";
+}
+
+}  // namespace
+}  // namespace onlinetest
+
+namespace onlinetest {
+namespace {
+
+std::string sample(const char* name) { return svc::testkit::readFile(std::string(GLIM_SOURCE_DIR) + "/protocol/samples/" + name); }
+
+// The golden samples of protocol/: the game reads them into known values and writes the same bytes
+// (the service's tests read the same files).
+TEST(ProtocolSamples, TheCloudDocumentReadsAndWritesBackByteForByte) {
+    const std::string golden = sample("clouddata.json");
+    ASSERT_FALSE(golden.empty());
+    rapidjson::Document doc;
+    ASSERT_TRUE(gx::parseJson(golden, doc));
+    CloudRecord copy;
+    cloud::read(doc["100000000000001"], copy);
+    EXPECT_EQ(copy.curYezi, 450);
+    EXPECT_EQ(copy.curBomb, 2);
+    EXPECT_EQ(copy.maxLevel, 41);
+    EXPECT_EQ(copy.totalIces, 7);
+    EXPECT_TRUE(copy.hasPurchased);
+    ASSERT_EQ(copy.achievements.size(), 3u);
+    EXPECT_TRUE(copy.achievements[0].reward);
+    EXPECT_EQ(copy.scores, (std::vector<int>{30, 1200, 0}));
+    EXPECT_EQ(cloud::write("100000000000001", copy), golden);
+}
+
+TEST(ProtocolSamples, TheSwitchDocumentReadsIntoTheRecord) {
+    glimtest::endGame();
+    gx::HttpResponse response;
+    response.completed = response.succeeded = true;
+    response.body = sample("switches.json");
+    GameDataSaver::getInstance()->onHttpRequestRpt(response);
+    EXPECT_EQ(GameDataSaver::getInstance()->getServiceTime(), 1798236000);
+    EXPECT_TRUE(GameDataSaver::getInstance()->getNeedToPopRate());
+    EXPECT_EQ(GameDataSaver::getInstance()->getAdStartLevel(), 3);
+    GameDataSaver::resetInstance();
 }
 
 }  // namespace

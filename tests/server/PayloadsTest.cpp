@@ -1,6 +1,9 @@
 // The service's checks of the game's payloads, the verify string and the answers it writes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Digest.h"
 #include "Payloads.h"
 
@@ -102,6 +105,26 @@ TEST(Answers, AreCompactJsonWithTextEscaped) {
     EXPECT_EQ(svc::scoresAnswer({{"a\"b", R"({"1":5,"3":7})"}, {"c", R"({"2":0})"}}), R"({"a\"b":{"1":5,"3":7},"c":{"2":0}})");
     EXPECT_EQ(svc::switchesAnswer(4102444800LL, {true, 7}), R"({"currenttime":4102444800,"showrate":true,"showad":7})");
     EXPECT_EQ(svc::errorAnswer("x\"y"), R"({"error":"x\"y"})");
+}
+
+}  // namespace
+
+namespace {
+
+std::string sample(const char* name) {
+    std::ifstream in(std::string(GLIM_SOURCE_DIR) + "/protocol/samples/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The service reads the same golden samples the game's tests write.
+TEST(ProtocolSamples, TheServiceTakesTheGamesDocumentsAndWritesItsOwnAnswers) {
+    EXPECT_EQ(svc::checkCloudDocument(sample("clouddata.json"), "100000000000001"), svc::DocumentCheck::Ok);
+    EXPECT_EQ(svc::switchesAnswer(1798236000, {true, 3}), sample("switches.json"));
+    EXPECT_EQ(svc::scoresAnswer({{"100000000000001", svc::scoresObject({{1, 30}, {2, 1200}})},
+                                 {"100000000000002", svc::scoresObject({{1, 45}})}}),
+              sample("scores.json"));
 }
 
 }  // namespace
