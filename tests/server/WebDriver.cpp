@@ -95,6 +95,9 @@ bool WebDriver::start(std::string& error) {
         return false;
     }
     m_session = d["value"]["sessionId"].GetString();
+    // A form's submit may still be loading the next page when the next command comes: finding an
+    // element waits for it to appear.
+    command("POST", "/timeouts", R"({"implicit":10000})");
     return true;
 }
 
