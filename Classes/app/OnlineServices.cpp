@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
+#include "online/RequestFrame.h"
 #include "online/RequestHandler.h"
 #include "online/RequestUtil.h"
 #include "online/UserData.h"
@@ -119,21 +120,25 @@ void connectSaveRecord() {
 
 void disconnectSaveRecord() { GameDataSaver::setOnlineHooks({}); }
 
-void startRequestHandler() {
+void startRequestHandler(bool online) {
+    online::setOffline(!online);
     RequestHandler::getInstance()->init(settings::serviceUrl(), settings::serviceKey(),
                                         gx::FileUtils::getInstance().getWritablePath() + ".facebook/");
 }
-void stopRequestHandler() { RequestHandler::resetInstance(); }
+void stopRequestHandler() {
+    RequestHandler::resetInstance();
+    online::setOffline(false);
+}
 
 void startRequestUtil() { RequestUtil::getInstance()->init(settings::serviceUrl(), settings::serviceKey()); }
 void stopRequestUtil() { RequestUtil::resetInstance(); }
 
-void startCloudData() {
+void startCloudData(bool online) {
     UserData* user = UserData::getInstance();
     user->setRecordSource(&recordSource());
     user->init();
     if (!user->getFacebookId().empty()) user->loadData();
-    GameDataSaver::getInstance()->requestSwitches(RequestUtil::getInstance()->getBaseUrl());
+    if (online) GameDataSaver::getInstance()->requestSwitches(RequestUtil::getInstance()->getBaseUrl());
 }
 void stopCloudData() {
     UserData::resetInstance();

@@ -13,12 +13,13 @@ void connectSaveRecord();
 void disconnectSaveRecord();
 
 // The three entries of the service list after the save record.
-void startRequestHandler();
+// `online` false: every request of the online services fails at once, nothing is sent.
+void startRequestHandler(bool online);
 void stopRequestHandler();
 void startRequestUtil();
 void stopRequestUtil();
 // The cloud copy (loaded when an id is stored) and the switch document.
-void startCloudData();
+void startCloudData(bool online);
 void stopCloudData();
 
 // The host's social login: the player it delivered, then the login's result.

@@ -39,9 +39,9 @@ void stopSaveRecord() {
     online_services::disconnectSaveRecord();
 }
 
-void startRequestHandler(const Options&) { online_services::startRequestHandler(); }
+void startRequestHandler(const Options& options) { online_services::startRequestHandler(options.online); }
 void startRequestUtil(const Options&) { online_services::startRequestUtil(); }
-void startCloudData(const Options&) { online_services::startCloudData(); }
+void startCloudData(const Options& options) { online_services::startCloudData(options.online); }
 
 // Purchases and offer-wall rewards credit the save record, so they follow it.
 void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }

@@ -45,7 +45,20 @@ int runningTransfers() {
     return running().count;
 }
 
+namespace {
+std::atomic<bool> g_offline{false};
+}  // namespace
+
+void setOffline(bool offline) { g_offline = offline; }
+bool isOffline() { return g_offline; }
+
 bool postRequest(const std::string& url, const std::string& body, std::string& response, long* status) {
+    if (g_offline) {
+        gx::log("offline: %s not sent", url.c_str());
+        response.clear();
+        if (status) *status = 0;
+        return false;
+    }
     gx::HttpRequest request;
     request.method = body.empty() ? gx::HttpMethod::Get : gx::HttpMethod::Post;
     request.url = url;

@@ -22,6 +22,10 @@ constexpr int kTotalSeconds = 60;
 constexpr size_t kMaxAnswerBytes = 4u << 20;
 constexpr size_t kMaxPictureBytes = 4u << 20;
 
+// Offline, every attempt fails at once without sending anything (runs that repeat a play).
+void setOffline(bool offline);
+bool isOffline();
+
 // One attempt: POST `body` to `url` (a GET when the body is empty). True when the transfer
 // completed, whatever the HTTP status; `response` holds the answer's body, `status` its status.
 bool postRequest(const std::string& url, const std::string& body, std::string& response, long* status = nullptr);

@@ -145,6 +145,7 @@ bool RequestHandler::fileExist(const std::string& path) {
 
 bool RequestHandler::download(const std::string& url, const std::string& path) {
     gx::log("download url: %s, path: %s", url.c_str(), path.c_str());
+    if (online::isOffline()) return false;
     gx::HttpRequest request;
     request.url = url;
     request.tag = "picture";

@@ -155,8 +155,8 @@ private:
     HeadlessGame& m_game;
 };
 
-HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder)
-    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment) {
+HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder, bool online)
+    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment), m_online(online) {
     m_frameMicros = std::llround(static_cast<double>(m_clock->getStep()) * 1e6);
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
@@ -205,6 +205,7 @@ void HeadlessGame::launchServices() {
     startHost();
     services::Options options;
     options.randomSeed = m_seed;
+    options.online = m_online;
     services::startAll(options);
 }
 

@@ -44,7 +44,10 @@ public:
     // temporary one, never the player's) with the sandbox host in it, and launch the save record
     // and the level progress from it (false when the application has done its own launch).
     // `dataFolder`, when not empty, is the writable folder instead of the temporary one (kept).
-    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "");
+    // `online`: the online services reach the web service the settings name (off by default: a
+    // headless run repeats or simulates plays and must not touch a player's cloud copy).
+    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "",
+                          bool online = false);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -150,6 +153,7 @@ private:
     mutable int m_lastLevel = 0;
     uint32_t m_seed = std::mt19937::default_seed;
     bool m_ownEnvironment;
+    bool m_online = false;
     std::string m_stageDir;
     std::vector<std::string> m_savedSearchPaths;
     std::string m_savedWritable;

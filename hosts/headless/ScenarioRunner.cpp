@@ -82,7 +82,11 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
     float step = 1.0f / 60;
     if (!script.commands.empty() && script.commands.front().type == Command::FrameStep)
         step = gx::VirtualClock::stepOfMicros(script.commands.front().number);
-    HeadlessGame game(step, options.ownEnvironment, options.dataFolder);
+    // Only a script that logs in or waits for the web service reaches it; every other run (a
+    // replayed recording among them) keeps the online services offline.
+    bool online = false;
+    for (const Command& cmd : script.commands) online = online || cmd.type == Command::Login || cmd.type == Command::Online;
+    HeadlessGame game(step, options.ownEnvironment, options.dataFolder, online);
     if (options.afterSetup) options.afterSetup();
     if (options.afterFrame) game.setFrameHook(options.afterFrame);
     DumpState lastDump;

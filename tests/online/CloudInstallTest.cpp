@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Digest.h"
 #include "testkit/ServiceProcess.h"
 #include "testkit/Subprocess.h"
@@ -36,7 +39,22 @@ TEST(CloudInstalls, ASecondInstallFindsTheFirstOnesProgress) {
     int second = run({GLIM_SCENARIO_BINARY, "--data", work + "/second/", scripts + "/cloud_second_install.scn"},
                      work + "/second.log");
     EXPECT_EQ(second, 0) << readFile(work + "/second.log");
+    // A run without online commands on the first folder (whose record holds the player's id) wins
+    // again and reaches nothing: replayed plays never overwrite a cloud copy.
+    // The service writes its request lines at least every 200 ms.
+    auto requests = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::string log = readFile(service.logPath());
+        size_t n = 0;
+        for (size_t at = log.find("/commonserver/service/"); at != std::string::npos; at = log.find("/commonserver/service/", at + 1)) ++n;
+        return n;
+    };
+    const size_t requestsBefore = requests();
+    EXPECT_GE(requestsBefore, 6u) << "the two installs' loads and saves reached the service";
+    int offline = run({GLIM_SCENARIO_BINARY, "--data", work + "/first/", scripts + "/offline_run.scn"}, work + "/offline.log");
+    EXPECT_EQ(offline, 0) << readFile(work + "/offline.log");
     unsetenv("GLIM_SETTINGS");
+    EXPECT_EQ(requests(), requestsBefore) << "an offline run sent a request";
 
     EXPECT_EQ(service.stop(), 0);
     std::string log = readFile(service.logPath());
