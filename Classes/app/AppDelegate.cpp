@@ -11,11 +11,14 @@
 #include "app/Services.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/LevelConfig.h"
+#include "board/rules/PlatformRandom.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "screens/LevelDialogs.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/CrashHandler.h"
@@ -34,8 +37,19 @@ AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv
                 options.level = static_cast<int>(value);
             }
             ++i;
+        } else if (std::strcmp(arg, "--map") == 0) {
+            options.map = true;
         } else if (std::strcmp(arg, "--drop") == 0) {
             options.dropAtOnce = true;
+        } else if (std::strcmp(arg, "--seed") == 0) {
+            char* end = nullptr;
+            const unsigned long long value = i + 1 < argc ? std::strtoull(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || argv[i + 1][0] == '-' || value > 0xFFFFFFFFull) {
+                options.error = "--seed needs a number from 0 to 4294967295";
+            } else {
+                options.seed = static_cast<uint32_t>(value);
+            }
+            ++i;
         } else {
             options.unknownFlags.emplace_back(arg);
         }
@@ -44,6 +58,7 @@ AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv
 }
 
 std::string AppDelegate::refusal(const Options& options) {
+    if (options.level < 1) return "";
     const std::string stage = LevelConfig::stageFileName(options.level);
     if (gx::FileUtils::getInstance().isFileExist(stage)) return "";
     return "there is no level " + std::to_string(options.level) + " (no stage file " + stage +
@@ -79,20 +94,32 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 4: libcurl, all features.
     curl_global_init(CURL_GLOBAL_ALL);
 
-    // 5-11: the long-lived services in their launch order (app/Services.cpp).
-    services::startAll();
+    // 5-11: the long-lived services in their launch order (app/Services.cpp). A seeded launch
+    // seeds the platform random source as well, so that a recorded play repeats shuffle for shuffle.
+    services::Options serviceOptions;
+    serviceOptions.randomSeed = m_options.seed;
+    if (m_options.seed) rules::seedPlatformRandom(*m_options.seed);
+    services::startAll(serviceOptions);
 
-    // 12: the first screen. The cover and the map do not exist yet: the play screen of the level.
-    gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);
-    if (!scene) {
-        gx::log("launch: no first screen");
-        return false;
+    // 12: the first screen: the cover, or a development entry's level or map.
+    if (m_options.level >= 1) {
+        MapControl::getInstance()->setCurLevel(m_options.level);
+        gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);
+        if (!scene) {
+            gx::log("launch: level %d has no play screen", m_options.level);
+            return false;
+        }
+        if (m_options.dropAtOnce && !scene->getChildren().empty()) {
+            if (auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front()))
+                LevelDialogs::startLevel(*board);
+        }
+        ScreenChanges::replace(scene, 0);
+    } else if (m_options.map) {
+        ScreenChanges::openMap();
+    } else {
+        ScreenChanges::instance().change(ScreenChange::Launch, 0);
     }
-    if (m_options.dropAtOnce && !scene->getChildren().empty()) {
-        if (auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front())) board->initDrop();
-    }
-    ScreenChanges::replace(scene, 0);
-    return true;
+    return gx::Director::getInstance().getRunningScene() != nullptr;
 }
 
 void AppDelegate::applicationDidEnterBackground() {

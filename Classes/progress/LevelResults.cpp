@@ -62,8 +62,10 @@ LevelWinTotals recordLevelWin(const LevelWinStats& stats) {
 
 void saveWinProgress() {
     auto* saver = GameDataSaver::getInstance();
-    const int lives = saver->getCurLives();
-    saver->setCurLives(lives < GameDataSaver::kMaxLives ? lives + 1 : GameDataSaver::kMaxLives);
+    const int lives = std::max(saver->getCurLives(), 0);
+    saver->setCurLives(std::min(lives, GameDataSaver::kMaxLives - 1) + 1);
+    // Full again: the countdown waits at its start, as it does whenever the lives are full.
+    if (saver->getCurLives() >= GameDataSaver::kMaxLives) saver->setDisplayTime(GameDataSaver::kLifeSeconds);
     saver->saveData();
     saver->uploadData();
     MapControl::saveLevelData();

@@ -31,6 +31,7 @@ void spendLifeOnLevelEntry();
 // attempt's counters to the lifetime totals. Writes nothing to disk (saveWinProgress does).
 LevelWinTotals recordLevelWin(const LevelWinStats& stats);
 
-// When the win dialog shows: gives back the life charged on entry (at most 5), then writes the save
-// record, uploads it, and writes the level progress.
+// When the win dialog shows: gives back the life charged on entry (at most 5; back at 5 the
+// countdown starts again from 1800 s), then writes the save record, uploads it, and writes the
+// level progress.
 void saveWinProgress();

@@ -3,10 +3,14 @@
 #include "hosts/headless/HeadlessGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppDelegate.h"
+#include "app/ScreenChanges.h"
 #include "app/Services.h"
 #include "board/BoardSnapshot.h"
 #include "board/ColourSymbols.h"
@@ -17,20 +21,28 @@
 #include "board/rules/LessonRules.h"
 #include "board/rules/PlatformRandom.h"
 #include "board/rules/ToolRules.h"
+#include "hosts/headless/Recording.h"
+#include "hosts/headless/ScreenReader.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/nodes/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/net/HttpClient.h"
+#include "online/RequestFrame.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
-#include "progress/ToolCounts.h"
+#include "screens/GlimMapScene.h"
+#include "screens/LevelDialogs.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
 
@@ -79,10 +91,90 @@ GlimPlayingScene2* findBoard(gx::Node* node) {
     return nullptr;
 }
 
+// argv for the application: a program name, then the flags.
+class ArgList {
+public:
+    explicit ArgList(const std::vector<std::string>& flags) {
+        m_storage.push_back("glim");
+        m_storage.insert(m_storage.end(), flags.begin(), flags.end());
+        for (std::string& a : m_storage) m_pointers.push_back(a.data());
+        m_pointers.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(m_storage.size()); }
+    char** argv() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_storage;
+    std::vector<char*> m_pointers;
+};
+
+std::string cellWords(const std::vector<std::pair<int, int>>& cells) {
+    std::string out;
+    for (auto [r, c] : cells) out += " " + std::to_string(r) + "," + std::to_string(c);
+    return out;
+}
+
+// The saved state and the stored progress of `level`.
+void addSavedSections(DumpState& s, int level) {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    addSection(s, "save", saveStateJson(allocator));
+    auto* map = MapControl::getInstance();
+    const size_t index = static_cast<size_t>(level - 1);
+    const bool stored = level >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
+                        index < map->getHighScores().size();
+    rapidjson::Value progress(rapidjson::kObjectType);
+    progress.AddMember("level", level, allocator);
+    progress.AddMember("completed", stored && map->getComplete()[index], allocator);
+    progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
+    progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
+    progress.AddMember("curStageID", map->getCurStageID(), allocator);
+    progress.AddMember("totalStars", GameDataSaver::getInstance()->getTotalStars(), allocator);
+    addSection(s, "progress", progress);
+}
+
+const char* outcomeWord(const GlimPlayingScene2* b) {
+    if (!b) return "none";
+    switch (b->outcome) {
+        case GlimPlayingScene2::MoveOutcome::Playing: return "playing";
+        case GlimPlayingScene2::MoveOutcome::Won: return "won";
+        case GlimPlayingScene2::MoveOutcome::OutOfMoves: return "out-of-moves";
+        case GlimPlayingScene2::MoveOutcome::Lost: return "lost";
+    }
+    return "playing";
+}
+
 }  // namespace
 
-HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder)
-    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment) {
+void clearProcessTotals() {
+    GlimTopLayer::m_total = 0;
+    GlimTopLayer::m_star = 0;
+}
+
+// A call from outside is written to the recording as the command that repeats it (an empty line
+// writes nothing); the calls it makes on the way (a link's touches and waits) are part of that
+// command and are not.
+class HeadlessGame::Call {
+public:
+    template <typename MakeLine>
+    Call(HeadlessGame& game, MakeLine makeLine) : m_game(game) {
+        if (m_game.m_recorder && m_game.m_callDepth == 0) {
+            const std::string line = makeLine();
+            if (!line.empty()) m_game.m_recorder->command(line);
+        }
+        ++m_game.m_callDepth;
+    }
+    ~Call() { --m_game.m_callDepth; }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    HeadlessGame& m_game;
+};
+
+HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder, bool online)
+    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment), m_online(online) {
+    m_frameMicros = std::llround(static_cast<double>(m_clock->getStep()) * 1e6);
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
     m_savedSearchPaths = files.getSearchPaths();
@@ -109,6 +201,7 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
 HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment) {
         gx::Director::getInstance().reset();
+        m_app.reset();
         endServices();
     }
     auto& files = gx::FileUtils::getInstance();
@@ -126,14 +219,20 @@ HeadlessGame::~HeadlessGame() {
 // long-lived services in their launch order. The colour source starts from the run's seed, so a
 // run is repeatable whether or not it seeds.
 void HeadlessGame::launchServices() {
+    startHost();
+    services::Options options;
+    options.randomSeed = m_seed;
+    options.online = m_online;
+    services::startAll(options);
+}
+
+// The host with its save encoder, before anything reads or writes a save, as the desktop does.
+void HeadlessGame::startHost() {
     MapControl::resetInstance();
     GameDataSaver::resetInstance();
     m_host = std::make_unique<SandboxHost>(gx::FileUtils::getInstance().getWritablePath());
     GameHost::install(m_host.get());
     m_host->attachToScheduler();
-    services::Options options;
-    options.randomSeed = m_seed;
-    services::startAll(options);
 }
 
 void HeadlessGame::endServices() {
@@ -143,6 +242,7 @@ void HeadlessGame::endServices() {
 }
 
 void HeadlessGame::reachLevel(int level) {
+    Call call(*this, [&] { return "reach " + std::to_string(level); });
     MapControl* map = MapControl::getInstance();
     auto& complete = map->getComplete();
     auto& stars = map->getStar();
@@ -155,29 +255,32 @@ void HeadlessGame::reachLevel(int level) {
     MapControl::saveLevelData();
 }
 
-void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
+void HeadlessGame::moveWallClock(double seconds) {
+    Call call(*this, [&] { return "clock +" + RecordingWriter::formatDouble(seconds); });
+    m_clock->advanceWallClock(seconds);
+}
 
-void HeadlessGame::setLessonsDone(bool done) {
+void HeadlessGame::setLessonsDone(bool done, int level) {
+    Call call(*this, [&] {
+        return std::string("lessons ") + (done ? "done" : "clear") + (level > 0 ? " " + std::to_string(level) : "");
+    });
     GameDataSaver* saver = GameDataSaver::getInstance();
     std::vector<bool>& guide = saver->getGuideProgress();
     for (const rules::LessonInfo& lesson : rules::kLessons) {
+        if (level > 0 && lesson.level != level) continue;
         if (done) rules::setGuideFlag(guide, lesson.flag);
         else if (static_cast<size_t>(lesson.flag) < guide.size()) guide[static_cast<size_t>(lesson.flag)] = false;
     }
     saver->saveData();
 }
 
-void HeadlessGame::setColourBlind(bool on) { colourblind::setEnabled(on); }
-
-void HeadlessGame::setToolStock(const std::string& tool, int count) {
-    GameDataSaver* saver = GameDataSaver::getInstance();
-    const int only = rules::toolIndexByName(tool);
-    for (int i = 0; i < rules::kToolCount; ++i)
-        if (only < 0 || only == i) toolcounts::set(*saver, i, count);
-    saver->saveData();
+void HeadlessGame::setColourBlind(bool on) {
+    Call call(*this, [&] { return std::string("colourblind ") + (on ? "on" : "off"); });
+    colourblind::setEnabled(on);
 }
 
 bool HeadlessGame::openHandbook(std::string& error) {
+    Call call(*this, [] { return std::string("handbook"); });
     auto& director = gx::Director::getInstance();
     gx::Scene* scene = director.getRunningScene();
     if (!scene) {
@@ -192,22 +295,167 @@ bool HeadlessGame::openHandbook(std::string& error) {
     return true;
 }
 
+bool HeadlessGame::settleOnline(double maxSeconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    // A delivered answer may send the next request (a merge that uploads): settled means a few
+    // frames in a row with nothing running and nothing waiting for delivery.
+    int quietFrames = 0;
+    while (quietFrames < 3) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        bool busy = online::runningTransfers() > 0 || !gx::HttpClient::waitForWorkers(0, 0) ||
+                    gx::HttpClient::getInstance().pendingCount() > 0;
+        if (busy) {
+            online::waitForTransfers(50);
+            gx::HttpClient::waitForWorkers(0, 50);
+            quietFrames = 0;
+        } else {
+            ++quietFrames;
+        }
+        wait(1.0 / 60);
+    }
+    return true;
+}
+
 bool HeadlessGame::restart(std::string& error) {
+    Call call(*this, [] { return std::string("restart"); });
     if (!m_ownEnvironment) {
         error = "restart: the application runs its own launch here";
         return false;
     }
+    // A launched game starts again the way it was launched.
+    if (m_app) return relaunch(error);
     // The canvas and the clocks stay: a new process on the same device and the same time line.
     gx::Director::getInstance().reset();
     endServices();
     // The bar's class-wide running totals start from zero in a new process.
-    GlimTopLayer::m_total = 0;
-    GlimTopLayer::m_star = 0;
+    clearProcessTotals();
     launchServices();
     return true;
 }
 
+bool HeadlessGame::launch(int width, int height, const std::vector<std::string>& flags, std::string& error) {
+    Call call(*this, [&] {
+        std::string line = "launch " + std::to_string(width) + "x" + std::to_string(height);
+        for (const std::string& f : flags) line += " " + f;
+        return line;
+    });
+    if (!m_ownEnvironment) {
+        error = "launch: the application runs its own launch here";
+        return false;
+    }
+    m_launchFlags = flags;
+    gx::Director::getInstance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    return relaunch(error);
+}
+
+// What the desktop does for a new process: the host first (its save encoder, its answers on the
+// scheduler), then the application's own launch, which starts the services and the first screen.
+// The canvas (frame size) and the clocks stay.
+bool HeadlessGame::relaunch(std::string& error) {
+    gx::Director::getInstance().reset();
+    m_app.reset();
+    endServices();
+    clearProcessTotals();
+    startHost();
+    ArgList args(m_launchFlags);
+    m_app = std::make_unique<AppDelegate>(args.argc(), args.argv());
+    if (!m_app->applicationDidFinishLaunching()) {
+        m_app.reset();
+        error = "launch: the game did not start (its log says why)";
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessGame::background(std::string& error) {
+    Call call(*this, [] { return std::string("background"); });
+    if (!m_app) {
+        error = "background: no game was launched (launch WxH comes first)";
+        return false;
+    }
+    m_app->applicationDidEnterBackground();
+    return true;
+}
+
+bool HeadlessGame::foreground(std::string& error) {
+    Call call(*this, [] { return std::string("foreground"); });
+    if (!m_app) {
+        error = "foreground: no game was launched (launch WxH comes first)";
+        return false;
+    }
+    m_app->applicationWillEnterForeground();
+    return true;
+}
+
+void HeadlessGame::resize(int width, int height) {
+    Call call(*this, [&] { return "resize " + std::to_string(width) + " " + std::to_string(height); });
+    gx::Director::getInstance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void HeadlessGame::keyBack(bool pressed) {
+    Call call(*this, [&] { return std::string(pressed ? "key back down" : "key back up"); });
+    gx::Director::getInstance().getEventDispatcher()->dispatchKey(gx::KeyCode::Back, pressed);
+}
+
+void HeadlessGame::runFrames(const std::vector<std::pair<long long, long long>>& frames) {
+    for (const auto& [us, count] : frames) {
+        for (long long k = 0; k < count; ++k) {
+            if (m_recorder && m_callDepth == 0) m_recorder->frame(us);
+            m_clock->runFrame(gx::VirtualClock::stepOfMicros(us));
+        }
+    }
+}
+
+bool HeadlessGame::writeFile(const std::string& name, const std::string& mode, const std::string& bytes,
+                             std::string& error) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        error = "file: " + name + " is not a plain file name of the writable folder";
+        return false;
+    }
+    const std::string path = gx::FileUtils::getInstance().getWritablePath() + name;
+    std::error_code ec;
+    if (mode == "none") {
+        fs::remove(path, ec);
+        if (ec) error = "file: cannot remove " + name + " (" + ec.message() + ")";
+        return !ec;
+    }
+    std::string content = bytes;
+    if (mode == "sealed") {
+        content = m_host ? m_host->secureEncode(bytes) : "";
+        if (content.empty()) {
+            error = "file: the host cannot seal " + name;
+            return false;
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) {
+        error = "file: cannot write " + name;
+        return false;
+    }
+    return true;
+}
+
+void HeadlessGame::setFrameHook(std::function<void(float)> hook) { m_clock->setFrameHook(std::move(hook)); }
+
+bool HeadlessGame::record(RecordingWriter* writer) {
+    if (writer && gx::VirtualClock::stepOfMicros(m_frameMicros) != m_clock->getStep()) {
+        gx::log("recording: frames of %.9g s are not whole microseconds; not recorded",
+                static_cast<double>(m_clock->getStep()));
+        m_recorder = nullptr;
+        return false;
+    }
+    m_recorder = writer;
+    return true;
+}
+
+void HeadlessGame::stepFrame() {
+    if (m_recorder && m_callDepth == 0) m_recorder->frame(m_frameMicros);
+    m_clock->runFrames(1);
+}
+
 bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
+    Call call(*this, [&] { return "corrupt " + name; });
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         error = "corrupt: " + name + " is not a plain file name of the writable folder";
         return false;
@@ -222,6 +470,7 @@ bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
 }
 
 void HeadlessGame::seed(uint32_t value) {
+    Call call(*this, [&] { return "seed " + std::to_string(value); });
     m_seed = value;
     RandomGenerator::getInstance().seed(value);
     rules::seedPlatformRandom(value);
@@ -243,16 +492,12 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 }
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
-    // What the map's start does before it opens the board: the bars read the level from here.
-    MapControl::getInstance()->setCurLevel(level);
-    gx::Scene* scene = GlimPlayingScene2::createScene(level);
-    if (!scene) {
+    Call call(*this, [&] { return "level " + std::to_string(level); });
+    // Picked as the map picks it (MapControl's curLevel): the bars and the dialogs read it there.
+    if (!ScreenChanges::openPlay(level)) {
         error = "level " + std::to_string(level) + " has no play screen";
         return false;
     }
-    auto& director = gx::Director::getInstance();
-    if (director.getRunningScene()) director.replaceScene(scene);
-    else director.runWithScene(scene);
     m_lastLevel = level;
     m_clock->runFrames(1);
     if (!board()) {
@@ -262,39 +507,128 @@ bool HeadlessGame::openLevel(int level, std::string& error) {
     return true;
 }
 
+void HeadlessGame::openMap() {
+    Call call(*this, [] { return std::string("map"); });
+    ScreenChanges::openMap();
+    m_clock->runFrames(1);
+}
+
+void HeadlessGame::openCover() {
+    Call call(*this, [] { return std::string("launch"); });
+    ScreenChanges::instance().change(ScreenChange::Launch, 0);
+    m_clock->runFrames(1);
+}
+
+bool HeadlessGame::press(const std::string& id, std::string& error) {
+    Call call(*this, [&] { return "press " + id; });
+    const ScreenView view = readScreen();
+    gx::Vec2 point;
+    if (!findButton(view, id, point) && !namedNodePoint(id, point)) {
+        error = "press: nothing named " + id + " is on the " + view.screen + " screen (buttons: ";
+        for (size_t i = 0; i < view.buttons.size(); ++i) error += (i ? " " : "") + view.buttons[i].id;
+        error += view.buttons.empty() ? "none)" : ")";
+        return false;
+    }
+    // A player's tap: down and up on one point, so a scrolling map does not take it for a drag.
+    touch(gx::TouchPhase::Began, point);
+    touch(gx::TouchPhase::Ended, point);
+    return true;
+}
+
+void HeadlessGame::complete(int first, int last, int stars) {
+    Call call(*this, [&] {
+        return "complete " + std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(stars);
+    });
+    auto* map = MapControl::getInstance();
+    for (int level = first; level <= last; ++level) {
+        const size_t i = static_cast<size_t>(level - 1);
+        if (i >= map->getComplete().size() || i >= map->getStar().size()) break;
+        map->getComplete()[i] = true;
+        map->getStar()[i] = stars;
+    }
+    MapControl::saveLevelData();
+}
+
+void HeadlessGame::setLives(int lives, double secondsToNext) {
+    Call call(*this, [&] {
+        return "lives " + std::to_string(lives) +
+               (secondsToNext >= 0 ? " " + RecordingWriter::formatDouble(secondsToNext) : std::string());
+    });
+    auto* saver = GameDataSaver::getInstance();
+    saver->setCurLives(lives);
+    if (secondsToNext >= 0) saver->setDisplayTime(static_cast<int64_t>(secondsToNext));
+    saver->saveData();
+}
+
+void HeadlessGame::setLeaves(int leaves) {
+    Call call(*this, [&] { return "leaves " + std::to_string(leaves); });
+    auto* saver = GameDataSaver::getInstance();
+    saver->setCurYezi(leaves);
+    saver->saveData();
+}
+
+bool HeadlessGame::scrollMap(float y, std::string& error) {
+    Call call(*this, [&] { return "scroll " + RecordingWriter::formatDouble(y); });
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    auto* map = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
+    if (!map) {
+        error = "scroll: the map is not the running screen";
+        return false;
+    }
+    gx::ScrollView* view = map->getScrollView();
+    const float top = std::max(0.0f, view->getContentSize().height - view->getViewSize().height);
+    view->setContentOffset(gx::Vec2(0, -std::min(y, top)));
+    return true;
+}
+
+bool HeadlessGame::openRestartQuestion(std::string& error) {
+    Call call(*this, [] { return std::string("dialog restart"); });
+    GlimPlayingScene2* b = board();
+    if (!b) {
+        error = "dialog restart: no level is open";
+        return false;
+    }
+    LevelDialogs::openRestartQuestion(*b);
+    return true;
+}
+
 bool HeadlessGame::start(std::string& error) {
+    Call call(*this, [] { return std::string("start"); });
     GlimPlayingScene2* b = board();
     if (!b) {
         error = "start: no level is open";
         return false;
     }
-    if (!b->openingDropDone) b->startOpeningDropIfPending();
+    LevelDialogs::startLevel(*b);
     return true;
 }
 
-void HeadlessGame::wait(double seconds) { m_clock->advance(seconds); }
+void HeadlessGame::wait(double seconds) {
+    Call call(*this, [&] { return "wait " + RecordingWriter::formatDouble(seconds); });
+    m_clock->advance(seconds);
+}
+
+void HeadlessGame::frames(int count) { runFrames({{m_frameMicros, count}}); }
 
 void HeadlessGame::touch(gx::TouchPhase phase, const gx::Vec2& point) {
+    if (m_recorder && m_callDepth == 0) m_recorder->touch(phase, point);
+    Call call(*this, [] { return std::string(); });
     gx::Director::getInstance().getEventDispatcher()->dispatchTouch(phase, point);
 }
 
 void HeadlessGame::keyBack() {
+    Call call(*this, [] { return std::string("key back"); });
     auto* d = gx::Director::getInstance().getEventDispatcher();
     d->dispatchKey(gx::KeyCode::Back, true);
     d->dispatchKey(gx::KeyCode::Back, false);
 }
 
-bool HeadlessGame::press(const std::string& name, std::string& error) {
+bool HeadlessGame::namedNodePoint(const std::string& name, gx::Vec2& point) const {
     gx::Node* found = nullptr;
     findNamed(gx::Director::getInstance().getRunningScene(), name, found);
-    if (!found || !shown(found) || !found->getParent()) {
-        error = "press: nothing named " + name + " is on the screen";
-        return false;
-    }
+    if (!found || !shown(found) || !found->getParent()) return false;
     const gx::Rect box = found->getBoundingBox();
-    const gx::Vec2 point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-    touch(gx::TouchPhase::Began, point);
-    touch(gx::TouchPhase::Ended, point);
+    point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
     return true;
 }
 
@@ -319,7 +653,7 @@ bool HeadlessGame::waitUntilSettled(double maxSeconds) {
                 break;
             }
         if (!moving) return true;
-        m_clock->runFrames(1);
+        stepFrame();
     }
     return false;
 }
@@ -332,7 +666,7 @@ bool HeadlessGame::waitUntilTouchable(double maxSeconds) {
         if (b->outcome != GlimPlayingScene2::MoveOutcome::Playing) return true;
         if (boardTakesTouches() && !b->levelPassed) return true;
         if (m_clock->getTime() >= until) return false;
-        m_clock->runFrames(1);
+        stepFrame();
     }
 }
 
@@ -346,6 +680,7 @@ bool HeadlessGame::cellPoint(int row, int col, gx::Vec2& out) const {
 
 bool HeadlessGame::link(const std::vector<std::pair<int, int>>& cells, std::string& error) {
     if (cells.empty()) return true;
+    Call call(*this, [&] { return "link" + cellWords(cells); });
     waitUntilSettled(5.0);
     std::vector<gx::Vec2> points;
     for (auto [r, c] : cells) {
@@ -366,39 +701,56 @@ bool HeadlessGame::link(const std::vector<std::pair<int, int>>& cells, std::stri
     return true;
 }
 
-bool HeadlessGame::tap(int row, int col, std::string& error) { return link({{row, col}}, error); }
-
-std::string HeadlessGame::outcomeName() const {
-    GlimPlayingScene2* b = board();
-    if (!b) return "none";
-    switch (b->outcome) {
-        case GlimPlayingScene2::MoveOutcome::Playing: return "playing";
-        case GlimPlayingScene2::MoveOutcome::Won: return "won";
-        case GlimPlayingScene2::MoveOutcome::OutOfMoves: return "out-of-moves";
-        case GlimPlayingScene2::MoveOutcome::Lost: return "lost";
-    }
-    return "playing";
+bool HeadlessGame::tap(int row, int col, std::string& error) {
+    Call call(*this, [&] { return "tap" + cellWords({{row, col}}); });
+    return link({{row, col}}, error);
 }
 
-void HeadlessGame::addSavedSections(DumpState& s) const {
+std::string HeadlessGame::outcomeName() const { return outcomeWord(board()); }
+
+namespace {
+
+// The screen, its open dialogs and pressable buttons, the loading screen's count and the map's state.
+void addScreenSections(DumpState& s) {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
-    addSection(s, "save", saveStateJson(allocator));
-    auto* map = MapControl::getInstance();
-    const size_t index = static_cast<size_t>(m_lastLevel - 1);
-    const bool stored = m_lastLevel >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
-                        index < map->getHighScores().size();
-    rapidjson::Value progress(rapidjson::kObjectType);
-    progress.AddMember("level", m_lastLevel, allocator);
-    progress.AddMember("completed", stored && map->getComplete()[index], allocator);
-    progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
-    progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
-    progress.AddMember("curStageID", map->getCurStageID(), allocator);
-    progress.AddMember("totalStars", GameDataSaver::getInstance()->getTotalStars(), allocator);
-    addSection(s, "progress", progress);
+    const ScreenView view = readScreen();
+    s.screen = view.screen;
+    rapidjson::Value dialogs(rapidjson::kArrayType);
+    for (const OpenDialog& d : view.dialogs) {
+        rapidjson::Value dialog(rapidjson::kObjectType);
+        dialog.AddMember("type", rapidjson::Value(d.type.c_str(), allocator), allocator);
+        dialog.AddMember("tag", d.tag, allocator);
+        dialog.AddMember("z", d.z, allocator);
+        dialogs.PushBack(dialog, allocator);
+    }
+    addSection(s, "dialogs", dialogs);
+    rapidjson::Value buttons(rapidjson::kArrayType);
+    for (const PressableButton& b : view.buttons) buttons.PushBack(rapidjson::Value(b.id.c_str(), allocator), allocator);
+    addSection(s, "buttons", buttons);
+    if (view.onLoading) {
+        rapidjson::Value loading(rapidjson::kObjectType);
+        loading.AddMember("loaded", view.loaded, allocator);
+        loading.AddMember("total", view.total, allocator);
+        addSection(s, "loading", loading);
+    }
+    if (!view.onMap) return;
+    rapidjson::Value map(rapidjson::kObjectType);
+    rapidjson::Value open(rapidjson::kArrayType), stars(rapidjson::kArrayType);
+    for (int level : view.map.open) open.PushBack(level, allocator);
+    for (int n : view.map.stars) stars.PushBack(n, allocator);
+    map.AddMember("open", open, allocator);
+    map.AddMember("stars", stars, allocator);
+    map.AddMember("playerLevel", view.map.playerLevel, allocator);
+    map.AddMember("scroll", static_cast<int>(view.map.scroll + 0.5f), allocator);
+    map.AddMember("lives", rapidjson::Value(view.map.lives.c_str(), allocator), allocator);
+    map.AddMember("countdown", rapidjson::Value(view.map.countdown.c_str(), allocator), allocator);
+    map.AddMember("plus", view.map.plus, allocator);
+    addSection(s, "map", map);
 }
 
-void HeadlessGame::addToolBarSection(DumpState& s, const BoardSnapshot& snap) const {
+// What the tool bar shows, and which tool the board has armed.
+void addToolBarSection(DumpState& s, const BoardSnapshot& snap) {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
     rapidjson::Value bar(rapidjson::kObjectType);
@@ -417,7 +769,8 @@ void HeadlessGame::addToolBarSection(DumpState& s, const BoardSnapshot& snap) co
     addSection(s, "toolBar", bar);
 }
 
-void HeadlessGame::addLessonSection(DumpState& s, const BoardSnapshot& snap) const {
+// The lesson cover: its phase, hole and finger.
+void addLessonSection(DumpState& s, const BoardSnapshot& snap) {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
     const BoardSnapshot::Lesson& l = snap.lesson;
@@ -441,7 +794,8 @@ void HeadlessGame::addLessonSection(DumpState& s, const BoardSnapshot& snap) con
     addSection(s, "lesson", lesson);
 }
 
-void HeadlessGame::addHandbookSection(DumpState& s) const {
+// The handbook viewer on the running screen.
+void addHandbookSection(DumpState& s) {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
     const TutorialsLayer* viewer = findHandbook(gx::Director::getInstance().getRunningScene());
@@ -453,11 +807,17 @@ void HeadlessGame::addHandbookSection(DumpState& s) const {
     addSection(s, "handbook", handbook);
 }
 
-DumpState HeadlessGame::dumpState() const {
+}  // namespace
+
+DumpState HeadlessGame::dumpState() const { return dumpRunningGame(m_lastLevel); }
+
+DumpState dumpRunningGame(int& lastLevel) {
     DumpState s;
-    addSavedSections(s);
+    GlimPlayingScene2* b = findBoard(gx::Director::getInstance().getRunningScene());
+    if (b && b->level > 0) lastLevel = b->level;
+    addScreenSections(s);
+    addSavedSections(s, lastLevel);
     addHandbookSection(s);
-    GlimPlayingScene2* b = board();
     if (!b) {
         s.outcome = "none";
         return s;
@@ -466,7 +826,7 @@ DumpState HeadlessGame::dumpState() const {
     s.level = snap.level;
     s.step = snap.step;
     s.levelPassed = snap.levelPassed;
-    s.outcome = outcomeName();
+    s.outcome = outcomeWord(b);
     for (const BoardSnapshot::Target& t : snap.targets)
         s.targets.push_back({t.type, t.id, t.value, t.progress});
     s.total = GlimTopLayer::m_total;
@@ -481,6 +841,7 @@ DumpState HeadlessGame::dumpState() const {
                   {"tempFishes", snap.tempFishes},
                   {"tempIces", snap.tempIces},
                   {"reshuffles", snap.reshuffles},
+                  {"drops", snap.openingDrops},
                   {"poisonGroups", snap.poisonGroups},
                   {"bombs", snap.bombsWaiting},
                   {"linkLength", snap.linkLength},

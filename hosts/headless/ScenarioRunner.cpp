@@ -13,7 +13,9 @@
 #include "hosts/headless/ScenarioScript.h"
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
+#include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
+#include "shell/host/HostCalls.h"
 
 namespace scenario {
 
@@ -76,11 +78,21 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
         return 1;
     }
     fs::path base = fs::path(name).parent_path();
-    HeadlessGame game(1.0f / 60, options.ownEnvironment, options.dataFolder);
+    // A recording of the bot's play names the frame length it played at.
+    float step = 1.0f / 60;
+    if (!script.commands.empty() && script.commands.front().type == Command::FrameStep)
+        step = gx::VirtualClock::stepOfMicros(script.commands.front().number);
+    // Only a script that logs in or waits for the web service reaches it; every other run (a
+    // replayed recording among them) keeps the online services offline.
+    bool online = false;
+    for (const Command& cmd : script.commands) online = online || cmd.type == Command::Login || cmd.type == Command::Online;
+    HeadlessGame game(step, options.ownEnvironment, options.dataFolder, online);
     if (options.afterSetup) options.afterSetup();
+    if (options.afterFrame) game.setFrameHook(options.afterFrame);
     DumpState lastDump;
     bool dumped = false;
     for (const Command& cmd : script.commands) {
+        if (options.stopRequested && options.stopRequested()) return 0;
         std::string error;
         bool ok = true;
         switch (cmd.type) {
@@ -109,7 +121,14 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             }
             case Command::Level: ok = game.openLevel(static_cast<int>(cmd.number), error); break;
             case Command::Start: ok = game.start(error); break;
+            case Command::Press: ok = game.press(cmd.text, error); break;
+            case Command::Map: game.openMap(); break;
+            case Command::Complete: game.complete(cmd.first, cmd.last, static_cast<int>(cmd.number)); break;
+            case Command::Lives: game.setLives(static_cast<int>(cmd.number), cmd.seconds); break;
+            case Command::Leaves: game.setLeaves(static_cast<int>(cmd.number)); break;
+            case Command::Scroll: ok = game.scrollMap(static_cast<float>(cmd.seconds), error); break;
             case Command::Wait: game.wait(cmd.seconds); break;
+            case Command::Dialog: ok = game.openRestartQuestion(error); break;
             case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
             case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;
             case Command::TouchUp: ok = touchAt(game, gx::TouchPhase::Ended, cmd, error); break;
@@ -118,11 +137,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Drag: ok = drag(game, cmd.cells, error); break;
             case Command::KeyBack: game.keyBack(); break;
             case Command::Tool: ok = game.press("tool." + cmd.text, error); break;
-            case Command::Press: ok = game.press(cmd.text, error); break;
             case Command::Reach: game.reachLevel(static_cast<int>(cmd.number)); break;
-            case Command::Lessons: game.setLessonsDone(cmd.number != 0); break;
+            case Command::Lessons: game.setLessonsDone(cmd.number != 0, cmd.first); break;
             case Command::ColourBlind: game.setColourBlind(cmd.number != 0); break;
-            case Command::ToolStock: game.setToolStock(cmd.text, static_cast<int>(cmd.number)); break;
             case Command::Handbook: ok = game.openHandbook(error); break;
             case Command::Dump:
                 lastDump = game.dumpState();
@@ -136,10 +153,47 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Clock: game.moveWallClock(cmd.seconds); break;
             case Command::Restart: ok = game.restart(error); break;
             case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
+            case Command::Login: facebookhelper::loginJni(); break;
+            case Command::Purchase: purchaseItemJNI(cmd.text); break;
+            case Command::Stock: {
+                // The four counts as buying tools leaves them: saved, then uploaded.
+                auto* saver = GameDataSaver::getInstance();
+                saver->setCurHammer(cmd.counts[0]);
+                saver->setCurBigMouth(cmd.counts[1]);
+                saver->setCurMagicStick(cmd.counts[2]);
+                saver->setCurBomb(cmd.counts[3]);
+                saver->saveData();
+                saver->uploadData();
+                break;
+            }
+            case Command::Online:
+                ok = game.settleOnline(60);
+                if (!ok) error = "online: the web requests were not answered within 60 s";
+                break;
             case Command::SaveLoop:
                 // Continues the count from the record the launch read (leaves 0 on a first start).
                 saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);
                 break;
+            case Command::FrameStep: break;  // taken when the game was made
+            case Command::Frames: game.runFrames(cmd.frames); break;
+            case Command::Launch:
+                if (cmd.width == 0) {
+                    game.openCover();
+                    break;
+                }
+                if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
+                ok = game.launch(cmd.width, cmd.height, cmd.words, error);
+                break;
+            case Command::Resize:
+                if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
+                game.resize(cmd.width, cmd.height);
+                break;
+            case Command::File: ok = game.writeFile(cmd.text, cmd.op, cmd.value, error); break;
+            case Command::Background: ok = game.background(error); break;
+            case Command::Foreground: ok = game.foreground(error); break;
+            case Command::KeyBackDown: game.keyBack(true); break;
+            case Command::KeyBackUp: game.keyBack(false); break;
+            case Command::TouchCancel: ok = touchAt(game, gx::TouchPhase::Cancelled, cmd, error); break;
             case Command::Screenshot:
                 if (!options.screenshot) {
                     gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());

@@ -8,23 +8,40 @@
 
 namespace scenario {
 
+// The longest frame a recording holds (the bot plays frames of up to half a second), and how many
+// equal frames one item of a frames line may stand for.
+constexpr long long kMaxFrameMicros = 1'000'000;
+constexpr long long kMaxFrameRepeat = 1'000'000;
+
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
         KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach,
-        Lessons, ColourBlind, ToolStock, Handbook
+        // What a recording of a play adds: the desktop's launch and what its host hands the game.
+        FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel,
+        // The screens: the cover (a launch without a canvas), the map, progress, lives, leaves, scroll.
+        Map, Complete, Lives, Leaves, Scroll, Dialog,
+        // The online services: a login, a purchase, the tool stock, waiting for the web requests.
+        Login, Purchase, Stock, Online,
+        // The lessons, the colour-blind switch and the handbook.
+        Lessons, ColourBlind, Handbook
     };
     Type type;
     int line = 0;
-    long long number = 0;          // seed value, level number, saveloop count, level reached, tool count,
+    long long number = 0;          // seed value, level number, saveloop count, level reached, lives, leaves, stars,
                                    // 1/0 for lessons done|clear and colourblind on|off
-    double seconds = 0;            // wait, clock
+    int first = 0, last = 0;       // complete: the levels A-B; lessons: the lesson's level (0: all)
+    double seconds = -1;           // wait, clock, lives (the countdown; -1 keeps it), scroll (design units)
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
+    std::vector<int> counts;       // stock: hammer, scissors, magic wand, bomb
     std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
-                                   // tool name (or "all" for tools), pressed node's name
+                                   // tool name, pressed button's id, purchased product
     std::string op;                // expect operator: == != < <= > >=
-    std::string value;             // expect value, as written
+    std::string value;             // expect value, as written; file: the bytes
+    std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order
+    std::vector<std::string> words;  // launch: the game's flags
+    int width = 0, height = 0;       // launch, resize: the canvas in pixels
 };
 
 struct Script {

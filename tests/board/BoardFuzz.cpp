@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/fx/ArmatureDataManager.h"
+#include "shell/PreloadLists.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -68,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gx::Director::getInstance().reset();
     gx::AutoreleasePool::getInstance().clear(true);
     gx::ArmatureDataManager::getInstance().clear();
+    preload::forgetLoadedExports();
     gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
     Analytics::clearRecentEvents();
     return 0;

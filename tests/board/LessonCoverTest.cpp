@@ -111,7 +111,6 @@ TEST_F(LessonCover, FinishingInsideItsOwnHandlerKeepsTheCoverAliveUntilTheHandle
     }
 
     // Level 31 ends at the touch down itself.
-    game->setToolStock("bomb", 3);
     board = open(31);
     board->bottomLayer->bombCallback(nullptr);
     cover = board->coverLayer;

@@ -106,11 +106,8 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
         // it does not depend on the lessons its worker followed before.
         for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, kNewPlayerTools);
     }
-    if (const rules::LessonInfo* lesson = rules::lessonForLevel(level)) {
-        std::vector<bool>& guide = saver->getGuideProgress();
-        if (!lessons) rules::setGuideFlag(guide, lesson->flag);
-        else if (static_cast<size_t>(lesson->flag) < guide.size()) guide[static_cast<size_t>(lesson->flag)] = false;
-    }
+    // Through the game's own call, so that a recording of the play holds it too.
+    if (rules::lessonForLevel(level)) game.setLessonsDone(!lessons, level);
     game.seed(seed);
     std::mt19937 choice(seed ^ 0x9e3779b9u);
     std::function<uint32_t()> random32 = [&choice] { return static_cast<uint32_t>(choice()); };
@@ -118,6 +115,13 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
         result.stuck = true;
         return result;
     }
+    playBoard(game, policy, random32, tools, result);
+    return result;
+}
+
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32, bool tools,
+               PlayResult& result) {
+    std::string error;
     game.waitUntilTouchable(30);
     int idle = 0;
     while (true) {
@@ -195,7 +199,6 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
         result.movesLeftAtWin = result.won ? std::max(0, b->movesLeftAtPass) : 0;
         result.reshuffles = b->reshuffles;
     }
-    return result;
 }
 
 void LevelStats::add(const PlayResult& r) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -42,11 +43,16 @@ void stopDrawing();
 // touched and the saved counts and progress are left as they are.
 // With `lessons` the play is a first visit: the level's lesson (when it has one) is not done yet,
 // so its cover comes up and the bot follows it as a player would (LessonGuide) before playing on;
-// without `toolStock` it starts with a new player's three of each tool.
-// Without it the lesson counts as done, as for a player coming back to the level, so that a play
-// never depends on what the same worker played before.
+// without `toolStock` it starts with a new player's three of each tool. Without `lessons` the
+// lesson counts as done, as for a player coming back to the level, so that a play never depends
+// on what the same worker played before.
 PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock = -1,
                     bool lessons = false);
+// The moves of a board whose opening drop has started, until its outcome is decided; with `tools`
+// the bot also uses the tools it holds, as playOnce does with a stock. A lesson cover on the board
+// is followed first (LessonGuide), as a player would follow it.
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32, bool tools,
+               PlayResult& result);
 
 struct LevelStats {
     int level = 0;

@@ -127,6 +127,8 @@ bool parsePolicy(const std::string& name, Policy& out) {
     return true;
 }
 
+const char* policyName(Policy policy) { return policy == Policy::Random ? "random" : "greedy"; }
+
 Link findBestLoop(const BotBoard& board) {
     Search s(board);
     Link best;

@@ -37,6 +37,7 @@ struct BotBoard {
 
 enum class Policy { Random, Greedy };
 bool parsePolicy(const std::string& name, Policy& out);
+const char* policyName(Policy policy);
 
 // (row, col) cells in linking order; a loop repeats its first loop cell at the end. Empty when
 // the board holds no two linkable neighbours of one tint.

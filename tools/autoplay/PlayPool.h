@@ -32,6 +32,9 @@ struct PoolOptions {
     int toolStock = -1;
     // Every play is a first visit: a lesson level's cover comes up and the bot follows it.
     bool lessons = false;
+    // Where each play is written as a recording (level-LLL-play-KKK.scn); "" for none. A recorded
+    // play gets a game of its own, freshly launched, as its replay starts.
+    std::string recordDir;
     // Called after every play with the game still showing its final board (one worker only).
     std::function<void(const scenario::HeadlessGame&)> afterPlay;
 };

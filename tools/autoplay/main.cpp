@@ -1,23 +1,31 @@
-// glim-autoplay: plays levels headless with the bot and prints per-level statistics.
+// glim-autoplay: plays levels headless with the bot and prints per-level statistics, or plays a
+// campaign through the real screens.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
-//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump]
+//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump] [--record-dir DIR]
+//        glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "Autoplay.h"
+#include "Campaign.h"
 #include "PlayPool.h"
 #include "engine/base/Log.h"
+#include "engine/scene/VirtualClock.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace {
 
 int usage() {
     std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump]\n";
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump]\n"
+                 "                     [--record-dir DIR]\n"
+                 "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]\n";
     return 2;
 }
 
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
     autoplay::PoolOptions options;
     bool dump = false;
     std::string playsOut;
+    bool campaign = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--dump") {
@@ -62,8 +71,10 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return usage();
         std::string value = argv[++i];
-        if (arg == "--levels") {
+        if (arg == "--levels" || arg == "--campaign") {
             if (!parseRange(value, first, last)) return usage();
+            campaign = arg == "--campaign";
+            if (campaign && last > 100) return usage();
         } else if (arg == "--plays") {
             if (!parseCount(value, 1, 1000000, plays)) return usage();
         } else if (arg == "--seed") {
@@ -81,6 +92,9 @@ int main(int argc, char** argv) {
             if (!parseCount(value, 0, 999, options.toolStock)) return usage();
         } else if (arg == "--plays-out") {
             playsOut = value;
+        } else if (arg == "--record-dir") {
+            if (value.empty()) return usage();
+            options.recordDir = value;
         } else {
             return usage();
         }
@@ -89,7 +103,23 @@ int main(int argc, char** argv) {
         std::cerr << "glim-autoplay: --dump shows the boards of one process; use it with --jobs 1\n";
         return 2;
     }
+    // Frames of whole microseconds, as a recording writes them (0.05 s stays 0.05 s).
+    options.frame = gx::VirtualClock::stepOfMicros(std::llround(static_cast<double>(options.frame) * 1e6));
+    if (!options.recordDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.recordDir, ec);
+        if (ec) {
+            std::cerr << "glim-autoplay: cannot make " << options.recordDir << ": " << ec.message() << "\n";
+            return 1;
+        }
+    }
     gx::setLogEnabled(false);
+    if (campaign) {
+        scenario::HeadlessGame game(options.frame);
+        const autoplay::CampaignResult result = autoplay::playCampaign(game, first, last, options.policy, seed);
+        autoplay::printCampaign(std::cout, result);
+        return result.finished == result.total ? 0 : 1;
+    }
     autoplay::keepScratchInMemory();
     if (dump) {
         options.afterPlay = [](const scenario::HeadlessGame& game) {
