@@ -118,6 +118,7 @@ CampaignResult playCampaign(HeadlessGame& game, int first, int last, Policy poli
             if (!pressWhenThere(game, "target.close", 2, failure)) break;
             PlayResult play;
             playBoard(game, policy, random32, false, play);
+            entry.lesson = entry.lesson || play.lessonDone;
             GlimPlayingScene2* board = game.board();
             if (!board || play.stuck) {
                 failure = "level " + std::to_string(level) + ": the bot got stuck";
@@ -173,6 +174,11 @@ void printCampaign(std::ostream& out, const CampaignResult& r) {
         return std::string(text);
     };
     out << "levels finished: " << r.finished << " of " << r.total << "\n";
+    std::string lessons;
+    int lessonCount = 0;
+    for (const CampaignLevel& l : r.levels)
+        if (l.lesson) lessons += (lessonCount++ ? ", " : "") + std::to_string(l.level);
+    out << "lessons followed: " << lessonCount << (lessonCount ? " (levels " + lessons + ")" : "") << "\n";
     out << "lives spent: " << r.livesSpent << " (" << r.livesReturned << " given back by wins)\n";
     out << "virtual time: " << clock(r.playSeconds + r.awaySeconds) << " (" << clock(r.playSeconds) << " playing, "
         << clock(r.awaySeconds) << " away waiting for lives)\n";

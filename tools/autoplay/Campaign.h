@@ -17,6 +17,7 @@ struct CampaignLevel {
     int attempts = 0;  // play screens entered for the level
     bool finished = false;
     int stars = 0;  // of the winning attempt
+    bool lesson = false;  // a lesson cover came up on it and the bot got through it
 };
 
 struct CampaignResult {

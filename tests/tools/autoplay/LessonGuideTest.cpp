@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Autoplay.h"
+#include "Campaign.h"
 #include "PlayPool.h"
 #include "board/rules/LessonRules.h"
 #include "engine/base/Log.h"
@@ -68,6 +69,22 @@ TEST(LessonGuide, FirstVisitsDoNotDependOnTheNumberOfWorkers) {
         EXPECT_EQ(one[i].result.moves, three[i].result.moves) << i;
         EXPECT_EQ(one[i].result.score, three[i].result.score) << i;
     }
+}
+
+TEST(LessonGuide, ACampaignGetsThroughTheLessonsOnItsWay) {
+    // Through the real screens from the cover: levels 1 and 4 meet their covers on the first
+    // attempt, and a retry of a lesson level has none (its flag was set when the lesson ended).
+    gx::setLogEnabled(false);
+    scenario::HeadlessGame game(0.05f);
+    const autoplay::CampaignResult r = autoplay::playCampaign(game, 1, 4, autoplay::Policy::Greedy, 1);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_EQ(r.finished, 4);
+    ASSERT_EQ(r.levels.size(), 4u);
+    EXPECT_TRUE(r.levels[0].lesson);
+    EXPECT_FALSE(r.levels[1].lesson);
+    EXPECT_TRUE(r.levels[3].lesson);
+    EXPECT_TRUE(rules::guideFlag(GameDataSaver::getInstance()->getGuideProgress(), 0));
+    EXPECT_TRUE(rules::guideFlag(GameDataSaver::getInstance()->getGuideProgress(), 1));
 }
 
 }  // namespace
