@@ -88,9 +88,9 @@ TEST_F(LessonCover, EachLessonFramesItsCellsOrItsToolButtonUnderShadesAndAFinger
     EXPECT_EQ(open(2)->coverLayer, nullptr);
 }
 
-TEST_F(LessonCover, FinishingInsideItsOwnHandlerKeepsTheCoverAliveUntilTheHandlerReturns) {
-    // Called straight, with no dispatcher holding the cover: only the cover's own reference keeps
-    // it alive while it removes itself (an address sanitizer run sees any use after the free).
+TEST_F(LessonCover, ACoverFinishingInsideItsOwnHandlerIsNotUsedOnceItIsGone) {
+    // Called straight, with no dispatcher holding the cover: the handler that removes it is the
+    // last to hold it, and the address sanitizer run sees any use of it after it is freed.
     GlimPlayingScene2* board = open(11);
     ASSERT_NE(board->coverLayer, nullptr);
     gx::RefPtr<gx::Touch> touch(new gx::Touch(0));
