@@ -36,8 +36,8 @@ TEST_F(CoverAndLoadingTest, TwoTapsOnTheCoverInOneFrameLeaveItOnceAndLogInOnce) 
 }
 
 TEST_F(CoverAndLoadingTest, APlayerSignedInBeforeSeesOnlyTheLoginButton) {
+    // As a loaded record holds it (a save now would copy the online services' empty identity back).
     GameDataSaver::getInstance()->setFacebookId("10001");
-    GameDataSaver::getInstance()->saveData();
     GlimGameScene* cover = run(GlimGameScene::create());
     EXPECT_FALSE(cover->getGuestButton()->isVisible());
     cover->playingNow(nullptr);  // the guest button, were it pressed, still leads on
