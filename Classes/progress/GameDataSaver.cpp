@@ -13,6 +13,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/DailyBonus.h"
 #include "shell/JSONHelper.h"
 #include "shell/Json.h"
 #include "shell/host/HostCalls.h"
@@ -285,6 +286,11 @@ bool GameDataSaver::applyJson(const std::string& text) {
             achievements.push_back(std::move(entry));
         }
     }
+    // The rules, the list's cells and the badges index every entry: a file that lacks some (or
+    // all) gets the missing ones back, not earned; each entry's id is its position.
+    if (achievements.size() > 30) achievements.resize(30);
+    while (achievements.size() < 30) achievements.push_back(std::make_shared<Achievement>(0, false, false));
+    for (size_t i = 0; i < achievements.size(); ++i) achievements[i]->setId(static_cast<int>(i) + 1);
 
     // Flags overwrite the list in place and extend it; an element that is not true/false is
     // skipped, though its position still counts.
@@ -372,6 +378,10 @@ void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
             gx::log("switches: \"showad\" is not a level number; ignored");
         }
     }
+    // The daily present counts service days only: a document without a usable clock moves nothing.
+    const rapidjson::Value* time = JSONHelper::member(doc, "currenttime");
+    if (time && time->IsInt64() && time->GetInt64() >= 0) dailybonus::advance(*this, time->GetInt64());
+    saveData();
 }
 
 void GameDataSaver::verifyPurchase(const std::string& productId) {
