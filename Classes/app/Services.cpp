@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/GameHostCallbacks.h"
-#include "app/OnlineServices.h"
 #include "app/ScreenChanges.h"
+#include "app/OnlineServices.h"
 #include "board/RandomGenerator.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"

@@ -233,8 +233,12 @@ std::string GameDataSaver::toJson() const {
 }
 
 void GameDataSaver::saveData() {
-    recordTime = gx::WallClock::get().nowSeconds();
     ++saveCount;
+    writeRecord();
+}
+
+void GameDataSaver::writeRecord() {
+    recordTime = gx::WallClock::get().nowSeconds();
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
@@ -380,8 +384,13 @@ void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
     }
     // The daily present counts service days only: a document without a usable clock moves nothing.
     const rapidjson::Value* time = JSONHelper::member(doc, "currenttime");
-    if (time && time->IsInt64() && time->GetInt64() >= 0) dailybonus::advance(*this, time->GetInt64());
-    saveData();
+    if (time && time->IsInt64() && time->GetInt64() >= 0) {
+        const int64_t before = lastLoginTime;
+        dailybonus::advance(*this, time->GetInt64());
+        // Written only when the day moved, and not counted as a change of the record: the cloud
+        // merge at start-up must not mistake the service's clock for new local progress.
+        if (lastLoginTime != before) writeRecord();
+    }
 }
 
 void GameDataSaver::verifyPurchase(const std::string& productId) {

@@ -33,7 +33,7 @@ struct Command {
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
     std::vector<int> counts;       // stock: hammer, scissors, magic wand, bomb
     std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
-                                   // tool name, pressed button's id or node's name, purchased product
+                                   // tool name, pressed button's id, purchased product
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written; file: the bytes
     std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order
