@@ -2,6 +2,7 @@
 // record, on the main thread where the host delivers it.
 #include "app/GameHostCallbacks.h"
 
+#include "app/OnlineServices.h"
 #include "engine/base/Log.h"
 #include "progress/GameDataSaver.h"
 #include "progress/Purchases.h"
@@ -20,6 +21,16 @@ void GameHostCallbacks::onBuyItemFinished(const std::string& productId) {
 
 void GameHostCallbacks::onGetFreeCrystal(const std::string& reward) {
     GameDataSaver::getInstance()->getFreeCrystal(reward);
+}
+
+void GameHostCallbacks::onFacebookUser(const std::string& id, const std::string& name, const std::string& pictureUrl) {
+    HostCallbacks::onFacebookUser(id, name, pictureUrl);
+    online_services::onLoginUser(id, name, pictureUrl);
+}
+
+void GameHostCallbacks::onFacebookLogin(bool success) {
+    HostCallbacks::onFacebookLogin(success);
+    online_services::onLoginResult(success);
 }
 
 GameHostCallbacks& GameHostCallbacks::instance() {

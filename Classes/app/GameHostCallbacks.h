@@ -1,5 +1,6 @@
 // The game's receivers of the host's callbacks: purchases and offer-wall rewards credit the save
-// record; the social results are logged (the base class) until the social services take them over.
+// record; the social login's player and result go to the online services (the rest of the social
+// results are logged by the base class).
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@ class GameHostCallbacks : public HostCallbacks {
 public:
     void onBuyItemFinished(const std::string& productId) override;
     void onGetFreeCrystal(const std::string& reward) override;
+    void onFacebookUser(const std::string& id, const std::string& name, const std::string& pictureUrl) override;
+    void onFacebookLogin(bool success) override;
 
     // The one set the start-up installs.
     static GameHostCallbacks& instance();

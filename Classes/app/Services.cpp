@@ -6,6 +6,7 @@
 
 #include "app/GameHostCallbacks.h"
 #include "app/ScreenChanges.h"
+#include "app/OnlineServices.h"
 #include "board/BottomBarPanels.h"
 #include "board/RandomGenerator.h"
 #include "engine/scene/Director.h"
@@ -32,8 +33,19 @@ bool g_running = false;
 void startProgress(const Options&) { MapControl::getInstance()->init(); }
 void stopProgress() { MapControl::resetInstance(); }
 
-void startSaveRecord(const Options&) { GameDataSaver::getInstance()->init(); }
-void stopSaveRecord() { GameDataSaver::resetInstance(); }
+// The record hands its identity to the online services while it loads, so they are connected first.
+void startSaveRecord(const Options&) {
+    online_services::connectSaveRecord();
+    GameDataSaver::getInstance()->init();
+}
+void stopSaveRecord() {
+    GameDataSaver::resetInstance();
+    online_services::disconnectSaveRecord();
+}
+
+void startRequestHandler(const Options& options) { online_services::startRequestHandler(options.online); }
+void startRequestUtil(const Options&) { online_services::startRequestUtil(); }
+void startCloudData(const Options& options) { online_services::startCloudData(options.online); }
 
 // Purchases and offer-wall rewards credit the save record, so they follow it.
 void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }
@@ -80,9 +92,12 @@ void stopAnalytics() { gx::Director::getInstance().getScheduler()->unschedule(kA
 const std::vector<Service>& list() {
     static const std::vector<Service> services = {
         {"level progress", startProgress, stopProgress},
-        // The save record starts the online services (the request handler, the request helper and
-        // the player's cloud data): they come in here, after it, as three entries of their own.
         {"save record", startSaveRecord, stopSaveRecord},
+        // The save record's last start-up step: the two service clients, then the cloud copy (when
+        // an id is stored) and the switch document.
+        {"request handler", startRequestHandler, online_services::stopRequestHandler},
+        {"request helper", startRequestUtil, online_services::stopRequestUtil},
+        {"cloud data", startCloudData, online_services::stopCloudData},
         {"host receivers", startHostReceivers, stopHostReceivers},
         {"sound table", startSounds, stopSounds},
         {"random source", startRandom, stopRandom},

@@ -137,6 +137,7 @@ void GlimPlayingScene2::recordWin() {
     // back); a bare board without dialogs writes them here so that the win outlives the session.
     if (BoardDialogs::installed()) return;
     GameDataSaver::getInstance()->saveData();
+    GameDataSaver::getInstance()->uploadData();
     MapControl::saveLevelData();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "shell/Analytics.h"
 #include "shell/JSONHelper.h"
@@ -163,9 +164,17 @@ bool isWholeEntry(const rapidjson::Value& e) {
     return true;
 }
 
-// The online services' copy of the social identity. They arrive with the online services; until
-// then the record's own fields are the only copy.
-void identityLoaded(const char* /*key*/, const std::string& /*value*/) {}
+GameDataSaver::OnlineHooks& onlineHooks() {
+    static GameDataSaver::OnlineHooks hooks;
+    return hooks;
+}
+
+// A non-empty identity member read from the file goes to the online services' copy.
+void identityLoaded(const char* key, const std::string& value) {
+    if (onlineHooks().identityLoaded) onlineHooks().identityLoaded(key, value);
+}
+
+constexpr const char* kSwitchesTag = "download time";
 
 }  // namespace
 
@@ -175,7 +184,12 @@ GameDataSaver* GameDataSaver::getInstance() {
     return slot.get();
 }
 
-void GameDataSaver::resetInstance() { instanceSlot().reset(); }
+void GameDataSaver::resetInstance() {
+    gx::HttpClient::getInstance().cancelAll(instanceSlot().get());
+    instanceSlot().reset();
+}
+
+void GameDataSaver::setOnlineHooks(OnlineHooks hooks) { onlineHooks() = std::move(hooks); }
 
 std::string GameDataSaver::filePath() { return gx::FileUtils::getInstance().getWritablePath() + kFileName; }
 
@@ -193,8 +207,8 @@ void GameDataSaver::init() {
     for (int id = 1; id <= 30; ++id) achievements.push_back(std::make_shared<Achievement>(id, false, false));
     guideprogress.insert(guideprogress.end(), 12, false);
     loadData();
-    // The online services (request clients, the cloud copy, the remote switches) start here once
-    // they exist.
+    // Step 5, the online services (the request clients, the cloud copy, the switch document), is
+    // started by the service list right after the save record, which the online services never see.
 }
 
 std::string GameDataSaver::toJson() const {
@@ -222,7 +236,8 @@ std::string GameDataSaver::toJson() const {
 
 void GameDataSaver::saveData() {
     recordTime = gx::WallClock::get().nowSeconds();
-    // The online services' copy of the social identity is copied back here once they exist.
+    ++saveCount;
+    if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
     std::string encoded = Secure::encodeJni(text);
@@ -318,7 +333,48 @@ void GameDataSaver::updateData() {
 }
 
 void GameDataSaver::uploadData() {
-    // Sends the cloud copy while a social identity is known, once the online services exist.
+    if (onlineHooks().upload) onlineHooks().upload();
+}
+
+void GameDataSaver::requestSwitches(const std::string& baseUrl) {
+    gx::HttpRequest request;
+    request.method = gx::HttpMethod::Get;
+    request.url = baseUrl + "p.php?game=com.game.glim";
+    request.tag = kSwitchesTag;
+    gx::HttpClient::getInstance().send(
+        std::move(request), [](const gx::HttpResponse& response) { GameDataSaver::getInstance()->onHttpRequestRpt(response); },
+        this);
+}
+
+void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
+    if (!response.completed) return;
+    rapidjson::Document doc;
+    if (!gx::parseJson(response.body, doc) || !doc.IsObject()) {
+        gx::log("switches: the answer is no JSON object; the defaults stay");
+        return;
+    }
+    // Each member only with its own type; the clock as the whole 64-bit number it is.
+    if (const rapidjson::Value* time = JSONHelper::member(doc, "currenttime")) {
+        if (time->IsInt64() && time->GetInt64() >= 0) {
+            serviceTime = time->GetInt64();
+        } else {
+            gx::log("switches: \"currenttime\" is not a whole number of seconds; ignored");
+        }
+    }
+    if (const rapidjson::Value* rate = JSONHelper::member(doc, "showrate")) {
+        if (rate->IsBool()) {
+            needToPopRate = rate->GetBool();
+        } else {
+            gx::log("switches: \"showrate\" is not true or false; ignored");
+        }
+    }
+    if (const rapidjson::Value* ad = JSONHelper::member(doc, "showad")) {
+        if (ad->IsInt() && ad->GetInt() >= 0) {
+            adStartLevel = ad->GetInt();
+        } else {
+            gx::log("switches: \"showad\" is not a level number; ignored");
+        }
+    }
 }
 
 void GameDataSaver::verifyPurchase(const std::string& productId) {

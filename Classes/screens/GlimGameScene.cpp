@@ -10,6 +10,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "progress/GameDataSaver.h"
+#include "online/UserData.h"
 #include "progress/MapControl.h"
 #include "screens/ScreenKit.h"
 #include "shell/AudioUtil.h"
@@ -60,7 +61,8 @@ bool GlimGameScene::init() {
     LayoutUtil::layoutParentBottom(facebook, 0, 260);
     LayoutUtil::layoutParentBottom(m_guest, 0, 150);
     // A player signed in before plays as that player: only the login button shows.
-    m_guest->setVisible(GameDataSaver::getInstance()->getFacebookId().empty());
+    // A player who logged in before (the online services hold their id) only sees the login button.
+    m_guest->setVisible(UserData::getInstance()->getFacebookId().empty());
     return true;
 }
 

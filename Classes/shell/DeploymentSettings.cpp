@@ -2,6 +2,7 @@
 // one table of members drives reading and writing.
 #include "shell/DeploymentSettings.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "engine/base/Json.h"
@@ -16,14 +17,36 @@ namespace {
 
 constexpr const char* kFileName = "settings.json";
 
+// The web service of a build that names none: the local service `./glim serve` runs.
+constexpr const char* kDefaultServiceUrl = "http://127.0.0.1:8080/commonserver/service/";
+
 struct Values {
     std::string analyticsKey = Analytics::kDefaultAppKey;
+    std::string serviceUrl = kDefaultServiceUrl;
+    // Shared with the service's operator; no build carries one of its own.
+    std::string serviceKey;
 };
 
 bool isAnalyticsKey(const std::string& key) {
     if (key.size() != 24) return false;
     for (char c : key)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// An http(s) URL of printable characters ending in "/", so that request names can follow it.
+bool isServiceUrl(const std::string& url) {
+    if (url.size() > 512 || url.empty() || url.back() != '/') return false;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+bool isServiceKey(const std::string& key) {
+    if (key.size() != 32) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
     return true;
 }
 
@@ -40,11 +63,22 @@ struct Setting {
 // The members in the order they are written.
 const Setting kSettings[] = {
     {"analyticsKey", &Values::analyticsKey, isAnalyticsKey, "24 lowercase hexadecimal characters"},
+    {"serviceUrl", &Values::serviceUrl, isServiceUrl, "an http:// or https:// URL ending in /"},
+    {"serviceKey", &Values::serviceKey, isServiceKey, "32 letters and digits"},
 };
+
+// $GLIM_SETTINGS names the file when set (`./glim play` hands the game its local service that
+// way); otherwise settings.json on the resource path.
+std::string settingsText() {
+    if (const char* path = std::getenv("GLIM_SETTINGS"); path && *path) {
+        return gx::FileUtils::getInstance().getStringFromFile(path);
+    }
+    return gx::FileUtils::getInstance().getStringFromFile(kFileName);
+}
 
 Values read() {
     Values values;
-    std::string text = gx::FileUtils::getInstance().getStringFromFile(kFileName);
+    std::string text = settingsText();
     if (text.empty()) return values;
     rapidjson::Document doc;
     if (!gx::parseJson(text, doc) || !doc.IsObject()) {
@@ -77,6 +111,8 @@ const Values& current() {
 }  // namespace
 
 std::string analyticsKey() { return current().analyticsKey; }
+std::string serviceUrl() { return current().serviceUrl; }
+std::string serviceKey() { return current().serviceKey; }
 
 std::string toJson() {
     rapidjson::StringBuffer buffer;

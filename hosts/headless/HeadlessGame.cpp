@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +32,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/net/HttpClient.h"
+#include "online/RequestFrame.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
@@ -157,8 +160,8 @@ private:
     HeadlessGame& m_game;
 };
 
-HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder)
-    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment) {
+HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder, bool online)
+    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment), m_online(online) {
     m_frameMicros = std::llround(static_cast<double>(m_clock->getStep()) * 1e6);
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
@@ -207,6 +210,7 @@ void HeadlessGame::launchServices() {
     startHost();
     services::Options options;
     options.randomSeed = m_seed;
+    options.online = m_online;
     services::startAll(options);
 }
 
@@ -242,6 +246,27 @@ void HeadlessGame::reachLevel(int level) {
 void HeadlessGame::moveWallClock(double seconds) {
     Call call(*this, [&] { return "clock +" + RecordingWriter::formatDouble(seconds); });
     m_clock->advanceWallClock(seconds);
+}
+
+bool HeadlessGame::settleOnline(double maxSeconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    // A delivered answer may send the next request (a merge that uploads): settled means a few
+    // frames in a row with nothing running and nothing waiting for delivery.
+    int quietFrames = 0;
+    while (quietFrames < 3) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        bool busy = online::runningTransfers() > 0 || !gx::HttpClient::waitForWorkers(0, 0) ||
+                    gx::HttpClient::getInstance().pendingCount() > 0;
+        if (busy) {
+            online::waitForTransfers(50);
+            gx::HttpClient::waitForWorkers(0, 50);
+            quietFrames = 0;
+        } else {
+            ++quietFrames;
+        }
+        wait(1.0 / 60);
+    }
+    return true;
 }
 
 bool HeadlessGame::restart(std::string& error) {

@@ -44,7 +44,10 @@ public:
     // temporary one, never the player's) with the sandbox host in it, and launch the save record
     // and the level progress from it (false when the application has done its own launch).
     // `dataFolder`, when not empty, is the writable folder instead of the temporary one (kept).
-    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "");
+    // `online`: the online services reach the web service the settings name (off by default: a
+    // headless run repeats or simulates plays and must not touch a player's cloud copy).
+    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "",
+                          bool online = false);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -91,6 +94,10 @@ public:
     // Ends the running game (screen, save record and level progress in memory, the host) and
     // launches again from the files in the same writable folder. Only with an own environment.
     bool restart(std::string& error);
+    // Waits in real time (at most `maxSeconds`) until the web requests in flight are answered and
+    // their answers delivered on the main thread, with frames of virtual time in between; false
+    // when they were not.
+    bool settleOnline(double maxSeconds);
     // Overwrites a file of the writable folder (a plain name) with bytes that no encoder made.
     bool corruptFile(const std::string& name, std::string& error);
 
@@ -164,6 +171,7 @@ private:
     mutable int m_lastLevel = 0;
     uint32_t m_seed = std::mt19937::default_seed;
     bool m_ownEnvironment;
+    bool m_online = false;
     std::string m_stageDir;
     std::vector<std::string> m_savedSearchPaths;
     std::string m_savedWritable;

@@ -14,7 +14,9 @@
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "engine/scene/VirtualClock.h"
+#include "progress/Purchases.h"
 #include "progress/GameDataSaver.h"
+#include "shell/host/HostCalls.h"
 
 namespace scenario {
 
@@ -81,7 +83,11 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
     float step = 1.0f / 60;
     if (!script.commands.empty() && script.commands.front().type == Command::FrameStep)
         step = gx::VirtualClock::stepOfMicros(script.commands.front().number);
-    HeadlessGame game(step, options.ownEnvironment, options.dataFolder);
+    // Only a script that logs in or waits for the web service reaches it; every other run (a
+    // replayed recording among them) keeps the online services offline.
+    bool online = false;
+    for (const Command& cmd : script.commands) online = online || cmd.type == Command::Login || cmd.type == Command::Online;
+    HeadlessGame game(step, options.ownEnvironment, options.dataFolder, online);
     if (options.afterSetup) options.afterSetup();
     if (options.afterFrame) game.setFrameHook(options.afterFrame);
     DumpState lastDump;
@@ -145,6 +151,23 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Clock: game.moveWallClock(cmd.seconds); break;
             case Command::Restart: ok = game.restart(error); break;
             case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
+            case Command::Login: facebookhelper::loginJni(); break;
+            case Command::Purchase: purchases::request(cmd.text); break;
+            case Command::Stock: {
+                // The four counts as buying tools leaves them: saved, then uploaded.
+                auto* saver = GameDataSaver::getInstance();
+                saver->setCurHammer(cmd.counts[0]);
+                saver->setCurBigMouth(cmd.counts[1]);
+                saver->setCurMagicStick(cmd.counts[2]);
+                saver->setCurBomb(cmd.counts[3]);
+                saver->saveData();
+                saver->uploadData();
+                break;
+            }
+            case Command::Online:
+                ok = game.settleOnline(60);
+                if (!ok) error = "online: the web requests were not answered within 60 s";
+                break;
             case Command::SaveLoop:
                 // Continues the count from the record the launch read (leaves 0 on a first start).
                 saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);

@@ -194,6 +194,21 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || !toInt(w[1], n) || n < 1) { fail(lineNo, "usage: saveloop COUNT (1 or more)"); continue; }
             cmd.type = Command::SaveLoop;
             cmd.number = n;
+        } else if (key == "login" || key == "online") {
+            if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
+            cmd.type = key == "login" ? Command::Login : Command::Online;
+        } else if (key == "purchase") {
+            if (argc != 1) { fail(lineNo, "usage: purchase PRODUCT"); continue; }
+            cmd.type = Command::Purchase;
+            cmd.text = w[1];
+        } else if (key == "stock") {
+            bool good = argc == 4;
+            for (int i = 1; good && i <= 4; ++i) {
+                good = toInt(w[i], n) && n >= 0 && n <= 1'000'000;
+                if (good) cmd.counts.push_back(static_cast<int>(n));
+            }
+            if (!good) { fail(lineNo, "usage: stock HAMMER SCISSORS WAND BOMB (0..1000000 each)"); continue; }
+            cmd.type = Command::Stock;
         } else if (key == "corrupt") {
             if (argc != 1) { fail(lineNo, "usage: corrupt FILE"); continue; }
             cmd.type = Command::Corrupt;

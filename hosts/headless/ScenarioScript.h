@@ -20,7 +20,9 @@ struct Command {
         // What a recording of a play adds: the desktop's launch and what its host hands the game.
         FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel,
         // The screens: the cover (a launch without a canvas), the map, progress, lives, leaves, scroll.
-        Map, Complete, Lives, Leaves, Scroll, Dialog
+        Map, Complete, Lives, Leaves, Scroll, Dialog,
+        // The online services: a login, a purchase, the tool stock, waiting for the web requests.
+        Login, Purchase, Stock, Online
     };
     Type type;
     int line = 0;
@@ -29,8 +31,9 @@ struct Command {
     double seconds = -1;           // wait, clock, lives (the countdown; -1 keeps it), scroll (design units)
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
+    std::vector<int> counts;       // stock: hammer, scissors, magic wand, bomb
     std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
-                                   // tool name, pressed button's id
+                                   // tool name, pressed button's id, purchased product
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written; file: the bytes
     std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order

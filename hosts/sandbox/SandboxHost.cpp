@@ -8,6 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/scene/Director.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
@@ -18,7 +19,10 @@ SandboxHost::SandboxHost(const std::string& folder)
 
 SandboxHost::SandboxHost(const std::string& folder, SandboxSettings settings)
     : m_settings(std::move(settings)),
-      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}) {}
+      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}) {
+    // The sandbox stands in for the phone's application, whose package id the platform reports.
+    gx::AppInfo::setPackageName("com.game.glim");
+}
 
 SandboxHost::~SandboxHost() {
     detach();

@@ -39,11 +39,12 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordReceiversSoundsRandomScreensAnalytics) {
+TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordOnlineReceiversSoundsRandomScreensAnalytics) {
     std::vector<std::string> names;
     for (const services::Service& s : services::list()) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "host receivers", "sound table",
-                                               "random source", "screens", "analytics"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "request handler", "request helper",
+                                               "cloud data", "host receivers", "sound table", "random source",
+                                               "screens", "analytics"}));
 }
 
 TEST_F(ServicesTest, AStartReadsTheSavedRecordAndCreditsPurchasesAndAStopTakesThemDown) {

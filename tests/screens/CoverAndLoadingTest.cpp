@@ -1,6 +1,7 @@
 // The cover's buttons (one loading screen and one login however fast the taps, the guest button
 // hidden for a player signed in before) and the loading screen's lists and frames: one asset a
 // frame, 92 in all, the hand-over in the frame after, once, a missing asset counted like the rest.
+#include "online/UserData.h"
 #include "progress/GameDataSaver.h"
 #include "screens/GlimGameScene.h"
 #include "screens/LoadingScene.h"
@@ -36,7 +37,7 @@ TEST_F(CoverAndLoadingTest, TwoTapsOnTheCoverInOneFrameLeaveItOnceAndLogInOnce) 
 }
 
 TEST_F(CoverAndLoadingTest, APlayerSignedInBeforeSeesOnlyTheLoginButton) {
-    GameDataSaver::getInstance()->setFacebookId("10001");
+    UserData::getInstance()->setFacebookId("10001");  // logged in on an earlier run
     GameDataSaver::getInstance()->saveData();
     GlimGameScene* cover = run(GlimGameScene::create());
     EXPECT_FALSE(cover->getGuestButton()->isVisible());
