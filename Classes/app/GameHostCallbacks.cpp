@@ -3,9 +3,19 @@
 #include "app/GameHostCallbacks.h"
 
 #include "app/OnlineServices.h"
+#include "engine/base/Log.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
+#include "screens/BuyDialog.h"
 
 void GameHostCallbacks::onBuyItemFinished(const std::string& productId) {
+    // A store that reports one purchase twice must not pay out twice.
+    if (!purchases::settle(productId)) return;
+    if (productId == "fivemoves" && BuyDialog::offersWaiting() == 0) {
+        // The player has paid, but the level that wanted the moves has ended: the payment is
+        // still recorded (purchaser, analytics); no moves are kept for later.
+        gx::log("store: five moves bought with no out-of-moves offer open; no level to give them to");
+    }
     GameDataSaver::getInstance()->verifyPurchase(productId);
 }
 

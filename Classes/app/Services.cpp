@@ -7,10 +7,12 @@
 #include "app/GameHostCallbacks.h"
 #include "app/ScreenChanges.h"
 #include "app/OnlineServices.h"
+#include "board/BottomBarPanels.h"
 #include "board/RandomGenerator.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "progress/MapControl.h"
 #include "screens/LevelDialogs.h"
 #include "shell/Analytics.h"
@@ -47,7 +49,10 @@ void startCloudData(const Options& options) { online_services::startCloudData(op
 
 // Purchases and offer-wall rewards credit the save record, so they follow it.
 void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }
-void stopHostReceivers() { HostCallbacks::install(nullptr); }
+void stopHostReceivers() {
+    HostCallbacks::install(nullptr);
+    purchases::reset();
+}
 
 void startSounds(const Options&) {
     AudioUtil::setPlayerSwitches([] { return GameDataSaver::getInstance()->getVoiceBtn(); },
@@ -69,6 +74,7 @@ void startScreens(const Options&) {
 }
 void stopScreens() {
     BoardDialogs::install(nullptr);
+    BottomBarPanels::install(nullptr);
     ScreenFlow::install(nullptr);
 }
 

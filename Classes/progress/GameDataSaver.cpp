@@ -2,7 +2,9 @@
 // The document's member order and compact form are what older saves and the cloud copy expect.
 #include "progress/GameDataSaver.h"
 
+#include <cerrno>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -14,6 +16,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/DailyBonus.h"
+#include "shell/Analytics.h"
 #include "shell/JSONHelper.h"
 #include "shell/Json.h"
 #include "shell/host/HostCalls.h"
@@ -395,26 +398,43 @@ void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
 
 void GameDataSaver::verifyPurchase(const std::string& productId) {
     gx::log("verifyPurchase: %s", productId.c_str());
+    // Whoever has paid once never sees ads again: the flag must reach the file at once.
+    const bool firstPurchase = !hasPurchased;
     hasPurchased = true;
     auto amount = productAmounts.find(productId);
-    if (amount == productAmounts.end()) return;
+    if (amount == productAmounts.end()) {
+        if (firstPurchase) {
+            saveData();
+            uploadData();
+        }
+        return;
+    }
     if (productId == "fivemoves") {
         gx::NotificationCenter::getInstance().postNotification("buyMovesScucess");
         saveData();
         uploadData();
+        Analytics::pay(0.99, 1, 1);
         return;
     }
     curYezi = saturatingAdd(curYezi, amount->second);
     saveData();
     uploadData();
+    auto price = productPrices.find(productId);
+    if (price != productPrices.end()) Analytics::pay(price->second, 1, amount->second);
     gx::NotificationCenter::getInstance().postNotification("onUserDataDownload");
 }
 
 void GameDataSaver::getFreeCrystal(const std::string& reward) {
     gx::log("getFreeCrystal: %s", reward.c_str());
     if (reward.empty()) return;
-    // Read as a decimal integer the way the host writes it; text without digits is worth 0.
+    // Read as a decimal integer the way the host writes it; text without digits is worth 0. A
+    // reward can only add: a negative amount, or one past what the count can hold, is refused.
+    errno = 0;
     long long amount = std::strtoll(reward.c_str(), nullptr, 10);
+    if (amount < 0 || errno == ERANGE || amount > std::numeric_limits<int>::max()) {
+        gx::log("getFreeCrystal: \"%s\" is no amount of leaves to add; nothing credited", reward.c_str());
+        return;
+    }
     curYezi = saturatingAdd(curYezi, amount);
     saveData();
     uploadData();

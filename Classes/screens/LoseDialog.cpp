@@ -14,6 +14,7 @@
 #include "progress/GameDataSaver.h"
 #include "progress/LivesRefill.h"
 #include "screens/RefillDialog.h"
+#include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
@@ -106,6 +107,7 @@ void LoseDialog::backMenuItemCallback(gx::Ref* /*sender*/) {
 
 void LoseDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
+    gx::Node* board = refill.getParent();
     refill.dismiss();
-    buyRefill(*GameDataSaver::getInstance(), 100);
+    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
 }

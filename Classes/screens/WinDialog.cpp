@@ -23,6 +23,7 @@
 #include "progress/MapControl.h"
 #include "screens/RateDialog.h"
 #include "screens/RefillDialog.h"
+#include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
@@ -223,8 +224,9 @@ void WinDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
 
 void WinDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
+    gx::Node* board = refill.getParent();
     refill.dismiss();
-    buyRefill(*GameDataSaver::getInstance(), 100);
+    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
 }
 
 void WinDialog::nextMenuItemCallback(gx::Ref* /*sender*/) {

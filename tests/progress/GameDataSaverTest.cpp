@@ -333,10 +333,14 @@ TEST_F(GameDataSaverTest, PurchasesAndOfferWallRewardsCreditTheRecord) {
     EXPECT_EQ(movesPosts, 1);
 
     s = restart();
+    s->setHasPurchased(false);
+    s->saveData();
     s->verifyPurchase("unknown.product");
     EXPECT_TRUE(s->getHasPurchased());
     EXPECT_EQ(s->getCurYezi(), 1200);
     EXPECT_EQ(leavesPosts, 1);
+    EXPECT_TRUE(restart()->getHasPurchased()) << "a purchaser stays one after the next load";
+    s = GameDataSaver::getInstance();
 
     const std::pair<const char*, int> rewards[] = {{"35", 1235}, {"abc", 1235}, {" 15xyz", 1250}, {"", 1250}};
     for (const auto& [text, leaves] : rewards) {
@@ -344,6 +348,16 @@ TEST_F(GameDataSaverTest, PurchasesAndOfferWallRewardsCreditTheRecord) {
         EXPECT_EQ(s->getCurYezi(), leaves) << text;
     }
     EXPECT_EQ(leavesPosts, 4) << "every non-empty reward posts, an empty one does nothing";
+
+    // A reward only ever adds: negative or oversized amounts are refused, nothing posted.
+    for (const char* text : {"-5", "99999999999999999999", "4294967296"}) {
+        s->getFreeCrystal(text);
+        EXPECT_EQ(s->getCurYezi(), 1250) << text;
+    }
+    EXPECT_EQ(leavesPosts, 4);
+    s->setCurYezi(2147483000);
+    s->getFreeCrystal("150000");
+    EXPECT_EQ(s->getCurYezi(), 2147483647) << "the count stops at what it can hold, never wraps";
 }
 
 }  // namespace
