@@ -13,6 +13,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/DailyBonus.h"
 #include "shell/JSONHelper.h"
 #include "shell/Json.h"
 #include "shell/host/HostCalls.h"
@@ -232,8 +233,12 @@ std::string GameDataSaver::toJson() const {
 }
 
 void GameDataSaver::saveData() {
-    recordTime = gx::WallClock::get().nowSeconds();
     ++saveCount;
+    writeRecord();
+}
+
+void GameDataSaver::writeRecord() {
+    recordTime = gx::WallClock::get().nowSeconds();
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
@@ -285,6 +290,11 @@ bool GameDataSaver::applyJson(const std::string& text) {
             achievements.push_back(std::move(entry));
         }
     }
+    // The rules, the list's cells and the badges index every entry: a file that lacks some (or
+    // all) gets the missing ones back, not earned; each entry's id is its position.
+    if (achievements.size() > 30) achievements.resize(30);
+    while (achievements.size() < 30) achievements.push_back(std::make_shared<Achievement>(0, false, false));
+    for (size_t i = 0; i < achievements.size(); ++i) achievements[i]->setId(static_cast<int>(i) + 1);
 
     // Flags overwrite the list in place and extend it; an element that is not true/false is
     // skipped, though its position still counts.
@@ -371,6 +381,15 @@ void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
         } else {
             gx::log("switches: \"showad\" is not a level number; ignored");
         }
+    }
+    // The daily present counts service days only: a document without a usable clock moves nothing.
+    const rapidjson::Value* time = JSONHelper::member(doc, "currenttime");
+    if (time && time->IsInt64() && time->GetInt64() >= 0) {
+        const int64_t before = lastLoginTime;
+        dailybonus::advance(*this, time->GetInt64());
+        // Written only when the day moved, and not counted as a change of the record: the cloud
+        // merge at start-up must not mistake the service's clock for new local progress.
+        if (lastLoginTime != before) writeRecord();
     }
 }
 

@@ -189,6 +189,8 @@ private:
     std::vector<bool> guideprogress;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
+    // saveData() without counting a change (the daily state from the service's clock).
+    void writeRecord();
     int64_t serviceTime = 0;
     uint64_t saveCount = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "progress/Ads.h"
 #include "progress/GameDataSaver.h"
 #include "progress/LivesRefill.h"
 #include "screens/RefillDialog.h"
@@ -77,8 +78,7 @@ void LoseDialog::onEnter() {
 void LoseDialog::onEnterTransitionDidFinish() {
     DialogLayer::onEnterTransitionDidFinish();
     AudioUtil::playSound(kLoseSound);
-    auto* saver = GameDataSaver::getInstance();
-    if (!saver->getHasPurchased() && level >= saver->getAdStartLevel()) InterstitialJNI::showInterstitial();
+    ads::fullScreenAfter(level);
 }
 
 void LoseDialog::onExit() {
