@@ -8,6 +8,7 @@
 #include "app/ScreenChanges.h"
 #include "app/OnlineServices.h"
 #include "board/BottomBarPanels.h"
+#include "app/SocialServices.h"
 #include "board/RandomGenerator.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
@@ -46,6 +47,8 @@ void stopSaveRecord() {
 void startRequestHandler(const Options& options) { online_services::startRequestHandler(options.online); }
 void startRequestUtil(const Options&) { online_services::startRequestUtil(); }
 void startCloudData(const Options& options) { online_services::startCloudData(options.online); }
+
+void startSocial(const Options&) { social_services::start(); }
 
 // Purchases and offer-wall rewards credit the save record, so they follow it.
 void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }
@@ -98,6 +101,7 @@ const std::vector<Service>& list() {
         {"request handler", startRequestHandler, online_services::stopRequestHandler},
         {"request helper", startRequestUtil, online_services::stopRequestUtil},
         {"cloud data", startCloudData, online_services::stopCloudData},
+        {"social", startSocial, social_services::stop},
         {"host receivers", startHostReceivers, stopHostReceivers},
         {"sound table", startSounds, stopSounds},
         {"random source", startRandom, stopRandom},

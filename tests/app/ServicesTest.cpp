@@ -43,7 +43,7 @@ TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordOnlineReceiversSoundsRandomS
     std::vector<std::string> names;
     for (const services::Service& s : services::list()) names.push_back(s.name);
     EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "request handler", "request helper",
-                                               "cloud data", "host receivers", "sound table", "random source",
+                                               "cloud data", "social", "host receivers", "sound table", "random source",
                                                "screens", "analytics"}));
 }
 
