@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "online/RequestFrame.h"
 #include "online/RequestHandler.h"
@@ -86,14 +85,6 @@ SaveRecordCloud& recordSource() {
     return source;
 }
 
-struct DeliveredUser {
-    std::string id, name, pictureUrl;
-};
-DeliveredUser& deliveredUser() {
-    static DeliveredUser user;
-    return user;
-}
-
 }  // namespace
 
 void connectSaveRecord() {
@@ -142,32 +133,6 @@ void startCloudData(bool online) {
 }
 void stopCloudData() {
     UserData::resetInstance();
-    deliveredUser() = {};
-}
-
-void onLoginUser(const std::string& id, const std::string& name, const std::string& pictureUrl) {
-    deliveredUser() = {id, name, pictureUrl};
-}
-
-void onLoginResult(bool success) {
-    if (!success) {
-        gx::log("onFacebookLogin failed");
-        gx::NotificationCenter::getInstance().postNotification("OnFacebookLoginFailed");
-        return;
-    }
-    gx::log("onFacebookLogin success");
-    gx::NotificationCenter::getInstance().postNotification("onFacebookLogin");
-    const DeliveredUser& delivered = deliveredUser();
-    UserData* user = UserData::getInstance();
-    gx::log("facebookId = %s facebookName = %s", delivered.id.c_str(), delivered.name.c_str());
-    if (delivered.id.empty()) return;
-    // Another account than the stored one: the first-login rule decides the merge.
-    if (delivered.id != user->getFacebookId() || delivered.name != user->getFacebookName()) {
-        MapControl::getInstance()->setFirstLogin(true);
-        user->setFacebookId(delivered.id);
-        user->setFacebookName(delivered.name);
-        user->loadData();
-    }
 }
 
 }  // namespace online_services

@@ -7,10 +7,13 @@
 #include "app/GameHostCallbacks.h"
 #include "app/ScreenChanges.h"
 #include "app/OnlineServices.h"
+#include "board/BottomBarPanels.h"
+#include "app/SocialServices.h"
 #include "board/RandomGenerator.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "progress/MapControl.h"
 #include "screens/LevelDialogs.h"
 #include "shell/Analytics.h"
@@ -45,9 +48,14 @@ void startRequestHandler(const Options& options) { online_services::startRequest
 void startRequestUtil(const Options&) { online_services::startRequestUtil(); }
 void startCloudData(const Options& options) { online_services::startCloudData(options.online); }
 
+void startSocial(const Options&) { social_services::start(); }
+
 // Purchases and offer-wall rewards credit the save record, so they follow it.
 void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }
-void stopHostReceivers() { HostCallbacks::install(nullptr); }
+void stopHostReceivers() {
+    HostCallbacks::install(nullptr);
+    purchases::reset();
+}
 
 void startSounds(const Options&) {
     AudioUtil::setPlayerSwitches([] { return GameDataSaver::getInstance()->getVoiceBtn(); },
@@ -69,6 +77,7 @@ void startScreens(const Options&) {
 }
 void stopScreens() {
     BoardDialogs::install(nullptr);
+    BottomBarPanels::install(nullptr);
     ScreenFlow::install(nullptr);
 }
 
@@ -92,6 +101,7 @@ const std::vector<Service>& list() {
         {"request handler", startRequestHandler, online_services::stopRequestHandler},
         {"request helper", startRequestUtil, online_services::stopRequestUtil},
         {"cloud data", startCloudData, online_services::stopCloudData},
+        {"social", startSocial, social_services::stop},
         {"host receivers", startHostReceivers, stopHostReceivers},
         {"sound table", startSounds, stopSounds},
         {"random source", startRandom, stopRandom},

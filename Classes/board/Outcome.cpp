@@ -132,7 +132,7 @@ void GlimPlayingScene2::recordWin() {
     const LevelWinTotals totals = recordLevelWin(stats);
     tempStars = totals.stars;
     if (stats.anchorTarget >= 0) tempFishes = totals.fishes;
-    // The best-score upload for a logged-in player goes here once the social services exist.
+    uploadBestScore(level);
     // The win dialog writes the files as it shows (saveWinProgress, with the entry life given
     // back); a bare board without dialogs writes them here so that the win outlives the session.
     if (BoardDialogs::installed()) return;

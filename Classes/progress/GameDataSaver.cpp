@@ -2,7 +2,9 @@
 // The document's member order and compact form are what older saves and the cloud copy expect.
 #include "progress/GameDataSaver.h"
 
+#include <cerrno>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -13,6 +15,8 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/DailyBonus.h"
+#include "shell/Analytics.h"
 #include "shell/JSONHelper.h"
 #include "shell/Json.h"
 #include "shell/host/HostCalls.h"
@@ -238,8 +242,12 @@ std::string GameDataSaver::toJson() const {
 }
 
 void GameDataSaver::saveData() {
-    recordTime = gx::WallClock::get().nowSeconds();
     ++saveCount;
+    writeRecord();
+}
+
+void GameDataSaver::writeRecord() {
+    recordTime = gx::WallClock::get().nowSeconds();
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
@@ -291,6 +299,11 @@ bool GameDataSaver::applyJson(const std::string& text) {
             achievements.push_back(std::move(entry));
         }
     }
+    // The rules, the list's cells and the badges index every entry: a file that lacks some (or
+    // all) gets the missing ones back, not earned; each entry's id is its position.
+    if (achievements.size() > 30) achievements.resize(30);
+    while (achievements.size() < 30) achievements.push_back(std::make_shared<Achievement>(0, false, false));
+    for (size_t i = 0; i < achievements.size(); ++i) achievements[i]->setId(static_cast<int>(i) + 1);
 
     // Flags overwrite the list in place and extend it; an element that is not true/false is
     // skipped, though its position still counts.
@@ -379,30 +392,56 @@ void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
             gx::log("switches: \"showad\" is not a level number; ignored");
         }
     }
+    // The daily present counts service days only: a document without a usable clock moves nothing.
+    const rapidjson::Value* time = JSONHelper::member(doc, "currenttime");
+    if (time && time->IsInt64() && time->GetInt64() >= 0) {
+        const int64_t before = lastLoginTime;
+        dailybonus::advance(*this, time->GetInt64());
+        // Written only when the day moved, and not counted as a change of the record: the cloud
+        // merge at start-up must not mistake the service's clock for new local progress.
+        if (lastLoginTime != before) writeRecord();
+    }
 }
 
 void GameDataSaver::verifyPurchase(const std::string& productId) {
     gx::log("verifyPurchase: %s", productId.c_str());
+    // Whoever has paid once never sees ads again: the flag must reach the file at once.
+    const bool firstPurchase = !hasPurchased;
     hasPurchased = true;
     auto amount = productAmounts.find(productId);
-    if (amount == productAmounts.end()) return;
+    if (amount == productAmounts.end()) {
+        if (firstPurchase) {
+            saveData();
+            uploadData();
+        }
+        return;
+    }
     if (productId == "fivemoves") {
         gx::NotificationCenter::getInstance().postNotification("buyMovesScucess");
         saveData();
         uploadData();
+        Analytics::pay(0.99, 1, 1);
         return;
     }
     curYezi = saturatingAdd(curYezi, amount->second);
     saveData();
     uploadData();
+    auto price = productPrices.find(productId);
+    if (price != productPrices.end()) Analytics::pay(price->second, 1, amount->second);
     gx::NotificationCenter::getInstance().postNotification("onUserDataDownload");
 }
 
 void GameDataSaver::getFreeCrystal(const std::string& reward) {
     gx::log("getFreeCrystal: %s", reward.c_str());
     if (reward.empty()) return;
-    // Read as a decimal integer the way the host writes it; text without digits is worth 0.
+    // Read as a decimal integer the way the host writes it; text without digits is worth 0. A
+    // reward can only add: a negative amount, or one past what the count can hold, is refused.
+    errno = 0;
     long long amount = std::strtoll(reward.c_str(), nullptr, 10);
+    if (amount < 0 || errno == ERANGE || amount > std::numeric_limits<int>::max()) {
+        gx::log("getFreeCrystal: \"%s\" is no amount of leaves to add; nothing credited", reward.c_str());
+        return;
+    }
     curYezi = saturatingAdd(curYezi, amount);
     saveData();
     uploadData();

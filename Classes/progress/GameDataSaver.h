@@ -194,6 +194,8 @@ private:
     bool colorBlind = false;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
+    // saveData() without counting a change (the daily state from the service's clock).
+    void writeRecord();
     int64_t serviceTime = 0;
     uint64_t saveCount = 0;
 };

@@ -60,6 +60,22 @@ LevelWinTotals recordLevelWin(const LevelWinStats& stats) {
     return totals;
 }
 
+namespace {
+std::function<void(int, int)>& bestScoreUpload() {
+    static std::function<void(int, int)> upload;
+    return upload;
+}
+}  // namespace
+
+void setBestScoreUpload(std::function<void(int level, int score)> upload) { bestScoreUpload() = std::move(upload); }
+
+void uploadBestScore(int level) {
+    const auto& scores = MapControl::getInstance()->getHighScores();
+    if (!bestScoreUpload() || level < 1 || static_cast<size_t>(level) > scores.size()) return;
+    const int best = scores[static_cast<size_t>(level - 1)];
+    if (best > 0) bestScoreUpload()(level, best);
+}
+
 void saveWinProgress() {
     auto* saver = GameDataSaver::getInstance();
     const int lives = std::max(saver->getCurLives(), 0);

@@ -12,19 +12,26 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "progress/MapControl.h"
+#include "progress/Purchases.h"
 #include "screens/LevelDialogs.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "shell/host/HostCalls.h"
 
 BuyDialog* BuyDialog::create(GlimPlayingScene2* board) { return gx::createNode<BuyDialog>(board); }
 
-BuyDialog::~BuyDialog() { gx::NotificationCenter::getInstance().removeAllObservers(this); }
+int BuyDialog::s_observing = 0;
+
+BuyDialog::~BuyDialog() { stopObserving(); }
+
+void BuyDialog::stopObserving() {
+    if (gx::NotificationCenter::getInstance().removeAllObservers(this) > 0) --s_observing;
+}
 
 bool BuyDialog::init() {
     if (!m_board || !gx::Layer::init()) return false;
     setName(dialogType());
     gx::NotificationCenter::getInstance().addObserver(this, [this](void*) { onBuyMovesScucess(); }, "buyMovesScucess");
+    ++s_observing;
     m_dim = gx::LayerColor::create(gx::Color4B(0, 0, 0, 0));
     addChild(m_dim, 0);
 
@@ -76,7 +83,7 @@ void BuyDialog::onExit() {
     screenkit::forgetDialog(this);
     if (!m_done) {
         m_done = true;
-        gx::NotificationCenter::getInstance().removeAllObservers(this);
+        stopObserving();
         // Next frame, on the board: when the whole screen is going, the board's timers go with it.
         GlimPlayingScene2* board = m_board;
         board->scheduleOnce([board](float) { giveUp(*board); }, 0, "buyDialog.giveUp");
@@ -87,13 +94,13 @@ void BuyDialog::onExit() {
 void BuyDialog::buyMovesMenuItemCallback(gx::Ref* /*sender*/) {
     if (m_done) return;
     AudioUtil::playSound(screenkit::kClick);
-    purchaseItemJNI("fivemoves");
+    purchases::request("fivemoves");
 }
 
 void BuyDialog::onBuyMovesScucess() {
     if (m_done) return;
     m_done = true;
-    gx::NotificationCenter::getInstance().removeAllObservers(this);
+    stopObserving();
     m_board->setStep(5);
     leave();
 }
@@ -112,7 +119,7 @@ void BuyDialog::giveUp(GlimPlayingScene2& board) {
 void BuyDialog::leave() {
     retain();
     MapControl::getInstance()->getDialogStack().remove(this);
-    gx::NotificationCenter::getInstance().removeAllObservers(this);
+    stopObserving();
     removeFromParentAndCleanup(true);
     release();
 }

@@ -15,6 +15,8 @@ class NineSliceSprite;
 class BuyDialog : public gx::Layer, public screenkit::DialogKind {
 public:
     static BuyDialog* create(GlimPlayingScene2* board);
+    // Offers on screen that wait for "buyMovesScucess" (a success with none is logged).
+    static int offersWaiting() { return s_observing; }
     explicit BuyDialog(GlimPlayingScene2* board) : m_board(board) {}
     ~BuyDialog() override;
     bool init() override;
@@ -30,6 +32,8 @@ public:
     void giveupMenuItemCallback();
 
 private:
+    static int s_observing;
+    void stopObserving();
     void leave();
     // The lose dialog on `board` and the moves warning hidden.
     static void giveUp(GlimPlayingScene2& board);

@@ -10,6 +10,7 @@
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "screens/GlimMapLayer.h"
+#include "screens/GlimMapBottomLayer.h"
 #include "screens/GlimMapTopLayer.h"
 #include "screens/MapRules.h"
 #include "screens/StartDialog.h"
@@ -39,7 +40,10 @@ bool GlimMapScene::init() {
     m_topLayer = GlimMapTopLayer::create();
     addChild(m_topLayer, 2);
     LayoutUtil::layoutParentTop(m_topLayer, 0, 0);
-    // The bottom bar and the postcards panel join here with the bars.
+    GlimMapBottomLayer* bottom = GlimMapBottomLayer::create();
+    addChild(bottom, 2);
+    LayoutUtil::layoutParentCenter(bottom, 0, 0);
+    // The postcards panel joins here with the achievements.
 
     m_mapLayer = GlimMapLayer::create(window.width);
     m_scrollView = gx::ScrollView::create(window, m_mapLayer);

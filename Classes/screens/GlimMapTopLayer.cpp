@@ -2,6 +2,7 @@
 #include "screens/GlimMapTopLayer.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
@@ -15,6 +16,7 @@
 #include "screens/MapRules.h"
 #include "screens/RefillDialog.h"
 #include "screens/ScreenKit.h"
+#include "screens/StorePanel.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 #include "shell/Screen.h"
@@ -75,6 +77,18 @@ bool GlimMapTopLayer::init() {
         screenkit::button("Images/uibg/plus.png", "map.store", [this](gx::Ref* s) { plusTwoCallback(s); });
     leavesMenu->addChild(store);
     LayoutUtil::layoutParentRight(store, -10, 1.5f);
+
+    // The postcards button; its badge and panel belong to the achievements, through the hook.
+    gx::Menu* postcardsMenu = gx::Menu::create();
+    postcardsMenu->setContentSize(getContentSize());
+    postcardsMenu->setPosition(0, 0);
+    addChild(postcardsMenu, 2);
+    m_postcards = screenkit::button("Images/gametop/menu-btn.png", "map.postcards", [this](gx::Ref* s) { menuCallback(s); });
+    postcardsMenu->addChild(m_postcards);
+    LayoutUtil::layoutParentTopRight(m_postcards, -3, -6);
+    gx::Sprite* postcardsIcon = gx::Sprite::create("Images/uibg/chengjiu.png");
+    m_postcards->addChild(postcardsIcon, 1);
+    LayoutUtil::layoutParentCenter(postcardsIcon, 0, 0);
     return true;
 }
 
@@ -128,13 +142,35 @@ void GlimMapTopLayer::plusOneCallback(gx::Ref* /*sender*/) {
 void GlimMapTopLayer::ackCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
     refill.dismiss();
-    if (buyRefill(*GameDataSaver::getInstance(), 50) == RefillResult::Bought) updateMapTopLayer();
+    switch (buyRefill(*GameDataSaver::getInstance(), 50)) {
+        case RefillResult::Bought:
+            updateMapTopLayer();
+            break;
+        case RefillResult::TooFewLeaves:
+            plusTwoCallback(nullptr);
+            break;
+        case RefillResult::AlreadyFull:
+            break;
+    }
 }
 
-void GlimMapTopLayer::plusTwoCallback(gx::Ref* /*sender*/) {
+void GlimMapTopLayer::plusTwoCallback(gx::Ref* /*sender*/) { StorePanel::open(getParent(), 100, true); }
+
+void GlimMapTopLayer::menuCallback(gx::Ref* sender) {
     AudioUtil::playSound(screenkit::kClick);
-    gx::log("map: the store opens here once it exists");
+    if (s_postcardsHook) {
+        s_postcardsHook(*this, sender);
+        return;
+    }
+    gx::log("map: no postcards panel to open");
 }
+
+void GlimMapTopLayer::setPostcardsHook(PostcardsHook hook) { s_postcardsHook = std::move(hook); }
+
+GlimMapTopLayer::PostcardsHook GlimMapTopLayer::s_postcardsHook;
+
+std::string GlimMapTopLayer::leavesText() const { return m_leavesLabel->getString(); }
+float GlimMapTopLayer::leavesScale() const { return m_leavesLabel->getScale(); }
 
 std::string GlimMapTopLayer::countdownText() const { return m_countdown->isVisible() ? m_countdown->getString() : ""; }
 bool GlimMapTopLayer::isPlusShown() const { return m_plus->isVisible(); }

@@ -1,6 +1,8 @@
 // Where each level dialog goes on the board, at which z-order, and which are listed as open.
 #include "screens/LevelDialogs.h"
 
+#include "board/BottomBarPanels.h"
+#include "board/GlimBottomLayer.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "engine/action/ActionInterval.h"
@@ -9,12 +11,27 @@
 #include "screens/BuyDialog.h"
 #include "screens/LoseDialog.h"
 #include "screens/RestartAckDialog.h"
+#include "screens/SettingsPanel.h"
+#include "screens/ToolPurchaseDialog.h"
 #include "screens/TargetDialog.h"
 #include "screens/WinDialog.h"
 
+namespace {
+// The tool bar's panels: the tool confirmations and the play screen's settings.
+class PlayBarPanels : public BottomBarPanels {
+public:
+    void openToolPurchase(GlimBottomLayer& bar, int toolIndex) override { ToolPurchaseDialog::open(bar, toolIndex); }
+    void openSettings(GlimBottomLayer& bar) override {
+        SettingsPanel::open(bar.getParent(), SettingsPanel::Screen::Play);
+    }
+};
+}  // namespace
+
 void LevelDialogs::install() {
     static LevelDialogs dialogs;
+    static PlayBarPanels panels;
     BoardDialogs::install(&dialogs);
+    BottomBarPanels::install(&panels);
 }
 
 void LevelDialogs::addTargetDialog(GlimPlayingScene2& board) {

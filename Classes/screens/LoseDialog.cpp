@@ -10,9 +10,11 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "progress/Ads.h"
 #include "progress/GameDataSaver.h"
 #include "progress/LivesRefill.h"
 #include "screens/RefillDialog.h"
+#include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
@@ -77,8 +79,7 @@ void LoseDialog::onEnter() {
 void LoseDialog::onEnterTransitionDidFinish() {
     DialogLayer::onEnterTransitionDidFinish();
     AudioUtil::playSound(kLoseSound);
-    auto* saver = GameDataSaver::getInstance();
-    if (!saver->getHasPurchased() && level >= saver->getAdStartLevel()) InterstitialJNI::showInterstitial();
+    ads::fullScreenAfter(level);
 }
 
 void LoseDialog::onExit() {
@@ -106,6 +107,7 @@ void LoseDialog::backMenuItemCallback(gx::Ref* /*sender*/) {
 
 void LoseDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
+    gx::Node* board = refill.getParent();
     refill.dismiss();
-    buyRefill(*GameDataSaver::getInstance(), 100);
+    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
 }

@@ -8,6 +8,7 @@
 #include "progress/LivesRefill.h"
 #include "progress/MapControl.h"
 #include "screens/RefillDialog.h"
+#include "screens/StorePanel.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 #include "screens/ScreenFlow.h"
@@ -46,7 +47,13 @@ void RestartAckDialog::restartAckCallback(gx::Ref* /*sender*/) {
 
 void RestartAckDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
-    if (buyRefill(*GameDataSaver::getInstance(), 50) != RefillResult::Bought) return;
+    const RefillResult result = buyRefill(*GameDataSaver::getInstance(), 50);
+    if (result == RefillResult::TooFewLeaves) plusTwoCallback(nullptr);
+    if (result != RefillResult::Bought) return;
     // Only a bought refill closes the offer; this question stays open for the restart.
     refill.dismiss();
+}
+
+void RestartAckDialog::plusTwoCallback(gx::Ref* /*sender*/) {
+    if (getParent()) StorePanel::open(getParent(), 150, false);
 }

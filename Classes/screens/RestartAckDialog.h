@@ -15,6 +15,8 @@ public:
 
     void restartAckCallback(gx::Ref* sender);
     void buyAckCallback(RefillDialog& refill);
+    // The store, in play (above this question).
+    void plusTwoCallback(gx::Ref* sender);
 
     int level = 0;
 

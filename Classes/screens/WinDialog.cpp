@@ -15,11 +15,15 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "progress/AchievementRules.h"
+#include "progress/Ads.h"
 #include "progress/GameDataSaver.h"
 #include "progress/LevelResults.h"
 #include "progress/LivesRefill.h"
 #include "progress/MapControl.h"
+#include "screens/RateDialog.h"
 #include "screens/RefillDialog.h"
+#include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
@@ -160,11 +164,14 @@ void WinDialog::increaseCallback(float /*dt*/) {
 void WinDialog::showAdCallback() {
     auto* saver = GameDataSaver::getInstance();
     if (!saver->getHasRated() && saver->getNeedToPopRate() && level > 2) {
-        // The rating dialog takes this turn (and clears the due flag) once it exists.
-        gx::log("win dialog: the rating prompt is due; it opens here once it exists");
+        // Once a run: the next win shows the full-screen advertisement instead.
+        saver->setNeedToPopRate(false);
+        RateDialog* rate = RateDialog::create();
+        addChild(rate, 10);
+        MapControl::getInstance()->getDialogStack().push(rate);
         return;
     }
-    if (!saver->getHasPurchased() && level >= saver->getAdStartLevel()) InterstitialJNI::showInterstitial();
+    ads::fullScreenAfter(level);
 }
 
 void WinDialog::onEnter() {
@@ -173,7 +180,8 @@ void WinDialog::onEnter() {
         AudioUtil::preLoadSound(sound);
     if (m_saved) return;
     m_saved = true;
-    // The achievements are updated here once they exist; then the life comes back and all is saved.
+    updateAchievement();
+    // Then the life comes back and all is saved and uploaded.
     saveWinProgress();
     char name[16];
     std::snprintf(name, sizeof name, "ID%d", level);
@@ -181,6 +189,12 @@ void WinDialog::onEnter() {
     facebookLayer = gx::Node::create();
     addChild(facebookLayer, 1, 110);
     LayoutUtil::layoutParentBottom(facebookLayer, 0, 0);
+}
+
+void WinDialog::updateAchievement() {
+    // The level's totals are already added; the postcards they earn are saved with the win.
+    const int earned = achievements::update(*GameDataSaver::getInstance());
+    if (earned > 0) gx::log("win dialog: %d postcard(s) earned", earned);
 }
 
 void WinDialog::onExit() {
@@ -210,8 +224,9 @@ void WinDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
 
 void WinDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
+    gx::Node* board = refill.getParent();
     refill.dismiss();
-    buyRefill(*GameDataSaver::getInstance(), 100);
+    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
 }
 
 void WinDialog::nextMenuItemCallback(gx::Ref* /*sender*/) {

@@ -31,6 +31,8 @@ public:
     void particlePlayAction(gx::Sprite* star);
     void increaseCallback(float dt);
     void showAdCallback();
+    // Earns every postcard the lifetime totals now reach.
+    void updateAchievement();
 
     int level;
     gx::NineSliceSprite* panel = nullptr;

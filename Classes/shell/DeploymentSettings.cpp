@@ -25,6 +25,8 @@ struct Values {
     std::string serviceUrl = kDefaultServiceUrl;
     // Shared with the service's operator; no build carries one of its own.
     std::string serviceKey;
+    std::string shareLink = "https://play.google.com/store/apps/details?id=com.game.glim";
+    std::string sharePictureLink = "http://127.0.0.1:8080/img/glim_glim.jpg";
 };
 
 bool isAnalyticsKey(const std::string& key) {
@@ -37,6 +39,15 @@ bool isAnalyticsKey(const std::string& key) {
 // An http(s) URL of printable characters ending in "/", so that request names can follow it.
 bool isServiceUrl(const std::string& url) {
     if (url.size() > 512 || url.empty() || url.back() != '/') return false;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+// A link a feed post carries: an http(s) URL of printable characters.
+bool isLink(const std::string& url) {
+    if (url.size() > 512 || url.empty()) return false;
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
     for (char c : url)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
@@ -65,6 +76,8 @@ const Setting kSettings[] = {
     {"analyticsKey", &Values::analyticsKey, isAnalyticsKey, "24 lowercase hexadecimal characters"},
     {"serviceUrl", &Values::serviceUrl, isServiceUrl, "an http:// or https:// URL ending in /"},
     {"serviceKey", &Values::serviceKey, isServiceKey, "32 letters and digits"},
+    {"shareLink", &Values::shareLink, isLink, "an http:// or https:// URL"},
+    {"sharePictureLink", &Values::sharePictureLink, isLink, "an http:// or https:// URL"},
 };
 
 // $GLIM_SETTINGS names the file when set (`./glim play` hands the game its local service that
@@ -113,6 +126,8 @@ const Values& current() {
 std::string analyticsKey() { return current().analyticsKey; }
 std::string serviceUrl() { return current().serviceUrl; }
 std::string serviceKey() { return current().serviceKey; }
+std::string shareLink() { return current().shareLink; }
+std::string sharePictureLink() { return current().sharePictureLink; }
 
 std::string toJson() {
     rapidjson::StringBuffer buffer;

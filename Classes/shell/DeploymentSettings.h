@@ -15,6 +15,10 @@ std::string analyticsKey();
 // operator (no default: without it the service refuses the game's saves).
 std::string serviceUrl();
 std::string serviceKey();
+// The feed posts' links: "shareLink", the game's page in the store, and "sharePictureLink", the
+// promotional picture on the game's content server.
+std::string shareLink();
+std::string sharePictureLink();
 
 // The settings in force as the text of a settings.json holding all of them (two-space indent, a
 // final line feed).

@@ -14,6 +14,7 @@
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "engine/scene/VirtualClock.h"
+#include "progress/Purchases.h"
 #include "progress/GameDataSaver.h"
 #include "shell/host/HostCalls.h"
 
@@ -154,7 +155,7 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Restart: ok = game.restart(error); break;
             case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
             case Command::Login: facebookhelper::loginJni(); break;
-            case Command::Purchase: purchaseItemJNI(cmd.text); break;
+            case Command::Purchase: purchases::request(cmd.text); break;
             case Command::Stock: {
                 // The four counts as buying tools leaves them: saved, then uploaded.
                 auto* saver = GameDataSaver::getInstance();

@@ -19,6 +19,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "progress/MapControl.h"
 #include "shell/host/HostCalls.h"
 
@@ -336,7 +337,7 @@ TEST_F(SandboxTest, ThroughTheGameAPurchaseAndAnOfferRewardCreditTheSavedLeaves)
     GameHost::install(&host);
     GameDataSaver::getInstance()->init();
 
-    purchaseItemJNI("coconut2");
+    purchases::request("coconut2");
     showOffersJNI();
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 0);
     advance(host, 1000);
