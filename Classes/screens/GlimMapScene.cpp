@@ -101,7 +101,10 @@ StartDialog* GlimMapScene::openStartDialog() {
 void GlimMapScene::onKeyReleased(gx::KeyCode key) {
     if (key != gx::KeyCode::Back || m_leaving) return;
     if (MapControl::getInstance()->getDialogStack().closeNewest()) return;
-    // The head bar's slide-out menu closes here first once it exists.
+    if (m_menuLayer && m_menuLayer->isShown()) {
+        m_menuLayer->toggle();
+        return;
+    }
     m_leaving = true;
     ScreenFlow::request(ScreenChange::MapBack);
     GameDataSaver::getInstance()->saveData();

@@ -6,6 +6,8 @@
 
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItem.h"
@@ -90,6 +92,22 @@ bool GlimMenuLayer::init() {
     LayoutUtil::layoutParentCenter(m_table, 0, -45);
     // Top row first.
     m_table->setContentOffset(gx::Vec2(0, window.height - 124 - gridH));
+
+    // While the list is in, the map under it takes no touch, and a touch on the strip of map
+    // still showing on the left slides the list back out (the head bar's button is under it).
+    gx::Node* strip = gx::Node::create();
+    strip->setName("postcards.hide");
+    strip->setContentSize(gx::Size(kMargin, size.height));
+    strip->setPosition(-kMargin, 0);
+    addChild(strip);
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](gx::Touch* touch, gx::Event*) {
+        if (!m_shown) return false;
+        if (convertTouchToNodeSpace(touch).x < 0) toggle();
+        return true;
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }
 
