@@ -34,6 +34,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/net/HttpClient.h"
 #include "online/RequestFrame.h"
+#include "engine/render/ShaderCache.h"
 #include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
@@ -192,6 +193,8 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
 HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment) {
         gx::Director::getInstance().reset();
+        // The grey postcards build the cache's program; it is the renderer's and goes with it.
+        gx::ShaderCache::getInstance().releasePrograms();
         m_app.reset();
         endServices();
     }
