@@ -22,6 +22,7 @@
 #include "hosts/headless/ScreenReader.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -736,6 +737,9 @@ void addScreenSections(DumpState& s) {
     map.AddMember("lives", rapidjson::Value(view.map.lives.c_str(), allocator), allocator);
     map.AddMember("countdown", rapidjson::Value(view.map.countdown.c_str(), allocator), allocator);
     map.AddMember("plus", view.map.plus, allocator);
+    map.AddMember("leaves", rapidjson::Value(view.map.leaves.c_str(), allocator), allocator);
+    // Two decimals: enough to tell the label's three sizes apart, and stable across compilers.
+    map.AddMember("leavesScale", std::round(view.map.leavesScale * 100.0) / 100.0, allocator);
     gx::Scene* scene = gx::Director::getInstance().getRunningScene();
     auto* mapScene = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
     addSection(s, "map", map);
@@ -748,6 +752,20 @@ void addScreenSections(DumpState& s) {
     postcards.AddMember("dailyCount", saver->getDailyCount(), allocator);
     postcards.AddMember("hasDailyReward", saver->getHasDailyReward(), allocator);
     addSection(s, "postcards", postcards);
+}
+
+// What the silent audio engine was told: the music now (and whether it sounds) and how many
+// effects were started, so that a script can see what a switch silences. Absent with real audio.
+void addAudioSection(DumpState& s) {
+    const auto* audio = dynamic_cast<const gx::NullAudioEngine*>(&gx::AudioEngine::getInstance());
+    if (!audio) return;
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    rapidjson::Value section(rapidjson::kObjectType);
+    section.AddMember("music", rapidjson::Value(audio->currentMusic().c_str(), allocator), allocator);
+    section.AddMember("musicPlaying", audio->isBackgroundMusicPlaying(), allocator);
+    section.AddMember("effects", audio->effectsStarted(), allocator);
+    addSection(s, "audio", section);
 }
 
 // What the tool bar shows, and which tool the board has armed.
@@ -779,6 +797,7 @@ DumpState dumpRunningGame(int& lastLevel) {
     if (b && b->level > 0) lastLevel = b->level;
     addScreenSections(s);
     addSavedSections(s, lastLevel);
+    addAudioSection(s);
     if (!b) {
         s.outcome = "none";
         return s;

@@ -165,6 +165,15 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 saver->uploadData();
                 break;
             }
+            case Command::Switch: {
+                using switches::Switch;
+                const Switch which = cmd.text == "sound"          ? Switch::Voice
+                                     : cmd.text == "music"        ? Switch::Music
+                                     : cmd.text == "notification" ? Switch::Notification
+                                                                  : Switch::Vibration;
+                switches::flip(*GameDataSaver::getInstance(), which);
+                break;
+            }
             case Command::Online:
                 ok = game.settleOnline(60);
                 if (!ok) error = "online: the web requests were not answered within 60 s";

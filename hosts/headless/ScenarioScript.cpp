@@ -4,8 +4,10 @@
 
 #include "board/rules/ToolRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "hosts/headless/Base64.h"
@@ -207,6 +209,14 @@ Script parseScript(std::string_view text) {
         } else if (key == "purchase") {
             if (argc != 1) { fail(lineNo, "usage: purchase PRODUCT"); continue; }
             cmd.type = Command::Purchase;
+            cmd.text = w[1];
+        } else if (key == "switch") {
+            static const char* const kSwitches[] = {"sound", "music", "notification", "vibration"};
+            if (argc != 1 || std::find(std::begin(kSwitches), std::end(kSwitches), w[1]) == std::end(kSwitches)) {
+                fail(lineNo, "usage: switch sound|music|notification|vibration");
+                continue;
+            }
+            cmd.type = Command::Switch;
             cmd.text = w[1];
         } else if (key == "stock") {
             bool good = argc == 4;

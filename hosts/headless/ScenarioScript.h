@@ -24,7 +24,9 @@ struct Command {
         // A lifetime total or the daily-present state of the save record; the win's achievement check.
         Record,
         // The online services: a login, a purchase, the tool stock, waiting for the web requests.
-        Login, Purchase, Stock, Online
+        Login, Purchase, Stock, Online,
+        // The settings: one of the four switches flipped, as its button does.
+        Switch
     };
     Type type;
     int line = 0;
@@ -35,7 +37,7 @@ struct Command {
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
     std::vector<int> counts;       // stock: hammer, scissors, magic wand, bomb
     std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
-                                   // tool name, pressed button's id, purchased product
+                                   // tool name, pressed button's id, purchased product, switch
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written; file: the bytes
     std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order
