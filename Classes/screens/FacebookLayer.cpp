@@ -31,6 +31,10 @@ bool FacebookLayer::init() {
     LayoutUtil::layoutParentTopLeft(title, 10, -3);
     m_invitation = gx::Label::createWithTTF("See how your friends are doing! Connect to \nFacebook!", "fonts/HAMRFAT.TTF", 30);
     addChild(m_invitation, 1);
+    // Narrow screens would cut the long first line: it shrinks to the strip instead.
+    const float room = width - 40;
+    const float textWidth = m_invitation->getContentSize().width;
+    if (textWidth > room && room > 0) m_invitation->setScale(room / textWidth);
     LayoutUtil::layoutParentTopLeft(m_invitation, 20, -50);
 
     gx::MenuItemImage* connect = screenkit::button("Images/slidemenu/facebook.png", "strip.connect",

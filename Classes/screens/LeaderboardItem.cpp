@@ -1,6 +1,8 @@
 // Building a leaderboard cell and filling it with one friend's (or the player's) result.
 #include "screens/LeaderboardItem.h"
 
+#include <algorithm>
+
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "online/User.h"
@@ -40,16 +42,15 @@ bool LeaderboardItem::init() {
     setContentSize({kWidth, kHeight});
     frame = gx::Sprite::create("Images/highscore/touxiangBG.png");
     addChild(frame, 1);
-    LayoutUtil::layoutParentTopLeft(frame, 10, -30);
+    LayoutUtil::layoutParentTopLeft(frame, 10, -22);
     portrait = gx::Sprite::create(AvatarItem::kDefaultPortrait);
     addChild(portrait, 0);
     LayoutUtil::layoutCenter(portrait, frame, 0, 2);
     nameLabel = screenkit::label("", 20);
     addChild(nameLabel, 2);
-    LayoutUtil::layoutBottom(nameLabel, frame, 0, -6);
     scoreLabel = screenkit::label("0", 24);
     addChild(scoreLabel, 2);
-    LayoutUtil::layoutBottom(scoreLabel, nameLabel, 0, -5);
+    placeTexts();
     badge = gx::Sprite::create(badgePicture(3));
     addChild(badge, 3);
     LayoutUtil::layoutParentTopLeft(badge, 3, -20);
@@ -80,7 +81,17 @@ void LeaderboardItem::setData(const User& user, int rank, int level) {
     rankLabel->setString(std::to_string(rank + 1));
     rankLabel->setVisible(rank >= 3);
     showPortrait(user.getFacebookPicPath());
-    // The texts grow from their centres; keep them under the frame.
-    LayoutUtil::layoutBottom(nameLabel, frame, 0, -6);
-    LayoutUtil::layoutBottom(scoreLabel, nameLabel, 0, -5);
+    placeTexts();
+}
+
+void LeaderboardItem::placeTexts() {
+    // By their centres: the game font's line boxes are taller than the letters, and stacked by
+    // their boxes the score would fall out of the 148-high cell.
+    const float below = frame->getBoundingBox().getMinY();
+    // A wide name shrinks to stay inside the cell, centred under the frame as the others are.
+    const float room = 2 * std::min(frame->getPositionX(), kWidth - frame->getPositionX()) - 4;
+    const float nameWidth = nameLabel->getContentSize().width;
+    nameLabel->setScale(nameWidth > room && room > 0 ? room / nameWidth : 1.0f);
+    nameLabel->setPosition(frame->getPositionX(), below - 12);
+    scoreLabel->setPosition(frame->getPositionX(), below - 34);
 }

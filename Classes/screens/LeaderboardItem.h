@@ -38,4 +38,5 @@ public:
 
 private:
     void showPortrait(const std::string& path);
+    void placeTexts();
 };
