@@ -94,10 +94,12 @@ void RateDialog::rateCallback(gx::Ref* /*sender*/) {
 void RateDialog::close() {
     if (m_closed) return;
     m_closed = true;
+    // Closing runs inside one of the prompt's own touch handlers: it stays alive until the frame
+    // ends, so a second tap in the same frame finds it closed instead of freed.
     retain();
     MapControl::getInstance()->getDialogStack().remove(this);
     removeFromParentAndCleanup(true);
-    release();
+    autorelease();
 }
 
 std::vector<std::pair<std::string, gx::Vec2>> RateDialog::tapPoints() const {
