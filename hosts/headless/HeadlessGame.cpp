@@ -34,10 +34,14 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/net/HttpClient.h"
 #include "online/RequestFrame.h"
+#include "engine/render/ShaderCache.h"
+#include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
 #include "screens/GlimMapScene.h"
+#include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/LevelDialogs.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
@@ -189,6 +193,8 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
 HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment) {
         gx::Director::getInstance().reset();
+        // The grey postcards build the cache's program; it is the renderer's and goes with it.
+        gx::ShaderCache::getInstance().releasePrograms();
         m_app.reset();
         endServices();
     }
@@ -520,6 +526,37 @@ void HeadlessGame::setLeaves(int leaves) {
     saver->saveData();
 }
 
+bool HeadlessGame::setRecord(const std::string& field, int value, std::string& error) {
+    Call call(*this, [&] { return field == "achievements" ? std::string("record achievements") : "record " + field + " " + std::to_string(value); });
+    auto* saver = GameDataSaver::getInstance();
+    using Setter = void (GameDataSaver::*)(int);
+    static const std::pair<const char*, Setter> totals[] = {
+        {"totalCircles", &GameDataSaver::setTotalCircles}, {"totalBombs", &GameDataSaver::setTotalBombs},
+        {"totalStars", &GameDataSaver::setTotalStars},     {"totalFishes", &GameDataSaver::setTotalFishes},
+        {"totalIces", &GameDataSaver::setTotalIces},       {"totalHammers", &GameDataSaver::setTotalHammers},
+        {"totalScissors", &GameDataSaver::setTotalScissors}, {"totalMagic", &GameDataSaver::setTotalMaigic},
+        {"totalToolbombs", &GameDataSaver::setTotalToolbombs}, {"dailyCount", &GameDataSaver::setDailyCount}};
+    bool known = false;
+    if (field == "achievements") {
+        achievements::update(*saver);
+        known = true;
+    } else if (field == "hasDailyReward") {
+        saver->setHasDailyReward(value != 0);
+        known = true;
+    }
+    for (const auto& [name, set] : totals)
+        if (field == name) {
+            (saver->*set)(value);
+            known = true;
+        }
+    if (!known) {
+        error = "record: no field named " + field;
+        return false;
+    }
+    saver->saveData();
+    return true;
+}
+
 bool HeadlessGame::scrollMap(float y, std::string& error) {
     Call call(*this, [&] { return "scroll " + RecordingWriter::formatDouble(y); });
     gx::Scene* scene = gx::Director::getInstance().getRunningScene();
@@ -699,7 +736,18 @@ void addScreenSections(DumpState& s) {
     map.AddMember("lives", rapidjson::Value(view.map.lives.c_str(), allocator), allocator);
     map.AddMember("countdown", rapidjson::Value(view.map.countdown.c_str(), allocator), allocator);
     map.AddMember("plus", view.map.plus, allocator);
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    auto* mapScene = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
     addSection(s, "map", map);
+    // The postcards list, the head bar's badge and the record's achievement and daily-present state.
+    const auto* saver = GameDataSaver::getInstance();
+    rapidjson::Value postcards(rapidjson::kObjectType);
+    postcards.AddMember("badge", mapScene && mapScene->getTopLayer() ? GlimMenuLayer::badgeShown(*mapScene->getTopLayer()) : 0, allocator);
+    postcards.AddMember("shown", mapScene && mapScene->getMenuLayer() && mapScene->getMenuLayer()->isShown(), allocator);
+    postcards.AddMember("uncollected", achievements::uncollected(*saver), allocator);
+    postcards.AddMember("dailyCount", saver->getDailyCount(), allocator);
+    postcards.AddMember("hasDailyReward", saver->getHasDailyReward(), allocator);
+    addSection(s, "postcards", postcards);
 }
 
 // What the tool bar shows, and which tool the board has armed.

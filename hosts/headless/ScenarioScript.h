@@ -21,6 +21,8 @@ struct Command {
         FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel,
         // The screens: the cover (a launch without a canvas), the map, progress, lives, leaves, scroll.
         Map, Complete, Lives, Leaves, Scroll, Dialog,
+        // A lifetime total or the daily-present state of the save record; the win's achievement check.
+        Record,
         // The online services: a login, a purchase, the tool stock, waiting for the web requests.
         Login, Purchase, Stock, Online
     };
