@@ -15,6 +15,9 @@
 #include "progress/GameDataSaver.h"
 #include "progress/Purchases.h"
 #include "progress/MapControl.h"
+#include "screens/GlimMapScene.h"
+#include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/LevelDialogs.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
@@ -74,11 +77,17 @@ void stopRandom() {}
 void startScreens(const Options&) {
     LevelDialogs::install();
     ScreenFlow::install(&ScreenChanges::instance());
+    // The head bar's postcards button slides the map's postcards list in and out.
+    GlimMapTopLayer::setPostcardsHook([](GlimMapTopLayer& bar, gx::Ref*) {
+        auto* map = dynamic_cast<GlimMapScene*>(bar.getParent());
+        if (map && map->getMenuLayer()) map->getMenuLayer()->toggle();
+    });
 }
 void stopScreens() {
     BoardDialogs::install(nullptr);
     BottomBarPanels::install(nullptr);
     ScreenFlow::install(nullptr);
+    GlimMapTopLayer::setPostcardsHook(nullptr);
 }
 
 // Analytics: its channel is the install referrer, its tick runs every frame.

@@ -1,5 +1,6 @@
 // Builds the saved-state object of the scenario dumps from GameDataSaver (lives, timer, leaves,
-// tools, the lesson flags, the colour-blind switch) and MapControl (the open-dialog list).
+// tools, hasPurchased, the four switches, the lesson flags, the colour-blind switch) and MapControl
+// (the open-dialog list).
 #include "progress/SaveStateDump.h"
 
 #include "progress/GameDataSaver.h"
@@ -23,6 +24,13 @@ rapidjson::Value saveStateJson(rapidjson::Document::AllocatorType& allocator) {
     state.AddMember("leaves", saver->getCurYezi(), allocator);
     state.AddMember("tools", tools, allocator);
     state.AddMember("openDialogs", dialogs, allocator);
+    state.AddMember("hasPurchased", saver->getHasPurchased(), allocator);
+    rapidjson::Value switchesOn(rapidjson::kObjectType);
+    switchesOn.AddMember("sound", saver->getVoiceBtn(), allocator);
+    switchesOn.AddMember("music", saver->getMusicBtn(), allocator);
+    switchesOn.AddMember("notification", saver->getNotificationBtn(), allocator);
+    switchesOn.AddMember("vibration", saver->getVibrationBtn(), allocator);
+    state.AddMember("switches", switchesOn, allocator);
     rapidjson::Value guide(rapidjson::kArrayType);
     for (bool flag : saver->getGuideProgress()) guide.PushBack(flag, allocator);
     state.AddMember("guide", guide, allocator);

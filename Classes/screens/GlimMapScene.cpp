@@ -9,7 +9,9 @@
 #include "engine/ui/ScrollView.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "screens/DailyLayer.h"
 #include "screens/GlimMapLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/GlimMapBottomLayer.h"
 #include "screens/GlimMapTopLayer.h"
 #include "screens/MapRules.h"
@@ -34,7 +36,7 @@ GlimMapScene* GlimMapScene::create(float startDialogAfter) { return gx::createNo
 bool GlimMapScene::init() {
     if (!gx::Layer::init()) return false;
     const gx::Size window = gx::Director::getInstance().getWinSize();
-    // The daily bonus panel joins here (z 123) once it exists. Dialogs of the screen left are gone.
+    // Dialogs of the screen left are gone.
     MapControl::getInstance()->getDialogStack().clear();
 
     m_topLayer = GlimMapTopLayer::create();
@@ -43,7 +45,11 @@ bool GlimMapScene::init() {
     GlimMapBottomLayer* bottom = GlimMapBottomLayer::create();
     addChild(bottom, 2);
     LayoutUtil::layoutParentCenter(bottom, 0, 0);
-    // The postcards panel joins here with the achievements.
+    // The postcards list waits right of the screen; the head bar's button slides it in.
+    m_menuLayer = GlimMenuLayer::create(m_topLayer);
+    addChild(m_menuLayer, 3);
+    GlimMenuLayer::refreshBadge(*m_topLayer);
+    if (GameDataSaver::getInstance()->getHasDailyReward()) addChild(DailyLayer::create(m_topLayer), 123);
 
     m_mapLayer = GlimMapLayer::create(window.width);
     m_scrollView = gx::ScrollView::create(window, m_mapLayer);
@@ -95,7 +101,10 @@ StartDialog* GlimMapScene::openStartDialog() {
 void GlimMapScene::onKeyReleased(gx::KeyCode key) {
     if (key != gx::KeyCode::Back || m_leaving) return;
     if (MapControl::getInstance()->getDialogStack().closeNewest()) return;
-    // The head bar's slide-out menu closes here first once it exists.
+    if (m_menuLayer && m_menuLayer->isShown()) {
+        m_menuLayer->toggle();
+        return;
+    }
     m_leaving = true;
     ScreenFlow::request(ScreenChange::MapBack);
     GameDataSaver::getInstance()->saveData();

@@ -12,6 +12,7 @@ enum class KeyCode : int;
 }  // namespace gx
 
 class GlimMapLayer;
+class GlimMenuLayer;
 class GlimMapTopLayer;
 class StartDialog;
 
@@ -34,6 +35,7 @@ public:
     gx::ScrollView* getScrollView() const { return m_scrollView; }
     GlimMapLayer* getMapLayer() const { return m_mapLayer; }
     GlimMapTopLayer* getTopLayer() const { return m_topLayer; }
+    GlimMenuLayer* getMenuLayer() const { return m_menuLayer; }
     // How far the map is scrolled up from its bottom, in design units.
     float scrolled() const;
 
@@ -43,5 +45,6 @@ private:
     gx::ScrollView* m_scrollView = nullptr;
     GlimMapLayer* m_mapLayer = nullptr;
     GlimMapTopLayer* m_topLayer = nullptr;
+    GlimMenuLayer* m_menuLayer = nullptr;
     gx::EventListenerKeyboard* m_keyListener = nullptr;
 };

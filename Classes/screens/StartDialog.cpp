@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "screens/FacebookLayer.h"
 #include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
 #include "shell/AudioUtil.h"
@@ -65,8 +66,7 @@ bool StartDialog::init() {
     m_menu->addChild(start);
     LayoutUtil::layoutParentBottom(start, 0, 32);
 
-    // The leaderboard strip of the level comes with the friends' scores; its place is kept.
-    facebookLayer = gx::Node::create();
+    facebookLayer = FacebookLayer::create(level);
     addChild(facebookLayer, 1, 110);
     LayoutUtil::layoutParentBottom(facebookLayer, 0, 0);
     return true;

@@ -4,6 +4,8 @@
 
 #include "screens/PanelDialog.h"
 
+class FacebookLayer;
+
 class StartDialog : public PanelDialog {
 public:
     // For MapControl::getCurLevel().
@@ -16,8 +18,8 @@ public:
     void startCallback(gx::Ref* sender);
 
     int level = 0;
-    // Where the friends' scores of the level go once the leaderboards exist (tag 110).
-    gx::Node* facebookLayer = nullptr;
+    // The level's leaderboard strip (tag 110); filled again once the portraits arrive.
+    FacebookLayer* facebookLayer = nullptr;
 
 private:
     bool m_started = false;

@@ -21,6 +21,9 @@
 #include "progress/LevelResults.h"
 #include "progress/LivesRefill.h"
 #include "progress/MapControl.h"
+#include "online/FacebookHelper.h"
+#include "online/UsersManager.h"
+#include "screens/FacebookLayer.h"
 #include "screens/RateDialog.h"
 #include "screens/RefillDialog.h"
 #include "screens/StorePanel.h"
@@ -186,7 +189,7 @@ void WinDialog::onEnter() {
     char name[16];
     std::snprintf(name, sizeof name, "ID%d", level);
     Analytics::finishLevel(name);
-    facebookLayer = gx::Node::create();
+    facebookLayer = FacebookLayer::create(level);
     addChild(facebookLayer, 1, 110);
     LayoutUtil::layoutParentBottom(facebookLayer, 0, 0);
 }
@@ -205,10 +208,7 @@ void WinDialog::onExit() {
 
 void WinDialog::shareMenuItemCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
-    // The post itself comes with the social issue; the host call is made and logged.
-    char title[48];
-    std::snprintf(title, sizeof title, "I passed level %d!", level);
-    facebookhelper::shareWithLoginJni(title, "Glim", "", "", "");
+    feedpost::post(feedpost::Source::WinDialog, UsersManager::getInstance()->getUser() != nullptr);
 }
 
 void WinDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {

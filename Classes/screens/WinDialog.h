@@ -13,6 +13,7 @@ class NineSliceSprite;
 class Sprite;
 }  // namespace gx
 
+class FacebookLayer;
 class RefillDialog;
 
 class WinDialog : public DialogLayer {
@@ -40,7 +41,7 @@ public:
     gx::Label* scoreLabel = nullptr;
     int targetScore;
     int currentScore = 0;
-    gx::Node* facebookLayer = nullptr;  // the level's leaderboard strip comes with the friends' scores
+    FacebookLayer* facebookLayer = nullptr;  // the level's leaderboard strip (tag 110)
     gx::MenuItemImage* retryButton = nullptr;
     gx::MenuItemImage* nextButton = nullptr;
 

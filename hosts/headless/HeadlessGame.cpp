@@ -25,6 +25,7 @@
 #include "hosts/headless/ScreenReader.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -38,10 +39,14 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/net/HttpClient.h"
 #include "online/RequestFrame.h"
+#include "engine/render/ShaderCache.h"
+#include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
 #include "screens/GlimMapScene.h"
+#include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/LevelDialogs.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
@@ -201,6 +206,8 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
 HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment) {
         gx::Director::getInstance().reset();
+        // The grey postcards build the cache's program; it is the renderer's and goes with it.
+        gx::ShaderCache::getInstance().releasePrograms();
         m_app.reset();
         endServices();
     }
@@ -567,6 +574,37 @@ void HeadlessGame::setLeaves(int leaves) {
     saver->saveData();
 }
 
+bool HeadlessGame::setRecord(const std::string& field, int value, std::string& error) {
+    Call call(*this, [&] { return field == "achievements" ? std::string("record achievements") : "record " + field + " " + std::to_string(value); });
+    auto* saver = GameDataSaver::getInstance();
+    using Setter = void (GameDataSaver::*)(int);
+    static const std::pair<const char*, Setter> totals[] = {
+        {"totalCircles", &GameDataSaver::setTotalCircles}, {"totalBombs", &GameDataSaver::setTotalBombs},
+        {"totalStars", &GameDataSaver::setTotalStars},     {"totalFishes", &GameDataSaver::setTotalFishes},
+        {"totalIces", &GameDataSaver::setTotalIces},       {"totalHammers", &GameDataSaver::setTotalHammers},
+        {"totalScissors", &GameDataSaver::setTotalScissors}, {"totalMagic", &GameDataSaver::setTotalMaigic},
+        {"totalToolbombs", &GameDataSaver::setTotalToolbombs}, {"dailyCount", &GameDataSaver::setDailyCount}};
+    bool known = false;
+    if (field == "achievements") {
+        achievements::update(*saver);
+        known = true;
+    } else if (field == "hasDailyReward") {
+        saver->setHasDailyReward(value != 0);
+        known = true;
+    }
+    for (const auto& [name, set] : totals)
+        if (field == name) {
+            (saver->*set)(value);
+            known = true;
+        }
+    if (!known) {
+        error = "record: no field named " + field;
+        return false;
+    }
+    saver->saveData();
+    return true;
+}
+
 bool HeadlessGame::scrollMap(float y, std::string& error) {
     Call call(*this, [&] { return "scroll " + RecordingWriter::formatDouble(y); });
     gx::Scene* scene = gx::Director::getInstance().getRunningScene();
@@ -746,7 +784,35 @@ void addScreenSections(DumpState& s) {
     map.AddMember("lives", rapidjson::Value(view.map.lives.c_str(), allocator), allocator);
     map.AddMember("countdown", rapidjson::Value(view.map.countdown.c_str(), allocator), allocator);
     map.AddMember("plus", view.map.plus, allocator);
+    map.AddMember("leaves", rapidjson::Value(view.map.leaves.c_str(), allocator), allocator);
+    // Two decimals: enough to tell the label's three sizes apart, and stable across compilers.
+    map.AddMember("leavesScale", std::round(view.map.leavesScale * 100.0) / 100.0, allocator);
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    auto* mapScene = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
     addSection(s, "map", map);
+    // The postcards list, the head bar's badge and the record's achievement and daily-present state.
+    const auto* saver = GameDataSaver::getInstance();
+    rapidjson::Value postcards(rapidjson::kObjectType);
+    postcards.AddMember("badge", mapScene && mapScene->getTopLayer() ? GlimMenuLayer::badgeShown(*mapScene->getTopLayer()) : 0, allocator);
+    postcards.AddMember("shown", mapScene && mapScene->getMenuLayer() && mapScene->getMenuLayer()->isShown(), allocator);
+    postcards.AddMember("uncollected", achievements::uncollected(*saver), allocator);
+    postcards.AddMember("dailyCount", saver->getDailyCount(), allocator);
+    postcards.AddMember("hasDailyReward", saver->getHasDailyReward(), allocator);
+    addSection(s, "postcards", postcards);
+}
+
+// What the silent audio engine was told: the music now (and whether it sounds) and how many
+// effects were started, so that a script can see what a switch silences. Absent with real audio.
+void addAudioSection(DumpState& s) {
+    const auto* audio = dynamic_cast<const gx::NullAudioEngine*>(&gx::AudioEngine::getInstance());
+    if (!audio) return;
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    rapidjson::Value section(rapidjson::kObjectType);
+    section.AddMember("music", rapidjson::Value(audio->currentMusic().c_str(), allocator), allocator);
+    section.AddMember("musicPlaying", audio->isBackgroundMusicPlaying(), allocator);
+    section.AddMember("effects", audio->effectsStarted(), allocator);
+    addSection(s, "audio", section);
 }
 
 // What the tool bar shows, and which tool the board has armed.
@@ -817,6 +883,7 @@ DumpState dumpRunningGame(int& lastLevel) {
     if (b && b->level > 0) lastLevel = b->level;
     addScreenSections(s);
     addSavedSections(s, lastLevel);
+    addAudioSection(s);
     addHandbookSection(s);
     if (!b) {
         s.outcome = "none";

@@ -72,6 +72,9 @@ public:
     void complete(int first, int last, int stars);
     void setLives(int lives, double secondsToNext);  // secondsToNext < 0 keeps the countdown
     void setLeaves(int leaves);
+    // A lifetime total, "dailyCount" or "hasDailyReward" (0/1) set and saved; "achievements" runs
+    // the check a win runs. False (with `error`) for an unknown field.
+    bool setRecord(const std::string& field, int value, std::string& error);
     // The map scrolled to `y` up from its bottom (clamped to the map), as a finger leaves it.
     bool scrollMap(float y, std::string& error);
     // The restart question on the board, as the play screen's menus will open it.

@@ -127,6 +127,7 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Complete: game.complete(cmd.first, cmd.last, static_cast<int>(cmd.number)); break;
             case Command::Lives: game.setLives(static_cast<int>(cmd.number), cmd.seconds); break;
             case Command::Leaves: game.setLeaves(static_cast<int>(cmd.number)); break;
+            case Command::Record: ok = game.setRecord(cmd.text, static_cast<int>(cmd.number), error); break;
             case Command::Scroll: ok = game.scrollMap(static_cast<float>(cmd.seconds), error); break;
             case Command::Wait: game.wait(cmd.seconds); break;
             case Command::Dialog: ok = game.openRestartQuestion(error); break;
@@ -165,6 +166,15 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 saver->setCurBomb(cmd.counts[3]);
                 saver->saveData();
                 saver->uploadData();
+                break;
+            }
+            case Command::Switch: {
+                using switches::Switch;
+                const Switch which = cmd.text == "sound"          ? Switch::Voice
+                                     : cmd.text == "music"        ? Switch::Music
+                                     : cmd.text == "notification" ? Switch::Notification
+                                                                  : Switch::Vibration;
+                switches::flip(*GameDataSaver::getInstance(), which);
                 break;
             }
             case Command::Online:

@@ -4,8 +4,10 @@
 
 #include "board/rules/ToolRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "hosts/headless/Base64.h"
@@ -164,6 +166,13 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 100000000) { fail(lineNo, "usage: leaves N"); continue; }
             cmd.type = Command::Leaves;
             cmd.number = n;
+        } else if (key == "record") {
+            // record FIELD N (a total, dailyCount, hasDailyReward 0/1), or record achievements (the win's check).
+            bool good = (argc == 1 && w[1] == "achievements") || (argc == 2 && toInt(w[2], n) && n >= -1000000 && n <= 100000000);
+            if (!good) { fail(lineNo, "usage: record FIELD N | record achievements"); continue; }
+            cmd.type = Command::Record;
+            cmd.text = w[1];
+            cmd.number = argc == 2 ? n : 0;
         } else if (key == "scroll") {
             if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 20000) { fail(lineNo, "usage: scroll Y (design units up from the map's bottom)"); continue; }
             cmd.type = Command::Scroll;
@@ -200,6 +209,14 @@ Script parseScript(std::string_view text) {
         } else if (key == "purchase") {
             if (argc != 1) { fail(lineNo, "usage: purchase PRODUCT"); continue; }
             cmd.type = Command::Purchase;
+            cmd.text = w[1];
+        } else if (key == "switch") {
+            static const char* const kSwitches[] = {"sound", "music", "notification", "vibration"};
+            if (argc != 1 || std::find(std::begin(kSwitches), std::end(kSwitches), w[1]) == std::end(kSwitches)) {
+                fail(lineNo, "usage: switch sound|music|notification|vibration");
+                continue;
+            }
+            cmd.type = Command::Switch;
             cmd.text = w[1];
         } else if (key == "stock") {
             bool good = argc == 4;

@@ -21,8 +21,12 @@ struct Command {
         FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel,
         // The screens: the cover (a launch without a canvas), the map, progress, lives, leaves, scroll.
         Map, Complete, Lives, Leaves, Scroll, Dialog,
+        // A lifetime total or the daily-present state of the save record; the win's achievement check.
+        Record,
         // The online services: a login, a purchase, the tool stock, waiting for the web requests.
         Login, Purchase, Stock, Online,
+        // The settings: one of the four switches flipped, as its button does.
+        Switch,
         // The lessons, the colour-blind switch and the handbook.
         Lessons, ColourBlind, Handbook
     };
@@ -36,7 +40,7 @@ struct Command {
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
     std::vector<int> counts;       // stock: hammer, scissors, magic wand, bomb
     std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
-                                   // tool name, pressed button's id, purchased product
+                                   // tool name, pressed button's id, purchased product, switch
     std::string op;                // expect operator: == != < <= > >=
     std::string value;             // expect value, as written; file: the bytes
     std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order

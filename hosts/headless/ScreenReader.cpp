@@ -93,6 +93,8 @@ void readMap(const GlimMapScene& scene, MapView& out) {
     out.countdown = scene.getTopLayer()->countdownText();
     out.plus = scene.getTopLayer()->isPlusShown();
     out.lives = scene.getTopLayer()->livesText();
+    out.leaves = scene.getTopLayer()->leavesText();
+    out.leavesScale = scene.getTopLayer()->leavesScale();
 }
 
 }  // namespace

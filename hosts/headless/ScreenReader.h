@@ -28,6 +28,8 @@ struct MapView {
     std::string countdown;   // the head bar's countdown ("FULL", "29:59"; "" when none shows)
     bool plus = false;       // the refill "+" shows
     std::string lives;       // the lives count the head bar shows
+    std::string leaves;      // the leaves count the head bar shows
+    float leavesScale = 1;   // and its scale (smaller for long counts)
 };
 
 struct ScreenView {

@@ -63,8 +63,13 @@ void SandboxHost::pump(int64_t nowMillis) {
 void SandboxHost::purchaseItem(const std::string& productId) {
     switch (m_settings.store) {
         case SandboxSettings::Answer::Succeed:
-            gx::log("sandbox store: buying %s", productId.c_str());
-            later(m_settings.storeDelayMillis, [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
+        {
+            const int reports = std::clamp(m_settings.storeReports, 1, SandboxSettings::kMaxStoreReports);
+            gx::log("sandbox store: buying %s (reported %d time%s)", productId.c_str(), reports, reports == 1 ? "" : "s");
+            for (int i = 0; i < reports; ++i) {
+                later(m_settings.storeDelayMillis, [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
+            }
+        }
             break;
         case SandboxSettings::Answer::Fail:
             // A declined purchase is never reported to the game.

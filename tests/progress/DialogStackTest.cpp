@@ -109,8 +109,9 @@ TEST_F(DialogStackTest, TheScenarioDumpHoldsLivesTimerLeavesToolsDialogsLessonsA
     state.Accept(writer);
     EXPECT_STREQ(buffer.GetString(),
                  "{\"lives\":3,\"lifeTimer\":754,\"leaves\":90,\"tools\":{\"hammer\":3,\"scissors\":3,"
-                 "\"magicWand\":3,\"bomb\":0},\"openDialogs\":[\"store\",\"tag 100\"],\"guide\":[true,false],"
-                 "\"colorBlind\":true}");
+                 "\"magicWand\":3,\"bomb\":0},\"openDialogs\":[\"store\",\"tag 100\"],\"hasPurchased\":false,"
+                 "\"switches\":{\"sound\":true,\"music\":true,\"notification\":true,\"vibration\":true},"
+                 "\"guide\":[true,false],\"colorBlind\":true}");
 }
 
 }  // namespace
