@@ -17,6 +17,23 @@ shots=(
 )
 args=()
 for ((i = 0; i < ${#shots[@]}; i += 2)); do args+=("docs/screens/${shots[i]}" "${shots[i + 1]}"); done
+# Pictures other scripts take (tools.scn, store.scn, postcards.scn, the lessons, the operator page):
+# on the sheet when they are here.
+more=(
+  tools-bar.png "Tool bar" tools-armed.png "A tool armed" tools-scissors.png "Scissors mid-row"
+  tools-items.png "Items panel" tool-purchase.png "Tool purchase" store-map.png "Store: map"
+  store-play.png "Store: play" settings-map.png "Settings: map" settings-play.png "Settings: play"
+  map-leaves.png "Leaves count" postcards.png "Postcards" postcard-collected.png "Postcard collected"
+  daily-present.png "Daily present" colour-blind.png "Colour-blind mode"
+)
+for ((i = 0; i < ${#more[@]}; i += 2)); do
+  if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi
+done
+for lesson in docs/screens/lesson-*.png; do
+  [ -e "$lesson" ] || continue
+  n=$(basename "$lesson" .png); n=${n#lesson-}
+  args+=("$lesson" "Lesson ${n}")
+done
 for level in docs/screens/level-[0-9][0-9][0-9].png; do
   [ -e "$level" ] || continue
   n=$(basename "$level" .png); n=${n#level-}
