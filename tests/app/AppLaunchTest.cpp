@@ -17,6 +17,7 @@
 #include "shell/PreloadLists.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "progress/GameDataSaver.h"
@@ -74,6 +75,7 @@ protected:
         gx::ArmatureDataManager::getInstance().clear();
         preload::forgetLoadedExports();
         gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
+        gx::ShaderCache::getInstance().releasePrograms();  // the map's grey postcards
         gx::AudioEngine::destroyInstance();
         GameDataSaver::resetInstance();
         MapControl::resetInstance();

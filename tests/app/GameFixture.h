@@ -7,6 +7,7 @@
 #include "engine/base/Ref.h"
 #include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/SpriteFrameCache.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/scene/Director.h"
 #include "shell/PreloadLists.h"
 
@@ -21,6 +22,8 @@ inline void endGame() {
     gx::ArmatureDataManager::getInstance().clear();
     preload::forgetLoadedExports();
     gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
+    // Programs a screen asked for (the grey postcards) are the cache's until it lets them go.
+    gx::ShaderCache::getInstance().releasePrograms();
     gx::AudioEngine::destroyInstance();
 }
 
