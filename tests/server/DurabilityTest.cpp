@@ -195,13 +195,17 @@ TEST_P(KillUnderLoad, NoAcknowledgedWriteIsLost) {
         });
     }
     std::mt19937 random(12345);
+    int killsUnderLoad = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         long before = acknowledged;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        // Kill only once the service has taken a fair number of writes since it started.
+        // Kill only once the service has taken a fair number of writes since it started. The bound
+        // is generous: on a busy machine the writes come slowly, and what counts is that the kill
+        // lands while writes are being acknowledged, not how fast they are.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (acknowledged < before + 200 && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        if (acknowledged > before) ++killsUnderLoad;
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
         m_service.kill9();
         startService(true);
@@ -212,7 +216,7 @@ TEST_P(KillUnderLoad, NoAcknowledgedWriteIsLost) {
     for (auto& t : writers) t.join();
     m_service.kill9();
     startService(true);
-    EXPECT_GT(acknowledged.load(), kKills * 200L);
+    EXPECT_EQ(killsUnderLoad, kKills) << "every kill lands after the restarted service acknowledged writes";
 
     std::string ids = "[";
     for (int w = 0; w < kWriters; ++w) ids += (w ? ",\"k" : "\"k") + std::to_string(w) + "\"";
