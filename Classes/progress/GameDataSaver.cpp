@@ -9,11 +9,11 @@
 #include <variant>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "shell/JSONHelper.h"
-#include "shell/Json.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
