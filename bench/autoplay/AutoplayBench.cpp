@@ -1,5 +1,5 @@
 // Plays per second of the autoplay bot on a 20-move 7 x 7 level (greedy and random policies, the
-// bot's default 0.05 s frames and the window's 1/60 s). Goal: at least 100 plays per second.
+// bot's default 0.05 s frames and the window's 1/60 s). Goal: about 1,000 greedy plays per second on one core.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,7 +30,9 @@ end
 
 void playLevel(benchmark::State& state, autoplay::Policy policy, float frame) {
     gx::setLogEnabled(false);
+    autoplay::keepScratchInMemory();
     scenario::HeadlessGame game(frame);
+    autoplay::stopDrawing();
     std::string error;
     levelc::ParseResult parsed = levelc::parseLevel(kLevel);
     if (!parsed.ok() || !game.setStage(950, levelc::StageWriter::write(parsed.level), error)) {

@@ -132,14 +132,18 @@ void EventDispatcher::sweep() {
 }
 
 namespace {
-// Numbers every node of the running scene in drawing order.
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+// Numbers every node of the running scene in drawing order (sorting children as drawing does)
+// and keeps the numbers of the nodes that hold listeners. A touch is dispatched for every finger
+// move, so only the few listener nodes are recorded: `order` pairs them with their numbers.
+void numberInDrawOrder(Node* node, std::vector<std::pair<const Node*, int>>& order, int& next) {
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         numberInDrawOrder(children[i], order, next);
-    order[node] = next++;
+    for (auto& entry : order)
+        if (entry.first == node) entry.second = next;
+    ++next;
     for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
 }
 }  // namespace
@@ -162,12 +166,18 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
     std::stable_sort(fixedLow.begin(), fixedLow.end(), byPriority);
     std::stable_sort(fixedHigh.begin(), fixedHigh.end(), byPriority);
     if (!graph.empty()) {
-        std::unordered_map<const Node*, int> order;
+        std::vector<std::pair<const Node*, int>> order;  // -1: not in the running scene
+        for (const EventListener* l : graph) {
+            bool known = false;
+            for (const auto& entry : order) known = known || entry.first == l->m_node;
+            if (!known) order.push_back({l->m_node, -1});
+        }
         int next = 0;
         if (Scene* scene = Director::getInstance().getRunningScene()) numberInDrawOrder(scene, order, next);
         auto rank = [&](const EventListener* l) {
-            auto it = order.find(l->m_node);
-            return it == order.end() ? -1 : it->second;
+            for (const auto& entry : order)
+                if (entry.first == l->m_node) return entry.second;
+            return -1;
         };
         // Top-most drawn first; among listeners of one node, the newest first.
         std::stable_sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {

@@ -1,8 +1,9 @@
-// Draw-node shapes, triangulated once when added (segments as two triangles plus round ends)
-// and transformed into world space at draw time.
+// Draw-node shapes: segments as two triangles plus round ends, the round ends cut into triangles
+// at draw time, when everything is transformed into world space.
 #include "engine/nodes/DrawNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -16,20 +17,53 @@ DrawNode::DrawNode() = default;
 DrawNode* DrawNode::create() { return createNode<DrawNode>(); }
 
 void DrawNode::triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
-    m_triangles.push_back({a, color});
-    m_triangles.push_back({b, color});
-    m_triangles.push_back({c, color});
+    m_shapes.push_back({a, b, c, color, 0});
+    ++m_triangleCount;
 }
+
+namespace {
+constexpr int kDotSegments = 16;
+
+// The unit circle's points, worked out once: a link is drawn again at every finger move, each
+// of its segments with two round ends.
+const std::array<Vec2, kDotSegments + 1>& unitCircle() {
+    static const std::array<Vec2, kDotSegments + 1> points = [] {
+        std::array<Vec2, kDotSegments + 1> p;
+        for (int i = 0; i <= kDotSegments; ++i) {
+            float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDotSegments;
+            p[static_cast<size_t>(i)] = i == 0 ? Vec2(1, 0) : Vec2(std::cos(angle), std::sin(angle));
+        }
+        return p;
+    }();
+    return points;
+}
+}  // namespace
 
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     if (radius <= 0) return;
-    constexpr int kSegments = 16;
-    Vec2 previous = centre + Vec2(radius, 0);
-    for (int i = 1; i <= kSegments; ++i) {
-        float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
-        Vec2 next = centre + Vec2(std::cos(angle) * radius, std::sin(angle) * radius);
-        triangle(centre, previous, next, color);
-        previous = next;
+    m_shapes.push_back({centre, {}, {}, color, radius});
+    m_triangleCount += kDotSegments;
+}
+
+void DrawNode::expand() {
+    m_triangles.clear();
+    m_triangles.reserve(3 * m_triangleCount);
+    const auto& circle = unitCircle();
+    for (const Shape& s : m_shapes) {
+        if (s.radius <= 0) {
+            m_triangles.push_back({s.a, s.color});
+            m_triangles.push_back({s.b, s.color});
+            m_triangles.push_back({s.c, s.color});
+            continue;
+        }
+        Vec2 previous = s.a + circle[0] * s.radius;
+        for (int i = 1; i <= kDotSegments; ++i) {
+            Vec2 next = s.a + circle[static_cast<size_t>(i)] * s.radius;
+            m_triangles.push_back({s.a, s.color});
+            m_triangles.push_back({previous, s.color});
+            m_triangles.push_back({next, s.color});
+            previous = next;
+        }
     }
 }
 
@@ -70,7 +104,8 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, f
 }
 
 void DrawNode::draw(Renderer& renderer, const Mat4& t) {
-    if (m_triangles.empty()) return;
+    if (m_shapes.empty()) return;
+    expand();
     const uint8_t opacity = getDisplayedOpacity();
     const bool premultiply = m_blend == BlendFunc::alphaPremultiplied();
     // Chunks of whole triangles, each within what one draw call may carry.

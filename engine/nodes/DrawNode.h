@@ -23,9 +23,12 @@ public:
     void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth, const Color4F& border);
     void drawDot(const Vec2& centre, float radius, const Color4F& color);
 
-    void clear() { m_triangles.clear(); }
-    bool isEmpty() const { return m_triangles.empty(); }
-    size_t getTriangleCount() const { return m_triangles.size() / 3; }
+    void clear() {
+        m_shapes.clear();
+        m_triangleCount = 0;
+    }
+    bool isEmpty() const { return m_triangleCount == 0; }
+    size_t getTriangleCount() const { return m_triangleCount; }
 
     // Shapes blend premultiplied (as pictures do, so they batch with sprites); another blend
     // function gets the colours as given.
@@ -40,9 +43,20 @@ private:
         Vec2 p;
         Color4F c;
     };
+    // A triangle (a, b, c), or with a radius above 0 a round dot centred at a. Dots are cut into
+    // triangles only when drawn: a link is drawn again at every finger move, two dots a segment,
+    // and a run that never draws (the bot) need not pay for them.
+    struct Shape {
+        Vec2 a, b, c;
+        Color4F color;
+        float radius = 0;
+    };
     void triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
+    void expand();
 
-    std::vector<ColoredPoint> m_triangles;  // three per triangle, node space
+    std::vector<Shape> m_shapes;  // node space, in drawing order
+    size_t m_triangleCount = 0;
+    std::vector<ColoredPoint> m_triangles;  // three per triangle, made from m_shapes when drawn
     std::vector<Vertex> m_scratch;
     std::vector<uint16_t> m_indices;
     BlendFunc m_blend = BlendFunc::alphaPremultiplied();

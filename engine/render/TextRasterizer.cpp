@@ -20,6 +20,10 @@ namespace {
 
 struct FontCache {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    // Measured line widths by font and text. Counters and scores are laid out again on every
+    // change, and shaping the same few strings over and over was most of a label's cost.
+    std::map<std::pair<TTF_Font*, std::string>, int> widths;
+    static constexpr size_t kWidthLimit = 4096;
     std::set<std::string> reported;
     std::string fallback = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
@@ -29,6 +33,17 @@ struct FontCache {
             if (entry.second) TTF_CloseFont(entry.second);
         }
         fonts.clear();
+        widths.clear();
+    }
+
+    int width(TTF_Font* font, const std::string& line) {
+        auto key = std::make_pair(font, line);
+        if (auto it = widths.find(key); it != widths.end()) return it->second;
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) w = 0;
+        if (widths.size() >= kWidthLimit) widths.clear();
+        widths.emplace(std::move(key), w);
+        return w;
     }
 
     TTF_Font* open(const std::string& path, int size) {
@@ -80,8 +95,7 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
                                              : TTF_FontLineSkip(font);
     layout.lines = splitLines(text);
     for (const std::string& line : layout.lines) {
-        int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) w = 0;
+        int w = line.empty() ? 0 : cache().width(font, line);
         layout.lineWidths.push_back(w);
         layout.width = std::max(layout.width, w);
     }

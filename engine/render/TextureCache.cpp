@@ -13,6 +13,8 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
+// Every new piece asks for its picture by name; FileUtils remembers where each name was found, so
+// this costs no walk through the search folders.
 std::string TextureCache::keyFor(const std::string& path) const {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
     return full.empty() ? path : full;

@@ -2,6 +2,7 @@
 // share it. The renderer decides how bytes become a texture (the null one reads only the header).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 

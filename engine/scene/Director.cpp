@@ -210,7 +210,7 @@ void Director::mainLoop(float dt) {
     }
     applyPendingScene();
     AutoreleasePool::getInstance().clear();
-    drawScene();
+    if (m_frameDrawing) drawScene();
     ++m_totalFrames;
 }
 
@@ -246,6 +246,7 @@ void Director::reset() {
     }
     AutoreleasePool::getInstance().clear(true);
     m_paused = false;
+    m_frameDrawing = true;
     m_animating = true;
     m_endRequested = false;
     m_totalFrames = 0;

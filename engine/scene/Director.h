@@ -73,6 +73,11 @@ public:
     void mainLoop(float dt);
     // Draws the running scene without advancing time (screenshots).
     void drawScene();
+    // Whether each frame draws the running scene (on by default). A headless run that reads no
+    // pixels (the bot) turns it off: drawing decides nothing of the game, and through the null
+    // renderer it only cost time. Screenshots still draw through drawScene().
+    void setFrameDrawing(bool on) { m_frameDrawing = on; }
+    bool getFrameDrawing() const { return m_frameDrawing; }
     uint64_t getTotalFrames() const { return m_totalFrames; }
     // Seconds of frame time handed in so far, and the last step.
     double getTotalTime() const { return m_totalTime; }
@@ -130,6 +135,7 @@ private:
     double m_animationInterval = 1.0 / 60;
     bool m_animating = true;
     bool m_paused = false;
+    bool m_frameDrawing = true;
     bool m_endRequested = false;
     bool m_keepTexturesOnReset = false;
     uint64_t m_totalFrames = 0;

@@ -105,9 +105,9 @@ TEST_F(LaunchTest, LaunchSetsTheCanvasAndOpensThePlayScreenOfTheLevel) {
 TEST_F(LaunchTest, ALevelWithoutAStageFileIsRefusedBeforeAnythingIsSaved) {
     EXPECT_EQ(AppDelegate::refusal(parse({"--level", "905"})), "");
     EXPECT_EQ(AppDelegate::refusal(parse({})), "");
-    const char* argv[] = {"glim", "--level", "57"};
+    const char* argv[] = {"glim", "--level", "157"};
     AppDelegate app(3, const_cast<char**>(argv));
-    EXPECT_NE(AppDelegate::refusal(app.options()).find("no level 57"), std::string::npos);
+    EXPECT_NE(AppDelegate::refusal(app.options()).find("no level 157"), std::string::npos);
     EXPECT_FALSE(app.applicationDidFinishLaunching());
     gx::Director::getInstance().mainLoop(1.0f / 60);
     EXPECT_EQ(gx::Director::getInstance().getRunningScene(), nullptr);

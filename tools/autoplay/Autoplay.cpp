@@ -2,7 +2,10 @@
 // moves on in the game's own frames, so a play costs what the timed sequences of a move cost.
 #include "Autoplay.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 
@@ -10,6 +13,7 @@
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "engine/scene/Director.h"
 
 namespace autoplay {
 
@@ -41,6 +45,12 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
         out.targets.push_back({t.type, t.id, t.value - t.progress});
     return true;
 }
+
+void keepScratchInMemory() {
+    if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
+}
+
+void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
 
 PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed) {
     PlayResult result;
@@ -124,6 +134,15 @@ void printStats(std::ostream& out, const LevelStats& s) {
                   100.0 * s.wins / n, s.stars / n, s.score / n, s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0,
                   s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0,
                   s.stuck > 0 ? ("  (" + std::to_string(s.stuck) + " stuck)").c_str() : "");
+    out << line;
+}
+
+void printPlayHeader(std::ostream& out) { out << "level play seed won stuck stars score movesLeft reshuffles links\n"; }
+
+void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %u %d %d %d %.1f %d %d %d\n", level, play, seed, r.won ? 1 : 0,
+                  r.stuck ? 1 : 0, r.stars, r.score, r.movesLeftAtWin, r.reshuffles, r.moves);
     out << line;
 }
 

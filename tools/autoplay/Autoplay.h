@@ -24,6 +24,14 @@ struct PlayResult {
     int moves = 0;           // links played
 };
 
+// Before the first HeadlessGame of a bot process: its throwaway folders (the writable folder,
+// the stage overrides) go to memory when /dev/shm is there and TMPDIR is not set. Every play
+// writes the save record and the level progress, flushed to disk each time, and waiting for the
+// disk was half the time of a play.
+void keepScratchInMemory();
+// The bot reads the board, never the pixels: frames of the running game skip drawing.
+void stopDrawing();
+
 // One play of `level` from its opening drop to its outcome; the five-moves offer is declined.
 PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed);
 
@@ -37,6 +45,9 @@ struct LevelStats {
 
 void printHeader(std::ostream& out);
 void printStats(std::ostream& out, const LevelStats& s);
+// One line per play (level, play, seed, won, stuck, stars, score, moves left, reshuffles, links).
+void printPlayHeader(std::ostream& out);
+void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r);
 
 // The BotBoard the policies see, read from the running board.
 bool snapshot(const scenario::HeadlessGame& game, BotBoard& out);

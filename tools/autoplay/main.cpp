@@ -1,20 +1,23 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
-//        [--dump] (each play's final board as a scenario dump line on standard error)
-#include <chrono>
+//        [--jobs N] [--stages DIR] [--plays-out FILE] [--dump]
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "Autoplay.h"
-#include "hosts/headless/HeadlessGame.h"
+#include "PlayPool.h"
 #include "engine/base/Log.h"
+#include "hosts/headless/HeadlessGame.h"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS] [--dump]\n";
+    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--dump]\n";
     return 2;
 }
 
@@ -25,10 +28,18 @@ bool parseRange(const std::string& s, int& a, int& b) {
     if (end == s.c_str()) return false;
     if (dash == std::string::npos) {
         b = a;
-        return *end == '\0';
+        return *end == '\0' && a >= 1 && a <= 9999;
     }
     b = static_cast<int>(std::strtol(s.c_str() + dash + 1, &end, 10));
     return *end == '\0' && a >= 1 && b >= a && b <= 9999;
+}
+
+bool parseCount(const std::string& s, int lo, int hi, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (end == s.c_str() || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
 }
 
 }  // namespace
@@ -36,9 +47,9 @@ bool parseRange(const std::string& s, int& a, int& b) {
 int main(int argc, char** argv) {
     int first = 1, last = 1, plays = 10;
     uint32_t seed = 1;
-    float frame = 0.05f;
-    autoplay::Policy policy = autoplay::Policy::Greedy;
+    autoplay::PoolOptions options;
     bool dump = false;
+    std::string playsOut;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--dump") {
@@ -50,33 +61,70 @@ int main(int argc, char** argv) {
         if (arg == "--levels") {
             if (!parseRange(value, first, last)) return usage();
         } else if (arg == "--plays") {
-            plays = std::atoi(value.c_str());
-            if (plays < 1) return usage();
+            if (!parseCount(value, 1, 1000000, plays)) return usage();
         } else if (arg == "--seed") {
             seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         } else if (arg == "--policy") {
-            if (!autoplay::parsePolicy(value, policy)) return usage();
+            if (!autoplay::parsePolicy(value, options.policy)) return usage();
         } else if (arg == "--frame") {
-            frame = std::strtof(value.c_str(), nullptr);
-            if (!(frame > 0 && frame <= 0.5f)) return usage();
+            options.frame = std::strtof(value.c_str(), nullptr);
+            if (!(options.frame > 0 && options.frame <= 0.5f)) return usage();
+        } else if (arg == "--jobs") {
+            if (!parseCount(value, 1, 1024, options.workers)) return usage();
+        } else if (arg == "--stages") {
+            options.stagesDir = value;
+        } else if (arg == "--plays-out") {
+            playsOut = value;
         } else {
             return usage();
         }
     }
+    if (dump && options.workers > 1) {
+        std::cerr << "glim-autoplay: --dump shows the boards of one process; use it with --jobs 1\n";
+        return 2;
+    }
     gx::setLogEnabled(false);
-    scenario::HeadlessGame game(frame);
+    autoplay::keepScratchInMemory();
+    if (dump) {
+        options.afterPlay = [](const scenario::HeadlessGame& game) {
+            std::cerr << scenario::writeDump(game.dumpState()) << "\n";
+        };
+    }
+
+    std::vector<autoplay::PlayJob> jobs;
+    for (int level = first; level <= last; ++level)
+        for (int k = 0; k < plays; ++k) jobs.push_back({level, k, autoplay::playSeed(seed, level, k)});
+    std::vector<autoplay::TimedResult> results;
+    std::string error;
+    if (!autoplay::playAll(jobs, options, results, error)) {
+        std::cerr << "glim-autoplay: " << error << "\n";
+        return 1;
+    }
+
+    std::ofstream each;
+    if (!playsOut.empty()) {
+        each.open(playsOut, std::ios::trunc);
+        if (!each) {
+            std::cerr << "glim-autoplay: cannot write " << playsOut << "\n";
+            return 1;
+        }
+        autoplay::printPlayHeader(each);
+    }
     autoplay::printHeader(std::cout);
+    size_t i = 0;
     for (int level = first; level <= last; ++level) {
         autoplay::LevelStats stats;
         stats.level = level;
-        auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < plays; ++k) {
-            stats.add(autoplay::playOnce(game, level, policy, seed + static_cast<uint32_t>(k) * 7919u +
-                                                                  static_cast<uint32_t>(level) * 104729u));
-            if (dump) std::cerr << scenario::writeDump(game.dumpState()) << "\n";
+        for (int k = 0; k < plays; ++k, ++i) {
+            stats.add(results[i].result);
+            stats.seconds += results[i].seconds;
+            if (each.is_open()) autoplay::printPlay(each, jobs[i].level, jobs[i].play, jobs[i].seed, results[i].result);
         }
-        stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         autoplay::printStats(std::cout, stats);
+    }
+    if (each.is_open() && !each.flush()) {
+        std::cerr << "glim-autoplay: cannot write " << playsOut << "\n";
+        return 1;
     }
     return 0;
 }

@@ -65,7 +65,7 @@ AudioId NullAudioEngine::playEffect(const std::string& path, bool loop, float pi
                     WallClock::get().nowMillis()};
     if (m_nextId == kInvalidAudioId) m_nextId = 1;
     m_playing[play.id] = play;
-    if (m_history.size() == kHistoryLimit) m_history.erase(m_history.begin());
+    if (m_history.size() == kHistoryLimit) m_history.pop_front();
     m_history.push_back(play);
     ++m_playCounts[path];
     return play.id;

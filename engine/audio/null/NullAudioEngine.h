@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -53,7 +54,7 @@ public:
     // Effects still sounding, by id.
     std::vector<EffectPlay> playingEffects() const;
     // Every effect started so far, oldest first (the most recent 1024).
-    const std::vector<EffectPlay>& effectHistory() const { return m_history; }
+    const std::deque<EffectPlay>& effectHistory() const { return m_history; }
     int effectPlayCount(const std::string& path) const;
 
     // A one-shot effect counts as playing for this long on the wall clock (loops until stopped);
@@ -71,7 +72,7 @@ private:
     std::set<std::string> m_musicLoaded;
     std::set<std::string> m_effectsLoaded;
     std::map<AudioId, EffectPlay> m_playing;
-    std::vector<EffectPlay> m_history;
+    std::deque<EffectPlay> m_history;  // a deque: the oldest leaves in constant time
     std::map<std::string, int> m_playCounts;
     AudioId m_nextId = 1;
     int64_t m_oneShotMillis = 1000;

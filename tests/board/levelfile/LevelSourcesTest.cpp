@@ -11,6 +11,7 @@
 #include "board/levelfile/StageWriter.h"
 #include "board/LevelConfig.h"
 #include "engine/base/Log.h"
+#include "progress/MapControl.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ TEST_F(ShippedLevels, SpawnWeightsAddUpToExactlyAHundred) {
 TEST_F(ShippedLevels, LessonLevelsHoldThePiecesTheirLessonsPointAt) {
     std::map<int, LevelConfig> byNumber;
     for (Level& level : load()) byNumber[level.number] = level.config;
+    for (int lesson : {1, 4, 8, 11, 12, 19, 27, 31, 53, 61}) ASSERT_TRUE(byNumber.count(lesson)) << lesson;
     auto fixedColour = [](int code) { return (code / 100 == 5 || code / 100 == 9) ? code % 100 : -1; };
     auto isPlain = [](int colour) { return colour >= 1 && colour <= 10; };
     auto colourAt = [&](int level, int row, int col) {
@@ -296,6 +298,67 @@ TEST_F(ShippedLevels, LessonLevelsHoldThePiecesTheirLessonsPointAt) {
 
     // Level 12: a plain piece at (0,3).
     EXPECT_TRUE(isPlain(colourAt(12, 0, 3)));
+
+    // Level 19 (scissors): row 2, cols 0-5, all plain.
+    for (int c = 0; c < 6; ++c) EXPECT_TRUE(isPlain(colourAt(19, 2, c))) << c;
+    // Level 27 (magic wand): (1,4); level 31 (bomb): (2,3).
+    EXPECT_TRUE(isPlain(colourAt(27, 1, 4)));
+    EXPECT_TRUE(isPlain(colourAt(31, 2, 3)));
+
+    // Level 53: a vertical pair at (3,0), (4,0), then another at (4,1), (5,1) in a column the
+    // first move leaves alone.
+    int first = colourAt(53, 3, 0);
+    EXPECT_TRUE(isPlain(first));
+    EXPECT_EQ(colourAt(53, 4, 0), first);
+    int second = colourAt(53, 4, 1);
+    EXPECT_TRUE(isPlain(second));
+    EXPECT_EQ(colourAt(53, 5, 1), second);
+
+    // Level 61: two side by side at (1,1), (1,2).
+    EXPECT_TRUE(isPlain(colourAt(61, 1, 1)));
+    EXPECT_EQ(colourAt(61, 1, 2), colourAt(61, 1, 1));
+}
+
+// The lesson holes are placed by board coordinates, so a board smaller than the hole's cells
+// would put the hole over nothing.
+TEST_F(ShippedLevels, LessonBoardsAreLargeEnoughForTheirHoles) {
+    struct Need {
+        int level, cols, rows;
+    };
+    const Need needs[] = {{1, 3, 5},  {4, 2, 5},  {8, 3, 6},  {11, 3, 1}, {12, 4, 1},
+                          {19, 6, 3}, {27, 5, 2}, {31, 4, 3}, {53, 2, 6}, {61, 3, 2}};
+    std::map<int, LevelConfig> byNumber;
+    for (Level& level : load()) byNumber[level.number] = level.config;
+    for (const Need& n : needs) {
+        ASSERT_TRUE(byNumber.count(n.level)) << n.level;
+        EXPECT_GE(byNumber[n.level].columns, n.cols) << n.level;
+        EXPECT_GE(byNumber[n.level].rows, n.rows) << n.level;
+    }
+}
+
+// The map offers levels 1 to MapControl::kLevelCount: each has a source and a built stage file
+// with moves, targets, three star thresholds and a board; the numbers above that range belong to
+// the showcases (901 and up), which the map never offers.
+TEST_F(ShippedLevels, EveryLevelTheMapOffersHasAStageFile) {
+    std::map<int, const Level*> byNumber;
+    std::vector<Level> levels = load();
+    for (const Level& level : levels) byNumber[level.number] = &level;
+    for (int n = 1; n <= MapControl::kLevelCount; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(byNumber.count(n)) << "no source levels/level_" << n << ".txt";
+        std::ifstream built(std::string(GLIM_RESOURCE_DIR) + "/stagedata/stage_" + std::to_string(n),
+                            std::ios::binary);
+        ASSERT_TRUE(built) << "stage file not built";
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+        LevelConfig config;
+        config.initFromData(bytes);
+        EXPECT_GT(config.moves, 0);
+        EXPECT_FALSE(config.targets.empty());
+        EXPECT_GE(config.starScores.size(), 3u);
+        EXPECT_GT(config.columns * config.rows, 0);
+    }
+    for (const auto& [number, level] : byNumber)
+        EXPECT_TRUE(number <= MapControl::kLevelCount || number > 900) << level->path;
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ expect_refusal() {
 expect_refusal no-display "cannot open a window: .+; use --headless to run without one" \
   -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER --
 # Only levels 1-12 and the showcases 901-910 have stage files.
-expect_refusal missing-level-window "there is no level 57" -u DISPLAY -- --level 57 --frames 3
-expect_refusal missing-level-headless "there is no level 57" -- --headless --level 57 --frames 3
+expect_refusal missing-level-window "there is no level 157" -u DISPLAY -- --level 157 --frames 3
+expect_refusal missing-level-headless "there is no level 157" -- --headless --level 157 --frames 3
 expect_refusal missing-level-huge "there is no level 100000" -- --headless --level 100000 --frames 3
 
 exit $failed

@@ -139,6 +139,40 @@ TEST_F(HeadlessNodesTest, LargeShapesAreSplitIntoDrawCallsTheBackendsAccept) {
     EXPECT_EQ(null.getStats().drawCalls, (vertices + kMaxVerticesPerDraw - 1) / kMaxVerticesPerDraw);
 }
 
+// Round dots are counted when added and cut into their triangles when drawn; a Director told not
+// to draw its frames draws nothing until asked for a frame (a screenshot), and a reset draws again.
+TEST_F(HeadlessNodesTest, DotsAreCutWhenDrawnAndFramesMaySkipDrawing) {
+    DrawNode* shapes = DrawNode::create();
+    shapes->drawSegment({0, 0}, {10, 0}, 4, {1, 0, 0, 1});
+    const size_t triangles = 2 + 2 * 16;
+    EXPECT_EQ(shapes->getTriangleCount(), triangles);
+    Scene* scene = Scene::create();
+    scene->addChild(shapes);
+    Director& d = Director::getInstance();
+    d.runWithScene(scene);
+    NullRenderer& null = d.getNullRenderer();
+
+    d.setFrameDrawing(false);
+    null.resetStats();
+    d.mainLoop(0.1f);
+    EXPECT_EQ(null.getStats().vertices, 0u);
+    d.drawScene();
+    EXPECT_EQ(null.getStats().vertices, 3 * triangles);
+
+    d.reset();
+    EXPECT_TRUE(d.getFrameDrawing());
+    shapes = DrawNode::create();
+    shapes->drawDot({5, 5}, 3, {0, 1, 0, 1});
+    scene = Scene::create();
+    scene->addChild(shapes);
+    d.runWithScene(scene);
+    null.resetStats();
+    d.mainLoop(0.1f);
+    EXPECT_EQ(null.getStats().vertices, 3u * 16u);
+    shapes->clear();
+    EXPECT_TRUE(shapes->isEmpty());
+}
+
 TEST_F(HeadlessNodesTest, LabelSizesFollowTheirText) {
     Label* label = Label::createWithTTF("12", kFont, 30);
     Size two = label->getContentSize();

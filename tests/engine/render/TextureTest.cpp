@@ -126,6 +126,27 @@ TEST_F(TextureCacheTest, LoadsOnceWithTheRealPixelSize) {
     EXPECT_EQ(cache().getTextureCount(), 2u);
 }
 
+// The cache keeps the paths it resolved, but only while the search folders stay as they are, and
+// never a name it could not find: a picture that appears later is still loaded.
+TEST_F(TextureCacheTest, ResolvedPathsFollowTheSearchFolders) {
+    EXPECT_EQ(cache().addImage("Images/late.png"), nullptr);
+    write("Images/late.png", pngHeader(8, 4));
+    ASSERT_NE(cache().addImage("Images/late.png"), nullptr);
+
+    ASSERT_EQ(cache().addImage("Images/bg.png")->getPixelsWide(), 1136);
+    std::filesystem::path front = dir / "front";
+    std::filesystem::create_directories(front / "Images");
+    std::vector<uint8_t> small = pngHeader(16, 16);
+    std::ofstream(front / "Images/bg.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(small.data()), static_cast<std::streamsize>(small.size()));
+    FileUtils::getInstance().clearSearchPaths();
+    FileUtils::getInstance().addSearchPath(front.string());
+    FileUtils::getInstance().addSearchPath(dir.string());
+    Texture2D* fromFront = cache().addImage("Images/bg.png");
+    ASSERT_NE(fromFront, nullptr);
+    EXPECT_EQ(fromFront->getPixelsWide(), 16);
+}
+
 TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesInUse) {
     Texture2D* bg = cache().addImage("Images/bg.png");
     cache().addImage("Images/photo.jpg");

@@ -5,8 +5,8 @@ never one above it or beside it. The build enforces most of this already (each l
 only the include roots it links), but this check also covers headers that no library compiles
 on its own and says in one line which include crosses which way.
 
-usage: check_layers.py SOURCE_ROOT      exit 1 and one line per wrong-way include
-       check_layers.py --self-test     proves the check catches a wrong-way include
+usage: LayerIncludesTest.py SOURCE_ROOT      exit 1 and one line per wrong-way include
+       LayerIncludesTest.py --self-test     proves the check catches a wrong-way include
 """
 import os
 import re
