@@ -61,7 +61,7 @@ void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
 }
 
 bool TextureCache::isCurrent(const std::string& key, Entry& entry) const {
-    if (entry.checkedIn == m_round) return true;
+    if (!entry.fromFile || entry.checkedIn == m_round) return true;
     FileStamp now;
     if (!FileUtils::getInstance().getFileStamp(key, now) || !(now == entry.stamp)) return false;
     entry.checkedIn = m_round;
