@@ -11,6 +11,7 @@
 #include "app/Services.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/LevelConfig.h"
+#include "board/rules/PlatformRandom.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -36,6 +37,15 @@ AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv
             ++i;
         } else if (std::strcmp(arg, "--drop") == 0) {
             options.dropAtOnce = true;
+        } else if (std::strcmp(arg, "--seed") == 0) {
+            char* end = nullptr;
+            const unsigned long long value = i + 1 < argc ? std::strtoull(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || argv[i + 1][0] == '-' || value > 0xFFFFFFFFull) {
+                options.error = "--seed needs a number from 0 to 4294967295";
+            } else {
+                options.seed = static_cast<uint32_t>(value);
+            }
+            ++i;
         } else {
             options.unknownFlags.emplace_back(arg);
         }
@@ -79,8 +89,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 4: libcurl, all features.
     curl_global_init(CURL_GLOBAL_ALL);
 
-    // 5-11: the long-lived services in their launch order (app/Services.cpp).
-    services::startAll();
+    // 5-11: the long-lived services in their launch order (app/Services.cpp). A seeded launch
+    // seeds the platform random source as well, so that a recorded play repeats shuffle for shuffle.
+    services::Options serviceOptions;
+    serviceOptions.randomSeed = m_options.seed;
+    if (m_options.seed) rules::seedPlatformRandom(*m_options.seed);
+    services::startAll(serviceOptions);
 
     // 12: the first screen. The cover and the map do not exist yet: the play screen of the level.
     gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);

@@ -2,6 +2,8 @@
 // libcurl, the long-lived services, analytics, the first screen) and background/foreground.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,14 @@
 // Game flags (after the host has taken its own):
 //   --level N   open the play screen of level N (development entry; level 1 without it)
 //   --drop      start the level's opening drop at once instead of on the first tap
+//   --seed N    piece colours and the platform random source from seed N (a recorded play; the
+//               random device otherwise)
 class AppDelegate : public gx::Application {
 public:
     struct Options {
         int level = 1;
         bool dropAtOnce = false;
+        std::optional<uint32_t> seed;
         std::string error;  // an unusable flag; launch still runs with the defaults
         std::vector<std::string> unknownFlags;  // logged by the delegate, ignored otherwise
     };

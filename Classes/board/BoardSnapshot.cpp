@@ -2,6 +2,9 @@
 // now, and the ice durabilities laid over their cells.
 #include "board/BoardSnapshot.h"
 
+#include "board/GlimBottomLayer.h"
+#include "board/rules/ToolRules.h"
+
 #include "engine/event/EventListener.h"
 #include "engine/scene/Layer.h"
 
@@ -32,6 +35,7 @@ BoardSnapshot snapshotBoard(const GlimPlayingScene2& b) {
         cell.poison = dot->isPoison;
         s.cells.push_back(cell);
         s.moving += dot->getNumberOfRunningActions() > 0 ? 1 : 0;
+        s.halos += dot->getChildByTag(GlimPlayingScene2::kHaloTag) ? 1 : 0;
     }
     for (const auto& ice : b.iceGrids) {
         if (!b.isOnBoard(ice->getRow(), ice->getCol()) || ice->getDurability() <= 0) continue;
@@ -43,11 +47,27 @@ BoardSnapshot snapshotBoard(const GlimPlayingScene2& b) {
     s.tempBombs = b.tempBombs;
     s.tempFishes = b.tempFishes;
     s.tempIces = b.tempIces;
+    s.tempHammers = b.tempHammers;
+    s.tempScissors = b.tempScissors;
+    s.tempMagic = b.tempMagic;
+    s.tempToolBomb = b.tempToolBomb;
     s.reshuffles = b.reshuffles;
     s.poisonGroups = static_cast<int>(b.poisonSources.size());
     s.bombsWaiting = static_cast<int>(b.bombs.size());
     s.linkLength = static_cast<int>(b.selectedDots.size());
     s.loopClosed = b.loopClosed;
     s.shadeShown = b.shadeLayer && b.shadeLayer->isVisible();
+    if (b.canMakeBomb) s.armedTool = rules::kTools[static_cast<size_t>(rules::Tool::Bomb)].name;
+    else if (b.canRemoveAll) s.armedTool = rules::kTools[static_cast<size_t>(rules::Tool::Wand)].name;
+    else if (b.canRemoveRow) s.armedTool = rules::kTools[static_cast<size_t>(rules::Tool::Scissors)].name;
+    else if (b.canRemoveOne) s.armedTool = rules::kTools[static_cast<size_t>(rules::Tool::Hammer)].name;
+    if (const GlimBottomLayer* bar = b.bottomLayer) {
+        s.hasToolBar = true;
+        for (int i = 0; i < rules::kToolCount; ++i) {
+            const GlimBottomLayer::ToolLook look = bar->toolLook(i);
+            s.tools[static_cast<size_t>(i)] = {look.shownCount, look.locked, look.armed, look.masked};
+        }
+        s.itemsPanelOpen = bar->itemsPanel() != nullptr;
+    }
     return s;
 }

@@ -2,7 +2,9 @@
 // dump, the autoplay bot and tests read the board through it instead of its fields.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/GlimPlayingScene2.h"
@@ -32,6 +34,7 @@ struct BoardSnapshot {
     std::vector<Cell> cells;
     bool takesTouches = false;
     int tempCircles = 0, tempBombs = 0, tempFishes = 0, tempIces = 0;
+    int tempHammers = 0, tempScissors = 0, tempMagic = 0, tempToolBomb = 0;
     int reshuffles = 0;
     int poisonGroups = 0;
     int bombsWaiting = 0;
@@ -39,6 +42,19 @@ struct BoardSnapshot {
     bool loopClosed = false;
     bool shadeShown = false;
     int moving = 0;  // pieces with running actions
+    int halos = 0;   // pieces showing the magic wand's halo
+
+    // The tool bar, in tool order (hammer, scissors, magic wand, bomb).
+    struct Tool {
+        int count = 0;         // the number its label shows
+        bool locked = false;   // built locked (no icon, no count)
+        bool armed = false;    // its button shows the armed picture
+        bool masked = false;   // its button is masked (another tool is armed)
+    };
+    bool hasToolBar = false;
+    std::array<Tool, 4> tools{};
+    std::string armedTool = "none";  // the board's tool flag: none, hammer, scissors, wand, bomb
+    bool itemsPanelOpen = false;
 
     const Cell& at(int row, int col) const { return cells[static_cast<size_t>(row * cols + col)]; }
 };

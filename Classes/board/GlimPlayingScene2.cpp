@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "board/GlimBottomLayer.h"
 #include "board/GlimTopLayer.h"
 #include "board/SpawnRules.h"
 #include "board/rules/Pieces.h"
@@ -89,8 +90,9 @@ bool GlimPlayingScene2::init() {
 
     targetProgress.assign(levelConfig.targets.size(), 0);
 
-    // The bottom tool bar (z 3), the slide-out menu (z 3) and the target dialog (z 4) join here
-    // once they exist.
+    bottomLayer = GlimBottomLayer::create();
+    if (bottomLayer) addChild(bottomLayer, 3);
+    // The slide-out menu (z 3) and the target dialog (z 4) join here once they exist.
 
     initGrid();
     return true;
@@ -164,6 +166,9 @@ void GlimPlayingScene2::playingSound(int chainLength) { AudioUtil::playSound(Aud
 
 void GlimPlayingScene2::onExit() {
     AudioUtil::stopBgm();
+    // The scissors' loop stops with their sequence, which goes with the board.
+    if (toolSoundId) AudioUtil::stopEffect(toolSoundId);
+    toolSoundId = 0;
     gx::Layer::onExit();
 }
 

@@ -46,6 +46,8 @@ public:
     static constexpr int kCellSpacing = 75;
     static constexpr int kMaxSide = 8;
     static constexpr float kBoardCentreY = 500;
+    // The magic wand's halo on a piece (a child of the piece).
+    static constexpr int kHaloTag = 200;
 
     // A scene holding a new board for `level`, built from "stagedata/stage_<level>".
     static gx::Scene* createScene(int level);
@@ -145,7 +147,7 @@ public:
     std::vector<gx::RefPtr<IceGridSprite>> iceGrids;
     gx::Color3B linkColor{0, 0, 0};
     GlimTopLayer* topLayer = nullptr;
-    GlimBottomLayer* bottomLayer = nullptr;      // built by the tools bar when it exists
+    GlimBottomLayer* bottomLayer = nullptr;
     gx::LayerColor* shadeLayer = nullptr;
     GlimPlayMenuLayer* playMenuLayer = nullptr;  // built by the slide-out menu when it exists
     TargetDialog* targetDialog = nullptr;        // built by the level dialogs when they exist
@@ -189,8 +191,7 @@ public:
 
     // Move resolution helpers (Linking.cpp ... Outcome.cpp)
     // Everything below is implemented by the move rules (linking, clearing, gravity, poison, the
-    // post-move check, the outcome and the tools) in their own files; not yet written ones are
-    // stubs in MoveStubs.cpp.
+    // post-move check, the outcome and the tools) in their own files.
 
     // Entering the board: life, analytics, lives countdown, touch and key listeners.
     void onEnter() override;
@@ -236,9 +237,16 @@ public:
     void recoverTimeUpdate(float dt);
     void onKeyReleased(gx::KeyCode key, gx::Event* event);
 
-    // Tools (Tools.cpp).
+    // Tools (Tools.cpp). The touch-began step of an armed tool: true when the piece was a valid
+    // target and the tool is now at work (the board and the tool bar then take no touches until
+    // the turn ends); false leaves the touch to linking, which disarms the tool unspent.
     bool applyTool(GlimSprite* target);
+    // The scissors' tick: hides every piece of the row the mouth is over; stops with the mouth.
     void dotEatUpdate(float dt);
+    void applyBombTool(GlimSprite* target);
+    void applyWand(GlimSprite* target);
+    void applyScissors(GlimSprite* target);
+    void applyHammer(GlimSprite* target);
 
     // ---- Move rule helpers (Linking.cpp, Clearing.cpp, Gravity.cpp, Poison.cpp, PostMoveCheck.cpp,
     // Outcome.cpp, MoveEffects.cpp) ----
@@ -285,7 +293,7 @@ public:
     bool isOnBoard(const GlimSprite* piece) const;
     // Drops every plain pointer to a piece that leaves the board.
     void forgetPiece(const GlimSprite* piece);
-    // Asks the tool bar to show its resting buttons (once the bar exists).
+    // Asks the tool bar to show its resting buttons.
     void refreshToolButtons();
 
 private:

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kHaloTag = 200;
-
 gx::Color4F linkDrawColor(const gx::Color3B& tint) {
     bool black = tint.r == 0 && tint.g == 0 && tint.b == 0;
     return gx::Color4F(tint.r / 255.f, tint.g / 255.f, tint.b / 255.f, black ? 0.f : 1.f);

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +25,19 @@ std::string& reportPath() {
 }
 
 char g_path[1024];
+// The recording, and where a crash moves it: paths prepared outside the handler.
+char g_recording[1024];
+char g_recordingMoved[1024];
+bool g_moveRecording = true;
+
+// The moved recording sits beside the report: crash-<ms>.txt -> crash-<ms>.scn.
+void prepareMovedRecording() {
+    g_recordingMoved[0] = '\0';
+    const size_t length = std::strlen(g_path);
+    if (!g_moveRecording || g_recording[0] == '\0' || length < 4 || std::strcmp(g_path + length - 4, ".txt") != 0) return;
+    std::memcpy(g_recordingMoved, g_path, length - 4);
+    std::memcpy(g_recordingMoved + length - 4, ".scn", 5);
+}
 
 // A crash from a stack overflow has no stack left to run the handler on: it runs on this one,
 // made at installation. Bigger than SIGSTKSZ, which leaves too little room for the unwinder.
@@ -80,6 +94,13 @@ void onFatalSignal(int sig) {
         writeText(fd, " (");
         writeText(fd, signalName(sig));
         writeText(fd, ")\nbacktrace:\n");
+        if (g_recording[0] != '\0') {
+            // Moved first, so that the report names the file as it is found afterwards.
+            const bool moved = g_recordingMoved[0] != '\0' && rename(g_recording, g_recordingMoved) == 0;
+            writeText(fd, "recording: ");
+            writeText(fd, moved ? g_recordingMoved : g_recording);
+            writeText(fd, "\n");
+        }
         void* frames[64];
         int count = backtrace(frames, 64);
         backtrace_symbols_fd(frames, count, fd);
@@ -105,6 +126,7 @@ const std::string& installInto(const std::string& folder) {
     }
     std::memcpy(g_path, path.c_str(), path.size() + 1);
     reportPath() = path;
+    prepareMovedRecording();
 
     // Load the unwinder now: backtrace() may allocate on its first call.
     void* warmUp[2];
@@ -119,6 +141,19 @@ const std::string& installInto(const std::string& folder) {
     for (int sig : kSignals) sigaction(sig, &action, nullptr);
     return reportPath();
 }
+
+void nameRecording(const std::string& path, bool moveBesideReport) {
+    g_recording[0] = '\0';
+    g_moveRecording = moveBesideReport;
+    if (path.size() >= sizeof g_recording) {
+        gx::log("crash handler: recording path too long; a crash report will not name it");
+    } else {
+        std::memcpy(g_recording, path.c_str(), path.size() + 1);
+    }
+    prepareMovedRecording();
+}
+
+std::string crashRecordingPath() { return g_recordingMoved; }
 
 }  // namespace crash
 

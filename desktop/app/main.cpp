@@ -1,5 +1,5 @@
 // glim-desktop: parses the window flags, points the resource search path at the built assets and
-// runs the application in a window or headless.
+// runs the game in a window (recorded) or headless, a scenario script, or a recording in a window.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "engine/base/Log.h"
+#include "desktop/app/DesktopGame.h"
+#include "desktop/app/WindowReplay.h"
 #include "engine/platform/FileUtils.h"
 #include "hosts/headless/ScenarioRunner.h"
-#include "hosts/sandbox/SandboxHost.h"
-#include "hosts/window/HostLoop.h"
 #include "hosts/window/WindowOptions.h"
-#include "shell/host/GameHost.h"
 
 namespace {
 
@@ -32,7 +30,8 @@ int main(int argc, char** argv) {
     if (!options.error.empty()) {
         std::fprintf(stderr, "glim-desktop: %s\n", options.error.c_str());
         std::fprintf(stderr,
-                     "usage: glim-desktop [--size WxH] [--headless] [--screenshot FILE --frames N] [game flags]\n");
+                     "usage: glim-desktop [--size WxH] [--headless] [--screenshot FILE --frames N] "
+                     "[--record FILE | --replay FILE] [game flags]\n");
         return 2;
     }
     addResourcePaths();
@@ -40,6 +39,7 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i + 1 < options.passThrough.size(); ++i)
         if (options.passThrough[i] == "--scenario")
             return scenario::runScenarioFile(options.passThrough[i + 1], std::cout, std::cerr);
+    if (!options.replay.empty()) return desktop::replayInWindow(options);
     // The game's flags are checked before a window opens or the sandbox writes anything.
     std::vector<const char*> gameArgs;
     for (const std::string& arg : options.passThrough) gameArgs.push_back(arg.c_str());
@@ -49,13 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glim-desktop: %s\n", refusal.c_str());
         return 2;
     }
-    // The phone's services are played by the sandbox, which also encodes the save files: it must be
-    // installed before the launch reads and writes them.
-    SandboxHost sandbox(gx::FileUtils::getInstance().getWritablePath());
-    GameHost::install(&sandbox);
-    sandbox.attachToScheduler();
-    int code = options.headless ? gx::desktop::runHeadless(options, createGlimApplication)
-                                : gx::desktop::runWindowed(options, createGlimApplication);
+    int code = desktop::playGame(options);
     // No SDL_Quit: the process ends here, and unloading the GL driver first would only turn its
     // one-time allocations into leak reports from an unknown module.
     return code;

@@ -27,10 +27,19 @@ int64_t VirtualClock::nowMillis() const {
     return m_startMillis + static_cast<int64_t>(std::llround((m_time + m_wallOffset) * 1000.0));
 }
 
-void VirtualClock::frame() {
-    m_time += m_step;
-    Director::getInstance().mainLoop(m_step);
+void VirtualClock::frame() { frameOf(m_step); }
+
+void VirtualClock::frameOf(float step) {
+    m_time += step;
+    Director::getInstance().mainLoop(step);
+    if (m_frameHook) m_frameHook(step);
 }
+
+float VirtualClock::stepOfMicros(int64_t micros) {
+    return static_cast<float>(static_cast<double>(micros > 0 ? micros : 0) / 1e6);
+}
+
+void VirtualClock::runFrame(float step) { frameOf(step > 0 ? step : 0); }
 
 int VirtualClock::advance(double seconds) {
     if (seconds <= 0) return 0;

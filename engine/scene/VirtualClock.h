@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/base/Clock.h"
 
@@ -31,12 +32,23 @@ public:
     // Moves the wall clock alone (time passing while the game is closed).
     void advanceWallClock(double seconds);
 
+    // The step of a frame `micros` long. Hosts measure real frames and recordings write them in
+    // whole microseconds; both turn them into steps here, so a replay hands in the same floats.
+    static float stepOfMicros(int64_t micros);
+    // One frame of `step` seconds, whatever this clock's own step (a window host's measured frame,
+    // or a recorded one played back); the wall clock moves with it.
+    void runFrame(float step);
+    // Called after every frame this clock runs, with its step (a window replay shows and paces
+    // them); empty: none.
+    void setFrameHook(std::function<void(float step)> hook) { m_frameHook = std::move(hook); }
+
     float getStep() const { return m_step; }
     // Seconds of virtual time since the clock was made.
     double getTime() const { return m_time; }
 
 private:
     void frame();
+    void frameOf(float step);
 
     float m_step;
     int64_t m_startMillis;
@@ -44,6 +56,7 @@ private:
     double m_wallOffset = 0;
     double m_pending = 0;
     bool m_installed = false;
+    std::function<void(float)> m_frameHook;
 };
 
 }  // namespace gx

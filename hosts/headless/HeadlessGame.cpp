@@ -2,20 +2,27 @@
 // renderer; stage files given by a script go into a private folder searched first.
 #include "hosts/headless/HeadlessGame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppDelegate.h"
 #include "app/Services.h"
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
 #include "board/rules/PlatformRandom.h"
+#include "board/rules/ToolRules.h"
+#include "hosts/headless/Recording.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/nodes/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -42,6 +49,20 @@ std::string resourceFolder() {
     return (exe.parent_path().parent_path() / "resources").string();
 }
 
+// Shown: the node and every ancestor visible.
+bool shown(const gx::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+// The last shown node named `name` in drawing order (children after their parent, in their order).
+void findNamed(gx::Node* node, const std::string& name, gx::Node*& found) {
+    if (!node || !node->isVisible()) return;
+    if (node->getName() == name) found = node;
+    for (gx::Node* child : node->getChildren()) findNamed(child, name, found);
+}
+
 GlimPlayingScene2* findBoard(gx::Node* node) {
     if (!node) return nullptr;
     if (auto* b = dynamic_cast<GlimPlayingScene2*>(node)) return b;
@@ -50,10 +71,90 @@ GlimPlayingScene2* findBoard(gx::Node* node) {
     return nullptr;
 }
 
+// argv for the application: a program name, then the flags.
+class ArgList {
+public:
+    explicit ArgList(const std::vector<std::string>& flags) {
+        m_storage.push_back("glim");
+        m_storage.insert(m_storage.end(), flags.begin(), flags.end());
+        for (std::string& a : m_storage) m_pointers.push_back(a.data());
+        m_pointers.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(m_storage.size()); }
+    char** argv() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_storage;
+    std::vector<char*> m_pointers;
+};
+
+std::string cellWords(const std::vector<std::pair<int, int>>& cells) {
+    std::string out;
+    for (auto [r, c] : cells) out += " " + std::to_string(r) + "," + std::to_string(c);
+    return out;
+}
+
+// The saved state and the stored progress of `level`.
+void addSavedSections(DumpState& s, int level) {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    addSection(s, "save", saveStateJson(allocator));
+    auto* map = MapControl::getInstance();
+    const size_t index = static_cast<size_t>(level - 1);
+    const bool stored = level >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
+                        index < map->getHighScores().size();
+    rapidjson::Value progress(rapidjson::kObjectType);
+    progress.AddMember("level", level, allocator);
+    progress.AddMember("completed", stored && map->getComplete()[index], allocator);
+    progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
+    progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
+    progress.AddMember("curStageID", map->getCurStageID(), allocator);
+    progress.AddMember("totalStars", GameDataSaver::getInstance()->getTotalStars(), allocator);
+    addSection(s, "progress", progress);
+}
+
+const char* outcomeWord(const GlimPlayingScene2* b) {
+    if (!b) return "none";
+    switch (b->outcome) {
+        case GlimPlayingScene2::MoveOutcome::Playing: return "playing";
+        case GlimPlayingScene2::MoveOutcome::Won: return "won";
+        case GlimPlayingScene2::MoveOutcome::OutOfMoves: return "out-of-moves";
+        case GlimPlayingScene2::MoveOutcome::Lost: return "lost";
+    }
+    return "playing";
+}
+
 }  // namespace
+
+void clearProcessTotals() {
+    GlimTopLayer::m_total = 0;
+    GlimTopLayer::m_star = 0;
+}
+
+// A call from outside is written to the recording as the command that repeats it (an empty line
+// writes nothing); the calls it makes on the way (a link's touches and waits) are part of that
+// command and are not.
+class HeadlessGame::Call {
+public:
+    template <typename MakeLine>
+    Call(HeadlessGame& game, MakeLine makeLine) : m_game(game) {
+        if (m_game.m_recorder && m_game.m_callDepth == 0) {
+            const std::string line = makeLine();
+            if (!line.empty()) m_game.m_recorder->command(line);
+        }
+        ++m_game.m_callDepth;
+    }
+    ~Call() { --m_game.m_callDepth; }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    HeadlessGame& m_game;
+};
 
 HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder)
     : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment) {
+    m_frameMicros = std::llround(static_cast<double>(m_clock->getStep()) * 1e6);
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
     m_savedSearchPaths = files.getSearchPaths();
@@ -80,6 +181,7 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
 HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment) {
         gx::Director::getInstance().reset();
+        m_app.reset();
         endServices();
     }
     auto& files = gx::FileUtils::getInstance();
@@ -97,14 +199,19 @@ HeadlessGame::~HeadlessGame() {
 // long-lived services in their launch order. The colour source starts from the run's seed, so a
 // run is repeatable whether or not it seeds.
 void HeadlessGame::launchServices() {
+    startHost();
+    services::Options options;
+    options.randomSeed = m_seed;
+    services::startAll(options);
+}
+
+// The host with its save encoder, before anything reads or writes a save, as the desktop does.
+void HeadlessGame::startHost() {
     MapControl::resetInstance();
     GameDataSaver::resetInstance();
     m_host = std::make_unique<SandboxHost>(gx::FileUtils::getInstance().getWritablePath());
     GameHost::install(m_host.get());
     m_host->attachToScheduler();
-    services::Options options;
-    options.randomSeed = m_seed;
-    services::startAll(options);
 }
 
 void HeadlessGame::endServices() {
@@ -113,24 +220,165 @@ void HeadlessGame::endServices() {
     m_host.reset();
 }
 
-void HeadlessGame::moveWallClock(double seconds) { m_clock->advanceWallClock(seconds); }
+void HeadlessGame::reachLevel(int level) {
+    Call call(*this, [&] { return "reach " + std::to_string(level); });
+    MapControl* map = MapControl::getInstance();
+    auto& complete = map->getComplete();
+    auto& stars = map->getStar();
+    for (size_t i = 0; i + 1 < static_cast<size_t>(level) && i < complete.size() && i < stars.size(); ++i) {
+        complete[i] = true;
+        if (stars[i] < 1) stars[i] = 1;
+    }
+    // A showcase level (901 on) is past every level of the map: all of it is open.
+    map->setCurStageID(std::max(map->getCurStageID(), std::min(level, MapControl::kLevelCount)));
+    MapControl::saveLevelData();
+}
+
+void HeadlessGame::moveWallClock(double seconds) {
+    Call call(*this, [&] { return "clock +" + RecordingWriter::formatDouble(seconds); });
+    m_clock->advanceWallClock(seconds);
+}
 
 bool HeadlessGame::restart(std::string& error) {
+    Call call(*this, [] { return std::string("restart"); });
     if (!m_ownEnvironment) {
         error = "restart: the application runs its own launch here";
         return false;
     }
+    // A launched game starts again the way it was launched.
+    if (m_app) return relaunch(error);
     // The canvas and the clocks stay: a new process on the same device and the same time line.
     gx::Director::getInstance().reset();
     endServices();
     // The bar's class-wide running totals start from zero in a new process.
-    GlimTopLayer::m_total = 0;
-    GlimTopLayer::m_star = 0;
+    clearProcessTotals();
     launchServices();
     return true;
 }
 
+bool HeadlessGame::launch(int width, int height, const std::vector<std::string>& flags, std::string& error) {
+    Call call(*this, [&] {
+        std::string line = "launch " + std::to_string(width) + "x" + std::to_string(height);
+        for (const std::string& f : flags) line += " " + f;
+        return line;
+    });
+    if (!m_ownEnvironment) {
+        error = "launch: the application runs its own launch here";
+        return false;
+    }
+    m_launchFlags = flags;
+    gx::Director::getInstance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    return relaunch(error);
+}
+
+// What the desktop does for a new process: the host first (its save encoder, its answers on the
+// scheduler), then the application's own launch, which starts the services and the first screen.
+// The canvas (frame size) and the clocks stay.
+bool HeadlessGame::relaunch(std::string& error) {
+    gx::Director::getInstance().reset();
+    m_app.reset();
+    endServices();
+    clearProcessTotals();
+    startHost();
+    ArgList args(m_launchFlags);
+    m_app = std::make_unique<AppDelegate>(args.argc(), args.argv());
+    if (!m_app->applicationDidFinishLaunching()) {
+        m_app.reset();
+        error = "launch: the game did not start (its log says why)";
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessGame::background(std::string& error) {
+    Call call(*this, [] { return std::string("background"); });
+    if (!m_app) {
+        error = "background: no game was launched (launch WxH comes first)";
+        return false;
+    }
+    m_app->applicationDidEnterBackground();
+    return true;
+}
+
+bool HeadlessGame::foreground(std::string& error) {
+    Call call(*this, [] { return std::string("foreground"); });
+    if (!m_app) {
+        error = "foreground: no game was launched (launch WxH comes first)";
+        return false;
+    }
+    m_app->applicationWillEnterForeground();
+    return true;
+}
+
+void HeadlessGame::resize(int width, int height) {
+    Call call(*this, [&] { return "resize " + std::to_string(width) + " " + std::to_string(height); });
+    gx::Director::getInstance().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void HeadlessGame::keyBack(bool pressed) {
+    Call call(*this, [&] { return std::string(pressed ? "key back down" : "key back up"); });
+    gx::Director::getInstance().getEventDispatcher()->dispatchKey(gx::KeyCode::Back, pressed);
+}
+
+void HeadlessGame::runFrames(const std::vector<std::pair<long long, long long>>& frames) {
+    for (const auto& [us, count] : frames) {
+        for (long long k = 0; k < count; ++k) {
+            if (m_recorder && m_callDepth == 0) m_recorder->frame(us);
+            m_clock->runFrame(gx::VirtualClock::stepOfMicros(us));
+        }
+    }
+}
+
+bool HeadlessGame::writeFile(const std::string& name, const std::string& mode, const std::string& bytes,
+                             std::string& error) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        error = "file: " + name + " is not a plain file name of the writable folder";
+        return false;
+    }
+    const std::string path = gx::FileUtils::getInstance().getWritablePath() + name;
+    std::error_code ec;
+    if (mode == "none") {
+        fs::remove(path, ec);
+        if (ec) error = "file: cannot remove " + name + " (" + ec.message() + ")";
+        return !ec;
+    }
+    std::string content = bytes;
+    if (mode == "sealed") {
+        content = m_host ? m_host->secureEncode(bytes) : "";
+        if (content.empty()) {
+            error = "file: the host cannot seal " + name;
+            return false;
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) {
+        error = "file: cannot write " + name;
+        return false;
+    }
+    return true;
+}
+
+void HeadlessGame::setFrameHook(std::function<void(float)> hook) { m_clock->setFrameHook(std::move(hook)); }
+
+bool HeadlessGame::record(RecordingWriter* writer) {
+    if (writer && gx::VirtualClock::stepOfMicros(m_frameMicros) != m_clock->getStep()) {
+        gx::log("recording: frames of %.9g s are not whole microseconds; not recorded",
+                static_cast<double>(m_clock->getStep()));
+        m_recorder = nullptr;
+        return false;
+    }
+    m_recorder = writer;
+    return true;
+}
+
+void HeadlessGame::stepFrame() {
+    if (m_recorder && m_callDepth == 0) m_recorder->frame(m_frameMicros);
+    m_clock->runFrames(1);
+}
+
 bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
+    Call call(*this, [&] { return "corrupt " + name; });
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         error = "corrupt: " + name + " is not a plain file name of the writable folder";
         return false;
@@ -145,6 +393,7 @@ bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
 }
 
 void HeadlessGame::seed(uint32_t value) {
+    Call call(*this, [&] { return "seed " + std::to_string(value); });
     m_seed = value;
     RandomGenerator::getInstance().seed(value);
     rules::seedPlatformRandom(value);
@@ -166,6 +415,9 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 }
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
+    Call call(*this, [&] { return "level " + std::to_string(level); });
+    // What the map's start does before it opens the board: the bars read the level from here.
+    MapControl::getInstance()->setCurLevel(level);
     gx::Scene* scene = GlimPlayingScene2::createScene(level);
     if (!scene) {
         error = "level " + std::to_string(level) + " has no play screen";
@@ -184,6 +436,7 @@ bool HeadlessGame::openLevel(int level, std::string& error) {
 }
 
 bool HeadlessGame::start(std::string& error) {
+    Call call(*this, [] { return std::string("start"); });
     GlimPlayingScene2* b = board();
     if (!b) {
         error = "start: no level is open";
@@ -193,16 +446,37 @@ bool HeadlessGame::start(std::string& error) {
     return true;
 }
 
-void HeadlessGame::wait(double seconds) { m_clock->advance(seconds); }
+void HeadlessGame::wait(double seconds) {
+    Call call(*this, [&] { return "wait " + RecordingWriter::formatDouble(seconds); });
+    m_clock->advance(seconds);
+}
 
 void HeadlessGame::touch(gx::TouchPhase phase, const gx::Vec2& point) {
+    if (m_recorder && m_callDepth == 0) m_recorder->touch(phase, point);
+    Call call(*this, [] { return std::string(); });
     gx::Director::getInstance().getEventDispatcher()->dispatchTouch(phase, point);
 }
 
 void HeadlessGame::keyBack() {
+    Call call(*this, [] { return std::string("key back"); });
     auto* d = gx::Director::getInstance().getEventDispatcher();
     d->dispatchKey(gx::KeyCode::Back, true);
     d->dispatchKey(gx::KeyCode::Back, false);
+}
+
+bool HeadlessGame::press(const std::string& name, std::string& error) {
+    Call call(*this, [&] { return "press " + name; });
+    gx::Node* found = nullptr;
+    findNamed(gx::Director::getInstance().getRunningScene(), name, found);
+    if (!found || !shown(found) || !found->getParent()) {
+        error = "press: nothing named " + name + " is on the screen";
+        return false;
+    }
+    const gx::Rect box = found->getBoundingBox();
+    const gx::Vec2 point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    touch(gx::TouchPhase::Began, point);
+    touch(gx::TouchPhase::Ended, point);
+    return true;
 }
 
 GlimPlayingScene2* HeadlessGame::board() const {
@@ -226,7 +500,7 @@ bool HeadlessGame::waitUntilSettled(double maxSeconds) {
                 break;
             }
         if (!moving) return true;
-        m_clock->runFrames(1);
+        stepFrame();
     }
     return false;
 }
@@ -239,7 +513,7 @@ bool HeadlessGame::waitUntilTouchable(double maxSeconds) {
         if (b->outcome != GlimPlayingScene2::MoveOutcome::Playing) return true;
         if (boardTakesTouches() && !b->levelPassed) return true;
         if (m_clock->getTime() >= until) return false;
-        m_clock->runFrames(1);
+        stepFrame();
     }
 }
 
@@ -253,6 +527,7 @@ bool HeadlessGame::cellPoint(int row, int col, gx::Vec2& out) const {
 
 bool HeadlessGame::link(const std::vector<std::pair<int, int>>& cells, std::string& error) {
     if (cells.empty()) return true;
+    Call call(*this, [&] { return "link" + cellWords(cells); });
     waitUntilSettled(5.0);
     std::vector<gx::Vec2> points;
     for (auto [r, c] : cells) {
@@ -273,42 +548,43 @@ bool HeadlessGame::link(const std::vector<std::pair<int, int>>& cells, std::stri
     return true;
 }
 
-bool HeadlessGame::tap(int row, int col, std::string& error) { return link({{row, col}}, error); }
-
-std::string HeadlessGame::outcomeName() const {
-    GlimPlayingScene2* b = board();
-    if (!b) return "none";
-    switch (b->outcome) {
-        case GlimPlayingScene2::MoveOutcome::Playing: return "playing";
-        case GlimPlayingScene2::MoveOutcome::Won: return "won";
-        case GlimPlayingScene2::MoveOutcome::OutOfMoves: return "out-of-moves";
-        case GlimPlayingScene2::MoveOutcome::Lost: return "lost";
-    }
-    return "playing";
+bool HeadlessGame::tap(int row, int col, std::string& error) {
+    Call call(*this, [&] { return "tap" + cellWords({{row, col}}); });
+    return link({{row, col}}, error);
 }
 
-void HeadlessGame::addSavedSections(DumpState& s) const {
+std::string HeadlessGame::outcomeName() const { return outcomeWord(board()); }
+
+namespace {
+
+// What the tool bar shows, and which tool the board has armed.
+void addToolBarSection(DumpState& s, const BoardSnapshot& snap) {
     rapidjson::Document doc;
     auto& allocator = doc.GetAllocator();
-    addSection(s, "save", saveStateJson(allocator));
-    auto* map = MapControl::getInstance();
-    const size_t index = static_cast<size_t>(m_lastLevel - 1);
-    const bool stored = m_lastLevel >= 1 && index < map->getComplete().size() && index < map->getStar().size() &&
-                        index < map->getHighScores().size();
-    rapidjson::Value progress(rapidjson::kObjectType);
-    progress.AddMember("level", m_lastLevel, allocator);
-    progress.AddMember("completed", stored && map->getComplete()[index], allocator);
-    progress.AddMember("stars", stored ? map->getStar()[index] : 0, allocator);
-    progress.AddMember("bestScore", stored ? map->getHighScores()[index] : 0, allocator);
-    progress.AddMember("curStageID", map->getCurStageID(), allocator);
-    progress.AddMember("totalStars", GameDataSaver::getInstance()->getTotalStars(), allocator);
-    addSection(s, "progress", progress);
+    rapidjson::Value bar(rapidjson::kObjectType);
+    bar.AddMember("armed", rapidjson::Value(snap.armedTool.c_str(), allocator), allocator);
+    for (int i = 0; i < rules::kToolCount; ++i) {
+        const BoardSnapshot::Tool& t = snap.tools[static_cast<size_t>(i)];
+        rapidjson::Value tool(rapidjson::kObjectType);
+        tool.AddMember("count", t.count, allocator);
+        tool.AddMember("locked", t.locked, allocator);
+        tool.AddMember("armed", t.armed, allocator);
+        tool.AddMember("masked", t.masked, allocator);
+        bar.AddMember(rapidjson::StringRef(rules::kTools[static_cast<size_t>(i)].name), tool, allocator);
+    }
+    bar.AddMember("itemsPanel", snap.itemsPanelOpen, allocator);
+    addSection(s, "toolBar", bar);
 }
 
-DumpState HeadlessGame::dumpState() const {
+}  // namespace
+
+DumpState HeadlessGame::dumpState() const { return dumpRunningGame(m_lastLevel); }
+
+DumpState dumpRunningGame(int& lastLevel) {
     DumpState s;
-    addSavedSections(s);
-    GlimPlayingScene2* b = board();
+    GlimPlayingScene2* b = findBoard(gx::Director::getInstance().getRunningScene());
+    if (b && b->level > 0) lastLevel = b->level;
+    addSavedSections(s, lastLevel);
     if (!b) {
         s.outcome = "none";
         return s;
@@ -317,7 +593,7 @@ DumpState HeadlessGame::dumpState() const {
     s.level = snap.level;
     s.step = snap.step;
     s.levelPassed = snap.levelPassed;
-    s.outcome = outcomeName();
+    s.outcome = outcomeWord(b);
     for (const BoardSnapshot::Target& t : snap.targets)
         s.targets.push_back({t.type, t.id, t.value, t.progress});
     s.total = GlimTopLayer::m_total;
@@ -337,7 +613,13 @@ DumpState HeadlessGame::dumpState() const {
                   {"linkLength", snap.linkLength},
                   {"loopClosed", snap.loopClosed ? 1 : 0},
                   {"shade", snap.shadeShown ? 1 : 0},
-                  {"moving", snap.moving}};
+                  {"moving", snap.moving},
+                  {"halos", snap.halos},
+                  {"tempHammers", snap.tempHammers},
+                  {"tempScissors", snap.tempScissors},
+                  {"tempMagic", snap.tempMagic},
+                  {"tempToolBomb", snap.tempToolBomb}};
+    if (snap.hasToolBar) addToolBarSection(s, snap);
     return s;
 }
 

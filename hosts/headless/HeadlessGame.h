@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,11 +16,24 @@
 
 class GlimPlayingScene2;
 class SandboxHost;
+struct BoardSnapshot;
 namespace gx {
+class Application;
 class VirtualClock;
 }
 
 namespace scenario {
+
+class RecordingWriter;
+
+// What a new process of the game starts from that its services do not reset: the bar's
+// class-wide running totals. A restart in the window host clears them too.
+void clearProcessTotals();
+
+// The dump of the game running now, whoever runs it (this driver or the window host). A board
+// shows its own level's stored progress, and `lastLevel` becomes its level; with no board the
+// progress of `lastLevel` (0: none yet) shows.
+DumpState dumpRunningGame(int& lastLevel);
 
 // One at a time: a game with its own environment resets the Director when it goes, so a second
 // one must only be made after the first is gone.
@@ -48,7 +62,15 @@ public:
     // A touch at a point of the window in design units.
     void touch(gx::TouchPhase phase, const gx::Vec2& point);
     void keyBack();
+    // A tap (down and up at once) on the centre of the shown node named `name` (the topmost one
+    // when several are): a button is pressed as a finger would press it, so whatever covers it
+    // takes the touch instead. False when no shown node has that name.
+    bool press(const std::string& name, std::string& error);
 
+    // The player has won every level below `level` (one star each where it had none), so that
+    // `level` is the highest open one; the progress file is saved. What a player who got that far
+    // has unlocked (the tools, their lessons done) follows from it when the next board opens.
+    void reachLevel(int level);
     // Moves the wall clock alone by `seconds` (time passing while the game is not looking).
     void moveWallClock(double seconds);
     // Ends the running game (screen, save record and level progress in memory, the host) and
@@ -56,6 +78,34 @@ public:
     bool restart(std::string& error);
     // Overwrites a file of the writable folder (a plain name) with bytes that no encoder made.
     bool corruptFile(const std::string& name, std::string& error);
+
+    // The desktop's own launch, as a recording of a window play begins: ends what runs as a
+    // closed process would, then the canvas of width x height pixels, a new sandbox host and the
+    // application with these game flags (--level N, --seed N, ...). Only with an own environment;
+    // a later restart launches the application again with the same flags.
+    bool launch(int width, int height, const std::vector<std::string>& flags, std::string& error);
+    bool launched() const { return m_app != nullptr; }
+    // The window minimised and restored: the launched application's background and foreground.
+    bool background(std::string& error);
+    bool foreground(std::string& error);
+    // The window's drawable size changed to width x height pixels.
+    void resize(int width, int height);
+    // One half of the Back key, as a window sends it.
+    void keyBack(bool pressed);
+    // Frames of these lengths: (microseconds, count) items in order, as a window measured them.
+    void runFrames(const std::vector<std::pair<long long, long long>>& frames);
+    // Sets a file of the writable folder before a launch reads it: "none" removes it, "raw"
+    // writes the bytes, "sealed" writes the host's encoding of them (a save file's plain text).
+    bool writeFile(const std::string& name, const std::string& mode, const std::string& bytes, std::string& error);
+    // Called after every frame (a window replay draws, paces and watches for a closed window).
+    void setFrameHook(std::function<void(float step)> hook);
+
+    // Writes every call this game gets from outside to `writer` as the command that repeats it,
+    // and the frames its waits run as frames lines (the bot's plays); nullptr stops. Needs a frame
+    // length of whole microseconds (false, logged, otherwise).
+    bool record(RecordingWriter* writer);
+    // The frame length in whole microseconds (rounded when it is not whole).
+    int64_t frameMicros() const { return m_frameMicros; }
 
     // Touch down on the first cell's piece, through the others, up on the last; then waits until
     // the board takes touches again or the turn has ended.
@@ -78,14 +128,22 @@ public:
     double virtualSeconds() const;
 
 private:
+    class Call;
     void launchServices();
-    // The saved state and the stored progress of the last level opened.
-    void addSavedSections(DumpState& s) const;
+    void startHost();
     void endServices();
+    bool relaunch(std::string& error);
+    // One frame of the game's own length from a wait (recorded when the wait is not inside a call).
+    void stepFrame();
 
     std::unique_ptr<gx::VirtualClock> m_clock;
     std::unique_ptr<SandboxHost> m_host;
-    int m_lastLevel = 0;
+    std::unique_ptr<gx::Application> m_app;
+    std::vector<std::string> m_launchFlags;
+    RecordingWriter* m_recorder = nullptr;
+    int m_callDepth = 0;
+    int64_t m_frameMicros = 0;
+    mutable int m_lastLevel = 0;
     uint32_t m_seed = std::mt19937::default_seed;
     bool m_ownEnvironment;
     std::string m_stageDir;

@@ -13,6 +13,7 @@
 #include "hosts/headless/ScenarioScript.h"
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
+#include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
 
 namespace scenario {
@@ -76,11 +77,17 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
         return 1;
     }
     fs::path base = fs::path(name).parent_path();
-    HeadlessGame game(1.0f / 60, options.ownEnvironment, options.dataFolder);
+    // A recording of the bot's play names the frame length it played at.
+    float step = 1.0f / 60;
+    if (!script.commands.empty() && script.commands.front().type == Command::FrameStep)
+        step = gx::VirtualClock::stepOfMicros(script.commands.front().number);
+    HeadlessGame game(step, options.ownEnvironment, options.dataFolder);
     if (options.afterSetup) options.afterSetup();
+    if (options.afterFrame) game.setFrameHook(options.afterFrame);
     DumpState lastDump;
     bool dumped = false;
     for (const Command& cmd : script.commands) {
+        if (options.stopRequested && options.stopRequested()) return 0;
         std::string error;
         bool ok = true;
         switch (cmd.type) {
@@ -117,6 +124,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Tap: ok = game.tap(cmd.cells[0].first, cmd.cells[0].second, error); break;
             case Command::Drag: ok = drag(game, cmd.cells, error); break;
             case Command::KeyBack: game.keyBack(); break;
+            case Command::Tool: ok = game.press("tool." + cmd.text, error); break;
+            case Command::Press: ok = game.press(cmd.text, error); break;
+            case Command::Reach: game.reachLevel(static_cast<int>(cmd.number)); break;
             case Command::Dump:
                 lastDump = game.dumpState();
                 dumped = true;
@@ -133,6 +143,22 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 // Continues the count from the record the launch read (leaves 0 on a first start).
                 saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);
                 break;
+            case Command::FrameStep: break;  // taken when the game was made
+            case Command::Frames: game.runFrames(cmd.frames); break;
+            case Command::Launch:
+                if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
+                ok = game.launch(cmd.width, cmd.height, cmd.words, error);
+                break;
+            case Command::Resize:
+                if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
+                game.resize(cmd.width, cmd.height);
+                break;
+            case Command::File: ok = game.writeFile(cmd.text, cmd.op, cmd.value, error); break;
+            case Command::Background: ok = game.background(error); break;
+            case Command::Foreground: ok = game.foreground(error); break;
+            case Command::KeyBackDown: game.keyBack(true); break;
+            case Command::KeyBackUp: game.keyBack(false); break;
+            case Command::TouchCancel: ok = touchAt(game, gx::TouchPhase::Cancelled, cmd, error); break;
             case Command::Screenshot:
                 if (!options.screenshot) {
                     gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());

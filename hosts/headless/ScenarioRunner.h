@@ -19,6 +19,13 @@ struct RunOptions {
     std::function<bool(const std::string& file)> screenshot;
     // Called once the runner's canvas is set up (a window build matches it to its window here).
     std::function<void()> afterSetup;
+    // A launch or resize is about to set the canvas to width x height pixels (a window replay
+    // sizes its window to it).
+    std::function<void(int width, int height)> onCanvas;
+    // Called after every frame with its step (a window replay shows it and keeps real time).
+    std::function<void(float step)> afterFrame;
+    // Asked between commands; true ends the run there with 0 (the viewer closed the window).
+    std::function<bool()> stopRequested;
 };
 
 // 0 when every command ran and every expect held, 1 otherwise (the reason is on `err`).

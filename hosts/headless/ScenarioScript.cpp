@@ -2,9 +2,13 @@
 // not start, so a typo never turns into a silently skipped check.
 #include "hosts/headless/ScenarioScript.h"
 
+#include "board/rules/ToolRules.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
+
+#include "hosts/headless/Base64.h"
 
 namespace scenario {
 
@@ -40,6 +44,33 @@ bool toCell(const std::string& s, std::pair<int, int>& out) {
     if (r < 0 || r > 7 || c < 0 || c > 7) return false;
     out = {static_cast<int>(r), static_cast<int>(c)};
     return true;
+}
+
+// "WxH" in pixels, each side 16..16384 (what the desktop's --size takes).
+bool toCanvas(const std::string& s, int& width, int& height) {
+    size_t x = s.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !toInt(s.substr(0, x), w) || !toInt(s.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// One item of a frames line: "US" (one frame of US microseconds) or "US*K" (K of them).
+bool toFrames(const std::string& s, std::pair<long long, long long>& out) {
+    size_t star = s.find('*');
+    long long us = 0, count = 1;
+    if (!toInt(s.substr(0, star), us)) return false;
+    if (star != std::string::npos && !toInt(s.substr(star + 1), count)) return false;
+    if (us < 0 || us > kMaxFrameMicros || count < 1 || count > kMaxFrameRepeat) return false;
+    out = {us, count};
+    return true;
+}
+
+// A file of the writable folder is named by a plain name: no folder, no way out of it.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
 std::string_view stripComment(std::string_view line) {
@@ -97,6 +128,10 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 9999) { fail(lineNo, "usage: level N"); continue; }
             cmd.type = Command::Level;
             cmd.number = n;
+        } else if (key == "reach") {
+            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 100) { fail(lineNo, "usage: reach N (1..100)"); continue; }
+            cmd.type = Command::Reach;
+            cmd.number = n;
         } else if (key == "start" || key == "dump") {
             if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
             cmd.type = key == "start" ? Command::Start : Command::Dump;
@@ -133,7 +168,8 @@ Script parseScript(std::string_view text) {
             if (w[1] == "down") cmd.type = Command::TouchDown;
             else if (w[1] == "move") cmd.type = Command::TouchMove;
             else if (w[1] == "up") cmd.type = Command::TouchUp;
-            else { fail(lineNo, "touch phase must be down, move or up"); continue; }
+            else if (w[1] == "cancel") cmd.type = Command::TouchCancel;
+            else { fail(lineNo, "touch phase must be down, move, up or cancel"); continue; }
             cmd.x = static_cast<float>(x);
             cmd.y = static_cast<float>(y);
         } else if (key == "link" || key == "tap" || key == "drag") {
@@ -145,9 +181,21 @@ Script parseScript(std::string_view text) {
             }
             if (!good) { fail(lineNo, key == "tap" ? "usage: tap R,C" : "usage: " + key + " R,C R,C ..."); continue; }
             cmd.type = key == "link" ? Command::Link : key == "tap" ? Command::Tap : Command::Drag;
+        } else if (key == "tool") {
+            if (argc != 1 || rules::toolIndexByName(w[1]) < 0) { fail(lineNo, "usage: tool hammer|scissors|wand|bomb"); continue; }
+            cmd.type = Command::Tool;
+            cmd.text = w[1];
+        } else if (key == "press") {
+            if (argc != 1) { fail(lineNo, "usage: press ID"); continue; }
+            cmd.type = Command::Press;
+            cmd.text = w[1];
         } else if (key == "key") {
-            if (argc != 1 || w[1] != "back") { fail(lineNo, "usage: key back"); continue; }
-            cmd.type = Command::KeyBack;
+            // "key back" presses and releases; a window recording has the two halves apart.
+            if (argc < 1 || argc > 2 || w[1] != "back" || (argc == 2 && w[2] != "down" && w[2] != "up")) {
+                fail(lineNo, "usage: key back [down|up]");
+                continue;
+            }
+            cmd.type = argc == 1 ? Command::KeyBack : w[2] == "down" ? Command::KeyBackDown : Command::KeyBackUp;
         } else if (key == "expect") {
             static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
             bool opOk = false;
@@ -162,6 +210,52 @@ Script parseScript(std::string_view text) {
             if (argc != 1) { fail(lineNo, "usage: screenshot FILE"); continue; }
             cmd.type = Command::Screenshot;
             cmd.text = w[1];
+        } else if (key == "framestep") {
+            // Before anything runs: the headless game is made with this frame length.
+            if (argc != 1 || !toInt(w[1], n) || n < 1000 || n > kMaxFrameMicros) {
+                fail(lineNo, "usage: framestep MICROSECONDS (1000.." + std::to_string(kMaxFrameMicros) + ")");
+                continue;
+            }
+            if (!script.commands.empty()) { fail(lineNo, "framestep must be the first command"); continue; }
+            cmd.type = Command::FrameStep;
+            cmd.number = n;
+        } else if (key == "frames") {
+            bool good = argc >= 1;
+            for (size_t k = 1; good && k < w.size(); ++k) {
+                std::pair<long long, long long> item;
+                good = toFrames(w[k], item);
+                cmd.frames.push_back(item);
+            }
+            if (!good) {
+                fail(lineNo, "usage: frames US|US*COUNT ... (US 0.." + std::to_string(kMaxFrameMicros) + ")");
+                continue;
+            }
+            cmd.type = Command::Frames;
+        } else if (key == "launch") {
+            if (argc < 1 || !toCanvas(w[1], cmd.width, cmd.height)) { fail(lineNo, "usage: launch WxH [game flags]"); continue; }
+            cmd.type = Command::Launch;
+            cmd.words.assign(w.begin() + 2, w.end());
+        } else if (key == "resize") {
+            long long rw = 0, rh = 0;
+            if (argc != 2 || !toInt(w[1], rw) || !toInt(w[2], rh) || rw < 16 || rh < 16 || rw > 16384 || rh > 16384) {
+                fail(lineNo, "usage: resize W H (16..16384 pixels)");
+                continue;
+            }
+            cmd.type = Command::Resize;
+            cmd.width = static_cast<int>(rw);
+            cmd.height = static_cast<int>(rh);
+        } else if (key == "background" || key == "foreground") {
+            if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
+            cmd.type = key == "background" ? Command::Background : Command::Foreground;
+        } else if (key == "file") {
+            bool named = argc >= 2 && isPlainFileName(w[1]);
+            bool none = named && argc == 2 && w[2] == "none";
+            bool bytes = named && argc <= 3 && (w[2] == "raw" || w[2] == "sealed");
+            if (bytes && argc == 3 && !decodeBase64(w[3], cmd.value)) bytes = false;
+            if (!none && !bytes) { fail(lineNo, "usage: file NAME none|raw BASE64|sealed BASE64 (NAME a plain file name)"); continue; }
+            cmd.type = Command::File;
+            cmd.text = w[1];
+            cmd.op = w[2];
         } else {
             fail(lineNo, "unknown command \"" + key + "\"");
             continue;

@@ -8,20 +8,31 @@
 
 namespace scenario {
 
+// The longest frame a recording holds (the bot plays frames of up to half a second), and how many
+// equal frames one item of a frames line may stand for.
+constexpr long long kMaxFrameMicros = 1'000'000;
+constexpr long long kMaxFrameRepeat = 1'000'000;
+
 struct Command {
     enum Type {
         Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop
+        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach,
+        // What a recording of a play adds: the desktop's launch and what its host hands the game.
+        FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel
     };
     Type type;
     int line = 0;
-    long long number = 0;          // seed value, level number, saveloop count
+    long long number = 0;          // seed value, level number, saveloop count, level reached
     double seconds = 0;            // wait, clock
     float x = 0, y = 0;            // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
-    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file
+    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
+                                   // tool name, pressed node's name
     std::string op;                // expect operator: == != < <= > >=
-    std::string value;             // expect value, as written
+    std::string value;             // expect value, as written; file: the bytes
+    std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order
+    std::vector<std::string> words;  // launch: the game's flags
+    int width = 0, height = 0;       // launch, resize: the canvas in pixels
 };
 
 struct Script {

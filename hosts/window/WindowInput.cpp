@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "hosts/window/HostObserver.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/nodes/Application.h"
 #include "engine/render/gl/GLWindow.h"
@@ -37,6 +38,15 @@ bool WindowInput::pumpEvents() {
     return true;
 }
 
+bool WindowInput::waitEvents(int timeoutMs) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) {
+        if (e.type == SDL_QUIT) return false;
+        handle(e);
+    }
+    return pumpEvents();
+}
+
 Vec2 WindowInput::toDesign(int x, int y) const {
     // Mouse positions are in window points; the frame size is in drawable pixels.
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -52,10 +62,36 @@ bool WindowInput::isOnCanvas(int x, int y) const {
 }
 
 void WindowInput::touch(TouchPhase phase, int x, int y) {
+    m_fingerX = x;
+    m_fingerY = y;
     const Rect canvas = visibleCanvas();
     const Vec2 p = toDesign(x, y);
-    dispatcher().dispatchTouch(phase, {std::clamp(p.x, canvas.getMinX(), canvas.getMaxX()),
-                                       std::clamp(p.y, canvas.getMinY(), canvas.getMaxY())});
+    const Vec2 at{std::clamp(p.x, canvas.getMinX(), canvas.getMaxX()), std::clamp(p.y, canvas.getMinY(), canvas.getMaxY())};
+    if (m_observer) m_observer->touch(phase, at);
+    dispatcher().dispatchTouch(phase, at);
+}
+
+void WindowInput::key(bool pressed) {
+    if (m_observer) m_observer->key(KeyCode::Back, pressed);
+    dispatcher().dispatchKey(KeyCode::Back, pressed);
+}
+
+bool WindowInput::takeRestartRequest() {
+    const bool asked = m_restartAsked;
+    m_restartAsked = false;
+    return asked;
+}
+
+bool WindowInput::takeExposed() {
+    const bool exposed = m_exposed;
+    m_exposed = false;
+    return exposed;
+}
+
+void WindowInput::cancelTouch() {
+    if (!m_fingerDown) return;
+    m_fingerDown = false;
+    touch(TouchPhase::Cancelled, m_fingerX, m_fingerY);
 }
 
 void WindowInput::handle(const SDL_Event& e) {
@@ -77,10 +113,11 @@ void WindowInput::handle(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && isBackKey(e.key.keysym.sym)) dispatcher().dispatchKey(KeyCode::Back, true);
+            if (!e.key.repeat && isBackKey(e.key.keysym.sym)) key(true);
+            if (!e.key.repeat && e.key.keysym.sym == SDLK_F5 && !m_background) m_restartAsked = true;
             break;
         case SDL_KEYUP:
-            if (isBackKey(e.key.keysym.sym)) dispatcher().dispatchKey(KeyCode::Back, false);
+            if (isBackKey(e.key.keysym.sym)) key(false);
             break;
         case SDL_WINDOWEVENT:
             handleWindow(e.window);
@@ -91,22 +128,25 @@ void WindowInput::handle(const SDL_Event& e) {
 }
 
 void WindowInput::handleWindow(const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_EXPOSED || w.event == SDL_WINDOWEVENT_SHOWN) m_exposed = true;
     if (w.event == SDL_WINDOWEVENT_MINIMIZED && !m_background) {
-        if (m_fingerDown) {  // a finger cannot stay down on a hidden app
-            m_fingerDown = false;
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            touch(TouchPhase::Cancelled, x, y);
-        }
+        cancelTouch();  // a finger cannot stay down on a hidden app
         m_background = true;
-        m_app.applicationDidEnterBackground();
+        if (m_observer) m_observer->background();
+        m_app->applicationDidEnterBackground();
     } else if ((w.event == SDL_WINDOWEVENT_RESTORED || w.event == SDL_WINDOWEVENT_SHOWN) && m_background) {
         m_background = false;
-        m_app.applicationWillEnterForeground();
+        if (m_beforeForeground) m_beforeForeground();
+        if (m_observer) m_observer->foreground();
+        m_app->applicationWillEnterForeground();
     } else if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         int dw = 0, dh = 0;
         m_window.drawableSize(dw, dh);
-        if (dw > 0 && dh > 0) Director::getInstance().setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
+        const Size now = Director::getInstance().getFrameSize();
+        if (dw > 0 && dh > 0 && (now.width != static_cast<float>(dw) || now.height != static_cast<float>(dh))) {
+            if (m_observer) m_observer->resized(dw, dh);
+            Director::getInstance().setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-// Parsing of the desktop application's own flags (--size, --headless, --screenshot, --frames);
+// Parsing of the desktop application's own flags (--size, --headless, --screenshot, --frames,
+// --record, --replay);
 // values out of range are refused with a message, unknown flags are kept for the game.
 #include "hosts/window/WindowOptions.h"
 
@@ -47,6 +48,9 @@ WindowOptions parseWindowOptions(int argc, const char* const* argv) {
         } else if (arg == "--screenshot") {
             if (!hasValue || std::strlen(argv[i + 1]) == 0) o.error = "--screenshot needs a file name";
             else o.screenshot = argv[++i];
+        } else if (arg == "--record" || arg == "--replay") {
+            if (!hasValue || std::strlen(argv[i + 1]) == 0) o.error = arg + " needs a file name";
+            else (arg == "--record" ? o.record : o.replay) = argv[++i];
         } else if (arg == "--frames") {
             if (!hasValue || !parseInt(argv[++i], o.frames) || o.frames < 1) o.error = "--frames needs a count of 1 or more";
         } else {
@@ -56,6 +60,10 @@ WindowOptions parseWindowOptions(int argc, const char* const* argv) {
     if (o.error.empty() && o.headless && !o.screenshot.empty()) {
         o.error = "--screenshot needs a window: the headless renderer draws nothing";
     }
+    if (o.error.empty() && o.headless && (!o.record.empty() || !o.replay.empty())) {
+        o.error = "--record and --replay need a window (a recording plays headless with --scenario FILE)";
+    }
+    if (o.error.empty() && !o.record.empty() && !o.replay.empty()) o.error = "--record and --replay do not go together";
     if (o.error.empty() && !o.screenshot.empty() && o.frames == 0) o.frames = 1;
     return o;
 }

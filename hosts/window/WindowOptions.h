@@ -1,5 +1,5 @@
-// Command-line flags of the desktop application: window size, headless mode and screenshots;
-// every flag it does not know is kept, in order, for the game (--level N, --scenario FILE).
+// Command-line flags of the desktop application: window size, headless mode, screenshots and
+// recordings; every flag it does not know is kept, in order, for the game (--level N, --scenario FILE).
 #pragma once
 
 #include <string>
@@ -13,6 +13,8 @@ struct WindowOptions {
     bool headless = false;
     std::string screenshot;  // PNG path; "" = none
     int frames = 0;          // 0 = run until closed
+    std::string record;      // --record FILE: this play's recording goes there; "" = the writable folder's
+    std::string replay;      // --replay FILE: plays a recording back in the window instead
     std::vector<std::string> passThrough;  // argv[0] first, then the game's flags
     std::string error;       // set when the flags cannot be used
 };

@@ -88,3 +88,44 @@ TEST(CrashReport, AStackOverflowStillWritesItsReport) {
     EXPECT_NE(report.find("signal 11 (SIGSEGV)"), std::string::npos) << report;
     EXPECT_NE(report.find("backtrace:"), std::string::npos);
 }
+
+TEST(CrashReport, NamesTheRecordingOfThePlayMovedBesideIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("glim-crash-recording-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "recordings");
+    const fs::path recording = dir / "recordings" / "play-1700000000000.scn";
+    std::ofstream(recording) << "launch 450x800 --level 1 --seed 3\nframes 16667\n";
+
+    pid_t child = fork();
+    if (child == 0) {
+        gx::ManualWallClock clock(1'700'000'000'123);
+        gx::WallClock::set(&clock);
+        // Named before the handler is installed, as the desktop does: the move's target follows.
+        crash::nameRecording(recording.string());
+        crash::installInto(dir.string());
+        if (crash::crashRecordingPath() != (dir / "crash-1700000000123.scn").string()) _exit(3);
+        raise(SIGABRT);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    std::ifstream in(dir / "crash-1700000000123.txt");
+    std::stringstream report;
+    report << in.rdbuf();
+    EXPECT_NE(report.str().find("recording: " + (dir / "crash-1700000000123.scn").string() + "\n"), std::string::npos)
+        << report.str();
+    EXPECT_FALSE(fs::exists(recording));
+    std::ifstream moved(dir / "crash-1700000000123.scn");
+    std::stringstream script;
+    script << moved.rdbuf();
+    EXPECT_EQ(script.str(), "launch 450x800 --level 1 --seed 3\nframes 16667\n");
+
+    // A recording the player named stays where it is; without one the report names none.
+    crash::nameRecording(recording.string(), false);
+    EXPECT_EQ(crash::crashRecordingPath(), "");
+    crash::nameRecording("");
+    EXPECT_EQ(crash::crashRecordingPath(), "");
+    fs::remove_all(dir);
+}

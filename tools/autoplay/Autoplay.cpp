@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -13,6 +14,10 @@
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
+#include "board/rules/ToolRules.h"
+#include "progress/GameDataSaver.h"
+#include "progress/ToolCounts.h"
+#include "ToolPolicy.h"
 #include "engine/scene/Director.h"
 
 namespace autoplay {
@@ -31,6 +36,8 @@ bool snapshot(const scenario::HeadlessGame& game, BotBoard& out) {
         c.tint = snap.cells[i].tint;
         c.colorId = snap.cells[i].colorId;
         c.onIce = snap.cells[i].ice > 0;
+        c.kind = pieces::kindOf(snap.cells[i].type);
+        c.selected = snap.cells[i].selected;
     }
     for (int c = 0; c < out.cols; ++c) {
         bool anchorAbove = false;
@@ -52,9 +59,41 @@ void keepScratchInMemory() {
 
 void stopDrawing() { gx::Director::getInstance().setFrameDrawing(false); }
 
-PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed) {
+namespace {
+
+// The tools the bar lets the bot use now: some left, not locked.
+std::array<bool, 4> availableTools(const scenario::HeadlessGame& game) {
+    std::array<bool, 4> available{};
+    GlimPlayingScene2* b = game.board();
+    if (!b) return available;
+    const BoardSnapshot snap = snapshotBoard(*b);
+    if (!snap.hasToolBar) return available;
+    for (int i = 0; i < rules::kToolCount; ++i)
+        available[static_cast<size_t>(i)] = !snap.tools[static_cast<size_t>(i)].locked &&
+                                            toolcounts::get(*GameDataSaver::getInstance(), i) > 0;
+    return available;
+}
+
+// Taps the tool's button, then its target; true when a tool was spent.
+bool useTool(scenario::HeadlessGame& game, const ToolUse& use, std::string& error) {
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    const int before = toolcounts::get(*saver, use.tool);
+    if (!game.press(std::string("tool.") + rules::kTools[static_cast<size_t>(use.tool)].name, error)) return false;
+    if (!game.tap(use.row, use.col, error)) return false;
+    return toolcounts::get(*saver, use.tool) < before;
+}
+
+}  // namespace
+
+PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock) {
     PlayResult result;
     std::string error;
+    const bool tools = toolStock >= 0;
+    if (tools) {
+        GameDataSaver* saver = GameDataSaver::getInstance();
+        for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, toolStock);
+        game.reachLevel(level);
+    }
     game.seed(seed);
     std::mt19937 choice(seed ^ 0x9e3779b9u);
     std::function<uint32_t()> random32 = [&choice] { return static_cast<uint32_t>(choice()); };
@@ -80,6 +119,22 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
             break;
         }
         Link link = chooseLink(board, policy, random32);
+        if (tools) {
+            const ToolUse use = chooseToolUse(board, availableTools(game));
+            if (use.tool >= 0 && use.gain > linkGain(board, link)) {
+                if (useTool(game, use, error)) {
+                    ++result.toolsUsed;
+                    idle = 0;
+                    continue;
+                }
+                game.waitUntilSettled(2);  // the target moved on: think again
+                if (++idle > 20) {
+                    result.stuck = true;
+                    break;
+                }
+                continue;
+            }
+        }
         if (link.empty()) {
             result.stuck = true;
             break;
@@ -121,18 +176,21 @@ void LevelStats::add(const PlayResult& r) {
     score += r.score;
     movesLeftAtWin += r.won ? r.movesLeftAtWin : 0;
     reshuffles += r.reshuffles;
+    toolsUsed += r.toolsUsed;
 }
 
-void printHeader(std::ostream& out) {
-    out << "level  plays   win%  stars    score  movesLeft  reshuffles  plays/s\n";
+void printHeader(std::ostream& out, bool tools) {
+    out << "level  plays   win%  stars    score  movesLeft  reshuffles  plays/s" << (tools ? "  tools" : "") << "\n";
 }
 
-void printStats(std::ostream& out, const LevelStats& s) {
-    char line[160];
+void printStats(std::ostream& out, const LevelStats& s, bool tools) {
+    char line[192];
     double n = s.plays > 0 ? s.plays : 1;
-    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s\n", s.level, s.plays,
+    char toolColumn[32] = "";
+    if (tools) std::snprintf(toolColumn, sizeof toolColumn, "  %5.2f", s.toolsUsed / n);
+    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s%s\n", s.level, s.plays,
                   100.0 * s.wins / n, s.stars / n, s.score / n, s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0,
-                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0,
+                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0, toolColumn,
                   s.stuck > 0 ? ("  (" + std::to_string(s.stuck) + " stuck)").c_str() : "");
     out << line;
 }

@@ -22,6 +22,7 @@ struct PlayResult {
     int movesLeftAtWin = 0;  // moves left when the last target was reached
     int reshuffles = 0;
     int moves = 0;           // links played
+    int toolsUsed = 0;       // tools applied (no move spent)
 };
 
 // Before the first HeadlessGame of a bot process: its throwaway folders (the writable folder,
@@ -33,18 +34,23 @@ void keepScratchInMemory();
 void stopDrawing();
 
 // One play of `level` from its opening drop to its outcome; the five-moves offer is declined.
-PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed);
+// With `toolStock` 0 or more the play starts with that many of each tool, as a player who has
+// reached `level` (so the tools of the lessons before it are open), and uses a tool whenever its
+// best use helps the open targets more than the move the policy would make; below 0 no tool is
+// touched and the saved counts and progress are left as they are.
+PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock = -1);
 
 struct LevelStats {
     int level = 0;
     int plays = 0, wins = 0, stuck = 0;
-    double stars = 0, score = 0, movesLeftAtWin = 0, reshuffles = 0;
+    double stars = 0, score = 0, movesLeftAtWin = 0, reshuffles = 0, toolsUsed = 0;
     double seconds = 0;
     void add(const PlayResult& r);
 };
 
-void printHeader(std::ostream& out);
-void printStats(std::ostream& out, const LevelStats& s);
+// `tools`: the column of tools used per play is shown (the bot played with --tools).
+void printHeader(std::ostream& out, bool tools = false);
+void printStats(std::ostream& out, const LevelStats& s, bool tools = false);
 // One line per play (level, play, seed, won, stuck, stars, score, moves left, reshuffles, links).
 void printPlayHeader(std::ostream& out);
 void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r);

@@ -20,20 +20,7 @@ struct Search {
         return linkable(r2, c2) && b.at(r, c).tint == b.at(r2, c2).tint;
     }
 
-    // How much clearing this cell helps the incomplete targets.
-    int advance(int r, int c) const {
-        int v = 0;
-        const BotCell& cell = b.at(r, c);
-        for (const BotTarget& t : b.targets) {
-            if (t.remaining <= 0) continue;
-            if (pieces::isIceTarget(t.type))
-                v += cell.onIce ? 1 : 0;
-            else if (pieces::isAnchor(t.id))
-                v += cell.belowAnchor ? 1 : 0;
-            else if (t.id == cell.colorId) v += 1;
-        }
-        return v;
-    }
+    int advance(int r, int c) const { return targetGain(b, r, c); }
 
     // Longest-by-(advance, length) simple path from every start, within a budget of expansions.
     Link bestPath() {
@@ -104,12 +91,43 @@ struct Search {
 
 }  // namespace
 
+int targetGain(const BotBoard& b, int r, int c) {
+    int v = 0;
+    const BotCell& cell = b.at(r, c);
+    for (const BotTarget& t : b.targets) {
+        if (t.remaining <= 0) continue;
+        if (pieces::isIceTarget(t.type))
+            v += cell.onIce ? 1 : 0;
+        else if (pieces::isAnchor(t.id))
+            v += cell.belowAnchor ? 1 : 0;
+        else if (t.id == cell.colorId) v += 1;
+    }
+    return v;
+}
+
+int linkGain(const BotBoard& b, const Link& link) {
+    if (link.empty()) return 0;
+    int gain = 0;
+    const bool loop = link.size() >= 5 && link.front() == link.back();
+    if (loop) {
+        const uint32_t tint = b.at(link[0].first, link[0].second).tint;
+        for (int r = 0; r < b.rows; ++r)
+            for (int c = 0; c < b.cols; ++c)
+                if (b.at(r, c).linkable && b.at(r, c).tint == tint) gain += targetGain(b, r, c);
+        return gain;
+    }
+    for (auto [r, c] : link) gain += targetGain(b, r, c);
+    return gain;
+}
+
 bool parsePolicy(const std::string& name, Policy& out) {
     if (name == "random") out = Policy::Random;
     else if (name == "greedy") out = Policy::Greedy;
     else return false;
     return true;
 }
+
+const char* policyName(Policy policy) { return policy == Policy::Random ? "random" : "greedy"; }
 
 Link findBestLoop(const BotBoard& board) {
     Search s(board);

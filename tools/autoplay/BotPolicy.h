@@ -16,6 +16,8 @@ struct BotCell {
     int colorId = 0;
     bool onIce = false;
     bool belowAnchor = false;  // an anchor stands higher in the same column
+    int kind = 0;              // the piece kind (1 for pieces; what the tools may touch)
+    bool selected = false;     // a gap waiting for the refill
 };
 
 struct BotTarget {
@@ -35,6 +37,7 @@ struct BotBoard {
 
 enum class Policy { Random, Greedy };
 bool parsePolicy(const std::string& name, Policy& out);
+const char* policyName(Policy policy);
 
 // (row, col) cells in linking order; a loop repeats its first loop cell at the end. Empty when
 // the board holds no two linkable neighbours of one tint.
@@ -43,5 +46,10 @@ Link chooseLink(const BotBoard& board, Policy policy, const std::function<uint32
 
 // Exposed for tests: a closed loop in the board, if any (the best one by the greedy rule).
 Link findBestLoop(const BotBoard& board);
+
+// How much clearing the cell helps the targets still open (the greedy policy's measure).
+int targetGain(const BotBoard& board, int row, int col);
+// The same summed over what a link clears: its pieces, or the whole colour for a loop.
+int linkGain(const BotBoard& board, const Link& link);
 
 }  // namespace autoplay

@@ -10,12 +10,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <type_traits>
 
+#include "board/rules/ToolRules.h"
 #include "hosts/headless/HeadlessGame.h"
+#include "hosts/headless/Recording.h"
+#include "progress/GameDataSaver.h"
+#include "progress/ToolCounts.h"
 
 namespace autoplay {
 
@@ -42,11 +49,58 @@ bool installStages(scenario::HeadlessGame& game, const std::vector<PlayJob>& job
     return true;
 }
 
-TimedResult playTimed(scenario::HeadlessGame& game, const PlayJob& job, Policy policy) {
+TimedResult playTimed(scenario::HeadlessGame& game, const PlayJob& job, const PoolOptions& options) {
     auto t0 = std::chrono::steady_clock::now();
     TimedResult t;
-    t.result = playOnce(game, job.level, policy, job.seed);
+    t.result = playOnce(game, job.level, options.policy, job.seed, options.toolStock);
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return t;
+}
+
+// A play written down as a recording: on a game of its own, freshly launched as its replay will
+// be, so that the replay meets the state it ends in to the last life and second. The board and
+// the result are those of the play unrecorded: a play depends on its seed alone.
+TimedResult playRecorded(const PlayJob& job, const PoolOptions& options,
+                         const std::function<void(const scenario::HeadlessGame&)>& after) {
+    scenario::HeadlessGame game(options.frame);
+    stopDrawing();
+    char name[64];
+    std::snprintf(name, sizeof name, "level-%03d-play-%03d.scn", job.level, job.play);
+    scenario::RecordingWriter writer;
+    const bool recording = writer.open((std::filesystem::path(options.recordDir) / name).string());
+    if (recording) {
+        writer.comment("glim-autoplay: level " + std::to_string(job.level) + ", play " + std::to_string(job.play) +
+                       ", seed " + std::to_string(job.seed) + ", policy " + policyName(options.policy));
+        writer.comment("Replay it headless: ./glim scenario FILE; in a window: ./glim play --replay FILE");
+        writer.command("framestep " + std::to_string(game.frameMicros()));
+    }
+    std::string error;
+    if (!options.stagesDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::path stage =
+            std::filesystem::absolute(options.stagesDir + "/stage_" + std::to_string(job.level), ec);
+        if (!ec && std::filesystem::exists(stage) && recording)
+            writer.command("stage " + std::to_string(job.level) + " " + stage.string());
+        installStages(game, {job}, options.stagesDir, error);
+    }
+    if (recording) game.record(&writer);
+    // A play with tools starts from a stock the player would have: written down as the save record
+    // that holds it, then launched from, as the replay will do.
+    if (options.toolStock >= 0) {
+        GameDataSaver* saver = GameDataSaver::getInstance();
+        for (int i = 0; i < rules::kToolCount; ++i) toolcounts::set(*saver, i, options.toolStock);
+        const std::string record = saver->toJson();
+        if (recording) writer.file(GameDataSaver::kFileName, "sealed", record);
+        // The restart writes itself down: the recording is on.
+        if ((!game.writeFile(GameDataSaver::kFileName, "sealed", record, error) || !game.restart(error)) && recording)
+            writer.comment("the stock of tools could not be set: " + error);
+    }
+    TimedResult t = playTimed(game, job, options);
+    if (recording) {
+        game.record(nullptr);
+        writer.dumpWithExpects(game.dumpState());
+    }
+    if (after) after(game);
     return t;
 }
 
@@ -65,11 +119,18 @@ bool writeAll(int fd, const void* data, size_t size) {
 // The body of worker w of n: plays jobs w, w + n, w + 2n, ... and writes one record each.
 int runWorker(int w, int n, const std::vector<PlayJob>& jobs, const PoolOptions& options, int fd) {
     std::string error;
+    if (!options.recordDir.empty()) {
+        for (size_t i = static_cast<size_t>(w); i < jobs.size(); i += static_cast<size_t>(n)) {
+            Record rec{static_cast<int32_t>(i), playRecorded(jobs[i], options, nullptr)};
+            if (!writeAll(fd, &rec, sizeof rec)) return 1;
+        }
+        return 0;
+    }
     scenario::HeadlessGame game(options.frame);
     stopDrawing();
     if (!installStages(game, jobs, options.stagesDir, error)) return 1;
     for (size_t i = static_cast<size_t>(w); i < jobs.size(); i += static_cast<size_t>(n)) {
-        Record rec{static_cast<int32_t>(i), playTimed(game, jobs[i], options.policy)};
+        Record rec{static_cast<int32_t>(i), playTimed(game, jobs[i], options)};
         if (!writeAll(fd, &rec, sizeof rec)) return 1;
     }
     return 0;
@@ -85,12 +146,16 @@ bool playAll(const std::vector<PlayJob>& jobs, const PoolOptions& options, std::
              std::string& error) {
     out.assign(jobs.size(), {});
     int workers = std::max(1, std::min<int>(options.workers, static_cast<int>(jobs.size())));
+    if (workers == 1 && !options.recordDir.empty()) {
+        for (size_t i = 0; i < jobs.size(); ++i) out[i] = playRecorded(jobs[i], options, options.afterPlay);
+        return true;
+    }
     if (workers == 1) {
         scenario::HeadlessGame game(options.frame);
         stopDrawing();
         if (!installStages(game, jobs, options.stagesDir, error)) return false;
         for (size_t i = 0; i < jobs.size(); ++i) {
-            out[i] = playTimed(game, jobs[i], options.policy);
+            out[i] = playTimed(game, jobs[i], options);
             if (options.afterPlay) options.afterPlay(game);
         }
         return true;

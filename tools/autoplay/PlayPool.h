@@ -28,6 +28,11 @@ struct PoolOptions {
     // Stage files to play instead of the built ones: stagesDir/stage_N for each level that has one.
     std::string stagesDir;
     int workers = 1;
+    // Tools each play starts with, and uses (playOnce); below 0 the bot never touches a tool.
+    int toolStock = -1;
+    // Where each play is written as a recording (level-LLL-play-KKK.scn); "" for none. A recorded
+    // play gets a game of its own, freshly launched, as its replay starts.
+    std::string recordDir;
     // Called after every play with the game still showing its final board (one worker only).
     std::function<void(const scenario::HeadlessGame&)> afterPlay;
 };

@@ -1,9 +1,11 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
-//        [--jobs N] [--stages DIR] [--plays-out FILE] [--dump]
+//        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -11,13 +13,14 @@
 #include "Autoplay.h"
 #include "PlayPool.h"
 #include "engine/base/Log.h"
+#include "engine/scene/VirtualClock.h"
 #include "hosts/headless/HeadlessGame.h"
 
 namespace {
 
 int usage() {
     std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--dump]\n";
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]\n";
     return 2;
 }
 
@@ -73,8 +76,13 @@ int main(int argc, char** argv) {
             if (!parseCount(value, 1, 1024, options.workers)) return usage();
         } else if (arg == "--stages") {
             options.stagesDir = value;
+        } else if (arg == "--tools") {
+            if (!parseCount(value, 0, 999, options.toolStock)) return usage();
         } else if (arg == "--plays-out") {
             playsOut = value;
+        } else if (arg == "--record-dir") {
+            if (value.empty()) return usage();
+            options.recordDir = value;
         } else {
             return usage();
         }
@@ -82,6 +90,16 @@ int main(int argc, char** argv) {
     if (dump && options.workers > 1) {
         std::cerr << "glim-autoplay: --dump shows the boards of one process; use it with --jobs 1\n";
         return 2;
+    }
+    // Frames of whole microseconds, as a recording writes them (0.05 s stays 0.05 s).
+    options.frame = gx::VirtualClock::stepOfMicros(std::llround(static_cast<double>(options.frame) * 1e6));
+    if (!options.recordDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.recordDir, ec);
+        if (ec) {
+            std::cerr << "glim-autoplay: cannot make " << options.recordDir << ": " << ec.message() << "\n";
+            return 1;
+        }
     }
     gx::setLogEnabled(false);
     autoplay::keepScratchInMemory();
@@ -110,7 +128,7 @@ int main(int argc, char** argv) {
         }
         autoplay::printPlayHeader(each);
     }
-    autoplay::printHeader(std::cout);
+    autoplay::printHeader(std::cout, options.toolStock >= 0);
     size_t i = 0;
     for (int level = first; level <= last; ++level) {
         autoplay::LevelStats stats;
@@ -120,7 +138,7 @@ int main(int argc, char** argv) {
             stats.seconds += results[i].seconds;
             if (each.is_open()) autoplay::printPlay(each, jobs[i].level, jobs[i].play, jobs[i].seed, results[i].result);
         }
-        autoplay::printStats(std::cout, stats);
+        autoplay::printStats(std::cout, stats, options.toolStock >= 0);
     }
     if (each.is_open() && !each.flush()) {
         std::cerr << "glim-autoplay: cannot write " << playsOut << "\n";

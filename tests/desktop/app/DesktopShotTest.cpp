@@ -55,12 +55,13 @@ TEST(DesktopShot, ShowsTheSeaAboveTheSandAtTheWindowSize) {
     EXPECT_TRUE(opaque);
     EXPECT_GT(colours.size(), 100u) << "a blank or flat frame";
 
-    // Rows are top to bottom: the middle of the window is open sea, the bottom edge sand.
+    // Rows are top to bottom: the middle of the window is open sea, the bottom edge sand (under
+    // the tool bar, whose buttons stand 30 design units, 11 rows here, above the edge).
     Mean sea = meanOfRows(shot, 150, 250);
     EXPECT_GT(sea.b, 200);
     EXPECT_GT(sea.b, sea.r + 80);
     EXPECT_GT(sea.b, sea.g + 20);
-    Mean sand = meanOfRows(shot, 380, 400);
+    Mean sand = meanOfRows(shot, 392, 400);
     EXPECT_GT(sand.r, 200);
     EXPECT_GT(sand.r, sand.b + 40);
     EXPECT_GT(sand.g, sand.b + 20);

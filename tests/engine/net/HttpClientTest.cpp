@@ -59,6 +59,10 @@ protected:
         m_port = m_server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_port, 0);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() does nothing until the listening loop has started, and a join after it would then
+        // wait for ever: a short test on a busy machine can reach TearDown that early.
+        for (int i = 0; i < 10'000 && !m_server.is_running(); ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(m_server.is_running());
     }
     void TearDown() override {
         releaseSlow();

@@ -28,6 +28,12 @@ TEST(WindowOptionsTest, OwnFlagsAreConsumedAndTheRestPassedOn) {
     EXPECT_EQ(defaults.height, 800);
     EXPECT_FALSE(defaults.headless);
     EXPECT_EQ(parse({"--screenshot", "shot.png"}).frames, 1);
+
+    WindowOptions recorded = parse({"--record", "play.scn", "--level", "2"});
+    EXPECT_TRUE(recorded.error.empty());
+    EXPECT_EQ(recorded.record, "play.scn");
+    EXPECT_EQ(recorded.passThrough, (std::vector<std::string>{"glim-desktop", "--level", "2"}));
+    EXPECT_EQ(parse({"--replay", "play.scn"}).replay, "play.scn");
 }
 
 TEST(WindowOptionsTest, UnusableValuesAreRefused) {
@@ -36,6 +42,8 @@ TEST(WindowOptionsTest, UnusableValuesAreRefused) {
         {"--size", "4x4"}, {"--size", "99999x800"}, {"--frames"}, {"--frames", "0"}, {"--frames", "many"},
         {"--frames", "12abc"},
         {"--screenshot"}, {"--screenshot", "a.png", "--headless"},
+        {"--record"}, {"--replay", ""}, {"--record", "a.scn", "--headless"}, {"--replay", "a.scn", "--headless"},
+        {"--record", "a.scn", "--replay", "b.scn"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(parse(args).error.empty()) << args[0] << (args.size() > 1 ? args[1] : "");
