@@ -17,6 +17,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "screens/LevelDialogs.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/CrashHandler.h"
@@ -35,6 +37,8 @@ AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv
                 options.level = static_cast<int>(value);
             }
             ++i;
+        } else if (std::strcmp(arg, "--map") == 0) {
+            options.map = true;
         } else if (std::strcmp(arg, "--drop") == 0) {
             options.dropAtOnce = true;
         } else if (std::strcmp(arg, "--seed") == 0) {
@@ -54,6 +58,7 @@ AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv
 }
 
 std::string AppDelegate::refusal(const Options& options) {
+    if (options.level < 1) return "";
     const std::string stage = LevelConfig::stageFileName(options.level);
     if (gx::FileUtils::getInstance().isFileExist(stage)) return "";
     return "there is no level " + std::to_string(options.level) + " (no stage file " + stage +
@@ -96,17 +101,25 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (m_options.seed) rules::seedPlatformRandom(*m_options.seed);
     services::startAll(serviceOptions);
 
-    // 12: the first screen. The cover and the map do not exist yet: the play screen of the level.
-    gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);
-    if (!scene) {
-        gx::log("launch: no first screen");
-        return false;
+    // 12: the first screen: the cover, or a development entry's level or map.
+    if (m_options.level >= 1) {
+        MapControl::getInstance()->setCurLevel(m_options.level);
+        gx::Scene* scene = GlimPlayingScene2::createScene(m_options.level);
+        if (!scene) {
+            gx::log("launch: level %d has no play screen", m_options.level);
+            return false;
+        }
+        if (m_options.dropAtOnce && !scene->getChildren().empty()) {
+            if (auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front()))
+                LevelDialogs::startLevel(*board);
+        }
+        ScreenChanges::replace(scene, 0);
+    } else if (m_options.map) {
+        ScreenChanges::openMap();
+    } else {
+        ScreenChanges::instance().change(ScreenChange::Launch, 0);
     }
-    if (m_options.dropAtOnce && !scene->getChildren().empty()) {
-        if (auto* board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front())) board->initDrop();
-    }
-    ScreenChanges::replace(scene, 0);
-    return true;
+    return gx::Director::getInstance().getRunningScene() != nullptr;
 }
 
 void AppDelegate::applicationDidEnterBackground() {

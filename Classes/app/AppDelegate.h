@@ -10,14 +10,17 @@
 #include "engine/nodes/Application.h"
 
 // Game flags (after the host has taken its own):
-//   --level N   open the play screen of level N (development entry; level 1 without it)
-//   --drop      start the level's opening drop at once instead of on the first tap
+//   (none)      open the cover, as the phone does
+//   --level N   open the play screen of level N (development entry)
+//   --map       open the map (development entry)
+//   --drop      with --level: close the target dialog at once, so the opening drop starts
 //   --seed N    piece colours and the platform random source from seed N (a recorded play; the
 //               random device otherwise)
 class AppDelegate : public gx::Application {
 public:
     struct Options {
-        int level = 1;
+        int level = 0;  // 0: no level given
+        bool map = false;
         bool dropAtOnce = false;
         std::optional<uint32_t> seed;
         std::string error;  // an unusable flag; launch still runs with the defaults
@@ -26,6 +29,7 @@ public:
     static Options parseOptions(int argc, const char* const* argv);
     // Why these options cannot be played, "" when they can: a level without a stage file on the
     // resource path would open an empty board with no moves and spend a life for it.
+    // Without --level nothing is refused.
     static std::string refusal(const Options& options);
 
     AppDelegate(int argc, char** argv);

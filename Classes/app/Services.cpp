@@ -5,11 +5,20 @@
 #include <string>
 
 #include "app/GameHostCallbacks.h"
+#include "app/ScreenChanges.h"
+#include "app/OnlineServices.h"
+#include "board/BottomBarPanels.h"
+#include "app/SocialServices.h"
 #include "board/RandomGenerator.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "progress/MapControl.h"
+#include "screens/GlimMapScene.h"
+#include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
+#include "screens/LevelDialogs.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/DeploymentSettings.h"
@@ -28,12 +37,28 @@ bool g_running = false;
 void startProgress(const Options&) { MapControl::getInstance()->init(); }
 void stopProgress() { MapControl::resetInstance(); }
 
-void startSaveRecord(const Options&) { GameDataSaver::getInstance()->init(); }
-void stopSaveRecord() { GameDataSaver::resetInstance(); }
+// The record hands its identity to the online services while it loads, so they are connected first.
+void startSaveRecord(const Options&) {
+    online_services::connectSaveRecord();
+    GameDataSaver::getInstance()->init();
+}
+void stopSaveRecord() {
+    GameDataSaver::resetInstance();
+    online_services::disconnectSaveRecord();
+}
+
+void startRequestHandler(const Options& options) { online_services::startRequestHandler(options.online); }
+void startRequestUtil(const Options&) { online_services::startRequestUtil(); }
+void startCloudData(const Options& options) { online_services::startCloudData(options.online); }
+
+void startSocial(const Options&) { social_services::start(); }
 
 // Purchases and offer-wall rewards credit the save record, so they follow it.
 void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }
-void stopHostReceivers() { HostCallbacks::install(nullptr); }
+void stopHostReceivers() {
+    HostCallbacks::install(nullptr);
+    purchases::reset();
+}
 
 void startSounds(const Options&) {
     AudioUtil::setPlayerSwitches([] { return GameDataSaver::getInstance()->getVoiceBtn(); },
@@ -47,6 +72,23 @@ void startRandom(const Options& options) {
     else RandomGenerator::getInstance().init();
 }
 void stopRandom() {}
+
+// The screens: the board's dialogs and the table of screen changes go into their slots.
+void startScreens(const Options&) {
+    LevelDialogs::install();
+    ScreenFlow::install(&ScreenChanges::instance());
+    // The head bar's postcards button slides the map's postcards list in and out.
+    GlimMapTopLayer::setPostcardsHook([](GlimMapTopLayer& bar, gx::Ref*) {
+        auto* map = dynamic_cast<GlimMapScene*>(bar.getParent());
+        if (map && map->getMenuLayer()) map->getMenuLayer()->toggle();
+    });
+}
+void stopScreens() {
+    BoardDialogs::install(nullptr);
+    BottomBarPanels::install(nullptr);
+    ScreenFlow::install(nullptr);
+    GlimMapTopLayer::setPostcardsHook(nullptr);
+}
 
 // Analytics: its channel is the install referrer, its tick runs every frame.
 void startAnalytics(const Options&) {
@@ -62,12 +104,17 @@ void stopAnalytics() { gx::Director::getInstance().getScheduler()->unschedule(kA
 const std::vector<Service>& list() {
     static const std::vector<Service> services = {
         {"level progress", startProgress, stopProgress},
-        // The save record starts the online services (the request handler, the request helper and
-        // the player's cloud data): they come in here, after it, as three entries of their own.
         {"save record", startSaveRecord, stopSaveRecord},
+        // The save record's last start-up step: the two service clients, then the cloud copy (when
+        // an id is stored) and the switch document.
+        {"request handler", startRequestHandler, online_services::stopRequestHandler},
+        {"request helper", startRequestUtil, online_services::stopRequestUtil},
+        {"cloud data", startCloudData, online_services::stopCloudData},
+        {"social", startSocial, social_services::stop},
         {"host receivers", startHostReceivers, stopHostReceivers},
         {"sound table", startSounds, stopSounds},
         {"random source", startRandom, stopRandom},
+        {"screens", startScreens, stopScreens},
         {"analytics", startAnalytics, stopAnalytics},
     };
     return services;

@@ -11,6 +11,10 @@ namespace services {
 struct Options {
     // Piece colours from a fixed seed (repeatable runs) instead of the random device.
     std::optional<uint32_t> randomSeed;
+    // The online services reach the web service. Off for runs that repeat or simulate plays (a
+    // scenario without online commands, a replayed recording, the bot): those must never send a
+    // recorded player's old record over the cloud copy. Off, every request fails as if refused.
+    bool online = true;
 };
 
 struct Service {

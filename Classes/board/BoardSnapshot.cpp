@@ -52,6 +52,7 @@ BoardSnapshot snapshotBoard(const GlimPlayingScene2& b) {
     s.tempMagic = b.tempMagic;
     s.tempToolBomb = b.tempToolBomb;
     s.reshuffles = b.reshuffles;
+    s.openingDrops = b.openingDrops;
     s.poisonGroups = static_cast<int>(b.poisonSources.size());
     s.bombsWaiting = static_cast<int>(b.bombs.size());
     s.linkLength = static_cast<int>(b.selectedDots.size());

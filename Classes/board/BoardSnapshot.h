@@ -36,6 +36,7 @@ struct BoardSnapshot {
     int tempCircles = 0, tempBombs = 0, tempFishes = 0, tempIces = 0;
     int tempHammers = 0, tempScissors = 0, tempMagic = 0, tempToolBomb = 0;
     int reshuffles = 0;
+    int openingDrops = 0;
     int poisonGroups = 0;
     int bombsWaiting = 0;
     int linkLength = 0;

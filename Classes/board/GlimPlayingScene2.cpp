@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "board/BoardDialogs.h"
 #include "board/GlimBottomLayer.h"
 #include "board/GlimTopLayer.h"
 #include "board/SpawnRules.h"
@@ -14,7 +15,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
 #include "shell/Screen.h"
 
@@ -53,9 +53,6 @@ bool GlimPlayingScene2::init() {
     const gx::Size window = windowSize();
     const gx::Vec2 fit = Screen::fitScales(window);
 
-    // Dialogs of the screen this board replaces are no longer open.
-    MapControl::getInstance()->getDialogStack().clear();
-
     background = gx::Sprite::create(backgroundForLevel(level));
     background->setScale(fit.x, fit.y);
     background->setPosition(window.width / 2, window.height / 2);
@@ -92,9 +89,11 @@ bool GlimPlayingScene2::init() {
 
     bottomLayer = GlimBottomLayer::create();
     if (bottomLayer) addChild(bottomLayer, 3);
-    // The slide-out menu (z 3) and the target dialog (z 4) join here once they exist.
+    // The slide-out menu (z 3) joins here once it exists.
 
     initGrid();
+    // The target dialog waits above the screen until the board has come in.
+    if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->addTargetDialog(*this);
     return true;
 }
 

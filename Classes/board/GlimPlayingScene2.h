@@ -250,14 +250,16 @@ public:
 
     // ---- Move rule helpers (Linking.cpp, Clearing.cpp, Gravity.cpp, Poison.cpp, PostMoveCheck.cpp,
     // Outcome.cpp, MoveEffects.cpp) ----
-    // What the last turn led to. The dialogs of the win, the loss and the five-moves offer hook
-    // in where this is set; until then the board stays locked on anything but Playing.
+    // What the last turn led to. The dialogs of the win, the loss and the five-moves offer open
+    // where this is set (BoardDialogs); a bare board stays locked on anything but Playing.
     enum class MoveOutcome { Playing, Won, OutOfMoves, Lost };
     MoveOutcome outcome = MoveOutcome::Playing;
     // Shuffle attempts one check may make before the level is lost.
     static constexpr int kMaxShuffles = 1000;
     // Reshuffles shown during this level (the bot reports them).
     int reshuffles = 0;
+    // Opening drops run on this board: one, however the target dialog was closed.
+    int openingDrops = 0;
     // Moves left when every target was first complete (-1 before).
     int movesLeftAtPass = -1;
     // Gravity passes the post-move check has chained in this turn. A level whose refill keeps

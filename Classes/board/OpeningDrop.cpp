@@ -20,6 +20,7 @@ float fallSeconds(float fromY, float toY, float windowHeight) {
 void GlimPlayingScene2::initDrop() {
     openingDropPending = false;
     openingDropDone = true;
+    ++openingDrops;
     for (GlimSprite* piece : dots) {
         const gx::Vec2 rest = cellPosition(piece->row, piece->col);
         runDropAction(piece, rest + gx::Vec2(0, kOpeningFall), rest);
@@ -40,7 +41,8 @@ void GlimPlayingScene2::initDrop() {
 }
 
 bool GlimPlayingScene2::startOpeningDropIfPending() {
-    if (!openingDropPending || openingDropDone) return false;
+    // With a target dialog on the board, closing the dialog starts the drop.
+    if (!openingDropPending || openingDropDone || targetDialog) return false;
     initDrop();
     return true;
 }

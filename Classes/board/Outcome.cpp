@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "board/BoardDialogs.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/rules/Pieces.h"
@@ -18,6 +19,7 @@
 #include "progress/MapControl.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
+#include "shell/host/HostCalls.h"
 
 namespace {
 
@@ -95,10 +97,17 @@ void GlimPlayingScene2::judgeResult() {
         if (outcome != MoveOutcome::Won) {
             outcome = MoveOutcome::Won;
             recordWin();
+            if (BoardDialogs* dialogs = BoardDialogs::installed()) {
+                dialogs->openWinDialog(*this);
+                resumeBoardInput(true);
+            }
         }
     } else if (step <= 0 && !levelPassed) {
-        // The five-moves offer plugs in here; buying calls setStep(5).
-        outcome = MoveOutcome::OutOfMoves;
+        // The five-moves offer; buying calls setStep(5), giving up opens the lose dialog.
+        if (outcome != MoveOutcome::OutOfMoves) {
+            outcome = MoveOutcome::OutOfMoves;
+            if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->openOutOfMoves(*this);
+        }
     }
 }
 
@@ -123,11 +132,12 @@ void GlimPlayingScene2::recordWin() {
     const LevelWinTotals totals = recordLevelWin(stats);
     tempStars = totals.stars;
     if (stats.anchorTarget >= 0) tempFishes = totals.fishes;
-    // The best-score upload for a logged-in player goes here once the social services exist.
-    // Until the win dialog exists, the win's progress and totals are written here so that they
-    // outlive the session. The dialog takes this over: on showing it calls updateAchievement and
-    // then saveWinProgress(), which also gives back the entry life, uploads and writes both files.
+    uploadBestScore(level);
+    // The win dialog writes the files as it shows (saveWinProgress, with the entry life given
+    // back); a bare board without dialogs writes them here so that the win outlives the session.
+    if (BoardDialogs::installed()) return;
     GameDataSaver::getInstance()->saveData();
+    GameDataSaver::getInstance()->uploadData();
     MapControl::saveLevelData();
 }
 
@@ -220,7 +230,8 @@ void GlimPlayingScene2::onEnter() {
 
 void GlimPlayingScene2::onEnterTransitionDidFinish() {
     gx::Layer::onEnterTransitionDidFinish();
-    // Hiding the banner and dropping in the target dialog plug in here.
+    AdBannerHelperJNI::hideAd();
+    if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->showTargetDialog(*this);
     if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playMusic(AudioUtil::levelMusic(level), true);
 }
 
@@ -236,5 +247,5 @@ void GlimPlayingScene2::onKeyReleased(gx::KeyCode key, gx::Event* /*event*/) {
         return;
     }
     if (levelPassed) return;
-    // The leave-the-level question (added at z 200 and listed) plugs in here.
+    if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->openLeaveQuestion(*this);
 }

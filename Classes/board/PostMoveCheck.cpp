@@ -1,6 +1,7 @@
 // The post-move check that settles the board after every refill (slope gaps, anchors leaving at
 // the bottom, loop and tool bombs), the deadlock test with its reshuffle, and the hand-over to
 // the turn outcome.
+#include "board/BoardDialogs.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/rules/GravityScan.h"
@@ -91,7 +92,9 @@ void GlimPlayingScene2::checkAndRearrange() {
         return;
     }
     judgeResult();
-    if (levelPassed || outcome != MoveOutcome::Playing) return;  // the payout, or a dialog, keeps it locked
+    // The payout keeps the board locked. Out of moves, the board takes input again under the offer
+    // (its Back key closes the offer; links wait for moves); a bare board has no offer and stays locked.
+    if (levelPassed || (outcome != MoveOutcome::Playing && !BoardDialogs::installed())) return;
     runAction(gx::Sequence::create(gx::DelayTime::create(0.05f), gx::CallFunc::create([this] { resumeBoardInput(true); })));
 }
 
@@ -136,6 +139,7 @@ void GlimPlayingScene2::reset() {
             gx::log("board: no shuffle of level %d leaves a pair; the level is lost", level);
             levelPassed = false;
             outcome = MoveOutcome::Lost;
+            if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->openLoseDialog(*this);
             return;
         }
     }

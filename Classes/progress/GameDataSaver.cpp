@@ -2,7 +2,9 @@
 // The document's member order and compact form are what older saves and the cloud copy expect.
 #include "progress/GameDataSaver.h"
 
+#include <cerrno>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -12,7 +14,10 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/DailyBonus.h"
+#include "shell/Analytics.h"
 #include "shell/JSONHelper.h"
 #include "shell/host/HostCalls.h"
 
@@ -160,9 +165,17 @@ bool isWholeEntry(const rapidjson::Value& e) {
     return true;
 }
 
-// The online services' copy of the social identity. They arrive with the online services; until
-// then the record's own fields are the only copy.
-void identityLoaded(const char* /*key*/, const std::string& /*value*/) {}
+GameDataSaver::OnlineHooks& onlineHooks() {
+    static GameDataSaver::OnlineHooks hooks;
+    return hooks;
+}
+
+// A non-empty identity member read from the file goes to the online services' copy.
+void identityLoaded(const char* key, const std::string& value) {
+    if (onlineHooks().identityLoaded) onlineHooks().identityLoaded(key, value);
+}
+
+constexpr const char* kSwitchesTag = "download time";
 
 }  // namespace
 
@@ -172,7 +185,12 @@ GameDataSaver* GameDataSaver::getInstance() {
     return slot.get();
 }
 
-void GameDataSaver::resetInstance() { instanceSlot().reset(); }
+void GameDataSaver::resetInstance() {
+    gx::HttpClient::getInstance().cancelAll(instanceSlot().get());
+    instanceSlot().reset();
+}
+
+void GameDataSaver::setOnlineHooks(OnlineHooks hooks) { onlineHooks() = std::move(hooks); }
 
 std::string GameDataSaver::filePath() { return gx::FileUtils::getInstance().getWritablePath() + kFileName; }
 
@@ -190,8 +208,8 @@ void GameDataSaver::init() {
     for (int id = 1; id <= 30; ++id) achievements.push_back(std::make_shared<Achievement>(id, false, false));
     guideprogress.insert(guideprogress.end(), 12, false);
     loadData();
-    // The online services (request clients, the cloud copy, the remote switches) start here once
-    // they exist.
+    // Step 5, the online services (the request clients, the cloud copy, the switch document), is
+    // started by the service list right after the save record, which the online services never see.
 }
 
 std::string GameDataSaver::toJson() const {
@@ -218,8 +236,13 @@ std::string GameDataSaver::toJson() const {
 }
 
 void GameDataSaver::saveData() {
+    ++saveCount;
+    writeRecord();
+}
+
+void GameDataSaver::writeRecord() {
     recordTime = gx::WallClock::get().nowSeconds();
-    // The online services' copy of the social identity is copied back here once they exist.
+    if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
     std::string encoded = Secure::encodeJni(text);
@@ -270,6 +293,11 @@ bool GameDataSaver::applyJson(const std::string& text) {
             achievements.push_back(std::move(entry));
         }
     }
+    // The rules, the list's cells and the badges index every entry: a file that lacks some (or
+    // all) gets the missing ones back, not earned; each entry's id is its position.
+    if (achievements.size() > 30) achievements.resize(30);
+    while (achievements.size() < 30) achievements.push_back(std::make_shared<Achievement>(0, false, false));
+    for (size_t i = 0; i < achievements.size(); ++i) achievements[i]->setId(static_cast<int>(i) + 1);
 
     // Flags overwrite the list in place and extend it; an element that is not true/false is
     // skipped, though its position still counts.
@@ -315,31 +343,98 @@ void GameDataSaver::updateData() {
 }
 
 void GameDataSaver::uploadData() {
-    // Sends the cloud copy while a social identity is known, once the online services exist.
+    if (onlineHooks().upload) onlineHooks().upload();
+}
+
+void GameDataSaver::requestSwitches(const std::string& baseUrl) {
+    gx::HttpRequest request;
+    request.method = gx::HttpMethod::Get;
+    request.url = baseUrl + "p.php?game=com.game.glim";
+    request.tag = kSwitchesTag;
+    gx::HttpClient::getInstance().send(
+        std::move(request), [](const gx::HttpResponse& response) { GameDataSaver::getInstance()->onHttpRequestRpt(response); },
+        this);
+}
+
+void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
+    if (!response.completed) return;
+    rapidjson::Document doc;
+    if (!gx::parseJson(response.body, doc) || !doc.IsObject()) {
+        gx::log("switches: the answer is no JSON object; the defaults stay");
+        return;
+    }
+    // Each member only with its own type; the clock as the whole 64-bit number it is.
+    if (const rapidjson::Value* time = JSONHelper::member(doc, "currenttime")) {
+        if (time->IsInt64() && time->GetInt64() >= 0) {
+            serviceTime = time->GetInt64();
+        } else {
+            gx::log("switches: \"currenttime\" is not a whole number of seconds; ignored");
+        }
+    }
+    if (const rapidjson::Value* rate = JSONHelper::member(doc, "showrate")) {
+        if (rate->IsBool()) {
+            needToPopRate = rate->GetBool();
+        } else {
+            gx::log("switches: \"showrate\" is not true or false; ignored");
+        }
+    }
+    if (const rapidjson::Value* ad = JSONHelper::member(doc, "showad")) {
+        if (ad->IsInt() && ad->GetInt() >= 0) {
+            adStartLevel = ad->GetInt();
+        } else {
+            gx::log("switches: \"showad\" is not a level number; ignored");
+        }
+    }
+    // The daily present counts service days only: a document without a usable clock moves nothing.
+    const rapidjson::Value* time = JSONHelper::member(doc, "currenttime");
+    if (time && time->IsInt64() && time->GetInt64() >= 0) {
+        const int64_t before = lastLoginTime;
+        dailybonus::advance(*this, time->GetInt64());
+        // Written only when the day moved, and not counted as a change of the record: the cloud
+        // merge at start-up must not mistake the service's clock for new local progress.
+        if (lastLoginTime != before) writeRecord();
+    }
 }
 
 void GameDataSaver::verifyPurchase(const std::string& productId) {
     gx::log("verifyPurchase: %s", productId.c_str());
+    // Whoever has paid once never sees ads again: the flag must reach the file at once.
+    const bool firstPurchase = !hasPurchased;
     hasPurchased = true;
     auto amount = productAmounts.find(productId);
-    if (amount == productAmounts.end()) return;
+    if (amount == productAmounts.end()) {
+        if (firstPurchase) {
+            saveData();
+            uploadData();
+        }
+        return;
+    }
     if (productId == "fivemoves") {
         gx::NotificationCenter::getInstance().postNotification("buyMovesScucess");
         saveData();
         uploadData();
+        Analytics::pay(0.99, 1, 1);
         return;
     }
     curYezi = saturatingAdd(curYezi, amount->second);
     saveData();
     uploadData();
+    auto price = productPrices.find(productId);
+    if (price != productPrices.end()) Analytics::pay(price->second, 1, amount->second);
     gx::NotificationCenter::getInstance().postNotification("onUserDataDownload");
 }
 
 void GameDataSaver::getFreeCrystal(const std::string& reward) {
     gx::log("getFreeCrystal: %s", reward.c_str());
     if (reward.empty()) return;
-    // Read as a decimal integer the way the host writes it; text without digits is worth 0.
+    // Read as a decimal integer the way the host writes it; text without digits is worth 0. A
+    // reward can only add: a negative amount, or one past what the count can hold, is refused.
+    errno = 0;
     long long amount = std::strtoll(reward.c_str(), nullptr, 10);
+    if (amount < 0 || errno == ERANGE || amount > std::numeric_limits<int>::max()) {
+        gx::log("getFreeCrystal: \"%s\" is no amount of leaves to add; nothing credited", reward.c_str());
+        return;
+    }
     curYezi = saturatingAdd(curYezi, amount);
     saveData();
     uploadData();

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "progress/Achievement.h"
+
+namespace gx {
+struct HttpResponse;
+}
 
 // The single record of what the player owns and has set, kept in "gamedata.json" in the writable
 // folder as the host encoder's output for one compact JSON object. Every screen changes it through
@@ -20,6 +25,19 @@ public:
     static constexpr int kMaxLives = 5;
     static constexpr int64_t kLifeSeconds = 1800;
     static constexpr const char* kFileName = "gamedata.json";
+
+    // How the record reaches the online services, which it never sees itself: the app layer fills
+    // these in before init(). Any of them may be empty (a record without online services).
+    struct OnlineHooks {
+        // The online services' copy of the social identity, copied into the record by saveData().
+        std::function<void(std::string& id, std::string& name, std::string& picPath)> identity;
+        // A non-empty identity member read from the file ("facebookId", "facebookName",
+        // "facebookPicPath"), handed to the online services' copy.
+        std::function<void(const char* key, const std::string& value)> identityLoaded;
+        // Sends the cloud copy when the online services hold a social identity (uploadData()).
+        std::function<void()> upload;
+    };
+    static void setOnlineHooks(OnlineHooks hooks);
 
     static GameDataSaver* getInstance();
     // Drops the instance so the next getInstance() starts from the defaults (tests, tools).
@@ -38,6 +56,14 @@ public:
     virtual void updateData();
     // Sends the cloud copy when a social identity is known.
     virtual void uploadData();
+    // Asks the web service for the switch document (GET "p.php?game=..."); the answer arrives in
+    // onHttpRequestRpt on the main thread.
+    virtual void requestSwitches(const std::string& baseUrl);
+    virtual void onHttpRequestRpt(const gx::HttpResponse& response);
+    // The service's clock from the last switch document (Unix seconds; 0 before one arrived).
+    int64_t getServiceTime() const { return serviceTime; }
+    // How many times the record was saved in this run: a change of it means the record changed.
+    uint64_t getSaveCount() const { return saveCount; }
 
     // The host's purchase and offer-wall completions.
     virtual void verifyPurchase(const std::string& productId);
@@ -163,4 +189,8 @@ private:
     std::vector<bool> guideprogress;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
+    // saveData() without counting a change (the daily state from the service's clock).
+    void writeRecord();
+    int64_t serviceTime = 0;
+    uint64_t saveCount = 0;
 };

@@ -60,10 +60,28 @@ LevelWinTotals recordLevelWin(const LevelWinStats& stats) {
     return totals;
 }
 
+namespace {
+std::function<void(int, int)>& bestScoreUpload() {
+    static std::function<void(int, int)> upload;
+    return upload;
+}
+}  // namespace
+
+void setBestScoreUpload(std::function<void(int level, int score)> upload) { bestScoreUpload() = std::move(upload); }
+
+void uploadBestScore(int level) {
+    const auto& scores = MapControl::getInstance()->getHighScores();
+    if (!bestScoreUpload() || level < 1 || static_cast<size_t>(level) > scores.size()) return;
+    const int best = scores[static_cast<size_t>(level - 1)];
+    if (best > 0) bestScoreUpload()(level, best);
+}
+
 void saveWinProgress() {
     auto* saver = GameDataSaver::getInstance();
-    const int lives = saver->getCurLives();
-    saver->setCurLives(lives < GameDataSaver::kMaxLives ? lives + 1 : GameDataSaver::kMaxLives);
+    const int lives = std::max(saver->getCurLives(), 0);
+    saver->setCurLives(std::min(lives, GameDataSaver::kMaxLives - 1) + 1);
+    // Full again: the countdown waits at its start, as it does whenever the lives are full.
+    if (saver->getCurLives() >= GameDataSaver::kMaxLives) saver->setDisplayTime(GameDataSaver::kLifeSeconds);
     saver->saveData();
     saver->uploadData();
     MapControl::saveLevelData();

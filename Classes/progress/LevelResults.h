@@ -2,6 +2,8 @@
 // completion, stars, best score and lifetime totals at a win, and the saves that follow.
 #pragma once
 
+#include <functional>
+
 // The counters of one won attempt, as the play screen kept them.
 struct LevelWinStats {
     int level = 0;        // 1-based
@@ -31,6 +33,13 @@ void spendLifeOnLevelEntry();
 // attempt's counters to the lifetime totals. Writes nothing to disk (saveWinProgress does).
 LevelWinTotals recordLevelWin(const LevelWinStats& stats);
 
-// When the win dialog shows: gives back the life charged on entry (at most 5), then writes the save
-// record, uploads it, and writes the level progress.
+// The best score of a won level goes to the web service for a logged-in player; the app layer
+// installs the sender (nullptr: nothing is sent).
+void setBestScoreUpload(std::function<void(int level, int score)> upload);
+// Sends the level's local best score when an upload is installed and the score is above 0.
+void uploadBestScore(int level);
+
+// When the win dialog shows: gives back the life charged on entry (at most 5; back at 5 the
+// countdown starts again from 1800 s), then writes the save record, uploads it, and writes the
+// level progress.
 void saveWinProgress();

@@ -1,5 +1,5 @@
 // Builds the saved-state object of the scenario dumps from GameDataSaver (lives, timer, leaves,
-// tools) and MapControl (the open-dialog list).
+// tools, hasPurchased, the four switches) and MapControl (the open-dialog list).
 #include "progress/SaveStateDump.h"
 
 #include "progress/GameDataSaver.h"
@@ -23,5 +23,12 @@ rapidjson::Value saveStateJson(rapidjson::Document::AllocatorType& allocator) {
     state.AddMember("leaves", saver->getCurYezi(), allocator);
     state.AddMember("tools", tools, allocator);
     state.AddMember("openDialogs", dialogs, allocator);
+    state.AddMember("hasPurchased", saver->getHasPurchased(), allocator);
+    rapidjson::Value switchesOn(rapidjson::kObjectType);
+    switchesOn.AddMember("sound", saver->getVoiceBtn(), allocator);
+    switchesOn.AddMember("music", saver->getMusicBtn(), allocator);
+    switchesOn.AddMember("notification", saver->getNotificationBtn(), allocator);
+    switchesOn.AddMember("vibration", saver->getVibrationBtn(), allocator);
+    state.AddMember("switches", switchesOn, allocator);
     return state;
 }

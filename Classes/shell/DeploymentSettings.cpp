@@ -2,6 +2,7 @@
 // one table of members drives reading and writing.
 #include "shell/DeploymentSettings.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "engine/base/Json.h"
@@ -15,14 +16,47 @@ namespace {
 
 constexpr const char* kFileName = "settings.json";
 
+// The web service of a build that names none: the local service `./glim serve` runs.
+constexpr const char* kDefaultServiceUrl = "http://127.0.0.1:8080/commonserver/service/";
+
 struct Values {
     std::string analyticsKey = Analytics::kDefaultAppKey;
+    std::string serviceUrl = kDefaultServiceUrl;
+    // Shared with the service's operator; no build carries one of its own.
+    std::string serviceKey;
+    std::string shareLink = "https://play.google.com/store/apps/details?id=com.game.glim";
+    std::string sharePictureLink = "http://127.0.0.1:8080/img/glim_glim.jpg";
 };
 
 bool isAnalyticsKey(const std::string& key) {
     if (key.size() != 24) return false;
     for (char c : key)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// An http(s) URL of printable characters ending in "/", so that request names can follow it.
+bool isServiceUrl(const std::string& url) {
+    if (url.size() > 512 || url.empty() || url.back() != '/') return false;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+// A link a feed post carries: an http(s) URL of printable characters.
+bool isLink(const std::string& url) {
+    if (url.size() > 512 || url.empty()) return false;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+bool isServiceKey(const std::string& key) {
+    if (key.size() != 32) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
     return true;
 }
 
@@ -39,11 +73,24 @@ struct Setting {
 // The members in the order they are written.
 const Setting kSettings[] = {
     {"analyticsKey", &Values::analyticsKey, isAnalyticsKey, "24 lowercase hexadecimal characters"},
+    {"serviceUrl", &Values::serviceUrl, isServiceUrl, "an http:// or https:// URL ending in /"},
+    {"serviceKey", &Values::serviceKey, isServiceKey, "32 letters and digits"},
+    {"shareLink", &Values::shareLink, isLink, "an http:// or https:// URL"},
+    {"sharePictureLink", &Values::sharePictureLink, isLink, "an http:// or https:// URL"},
 };
+
+// $GLIM_SETTINGS names the file when set (`./glim play` hands the game its local service that
+// way); otherwise settings.json on the resource path.
+std::string settingsText() {
+    if (const char* path = std::getenv("GLIM_SETTINGS"); path && *path) {
+        return gx::FileUtils::getInstance().getStringFromFile(path);
+    }
+    return gx::FileUtils::getInstance().getStringFromFile(kFileName);
+}
 
 Values read() {
     Values values;
-    std::string text = gx::FileUtils::getInstance().getStringFromFile(kFileName);
+    std::string text = settingsText();
     if (text.empty()) return values;
     rapidjson::Document doc;
     if (!gx::parseJson(text, doc) || !doc.IsObject()) {
@@ -76,6 +123,10 @@ const Values& current() {
 }  // namespace
 
 std::string analyticsKey() { return current().analyticsKey; }
+std::string serviceUrl() { return current().serviceUrl; }
+std::string serviceKey() { return current().serviceKey; }
+std::string shareLink() { return current().shareLink; }
+std::string sharePictureLink() { return current().sharePictureLink; }
 
 std::string toJson() {
     rapidjson::StringBuffer buffer;

@@ -52,6 +52,7 @@ void initCurlOnce() {
 
 struct Transfer {
     std::string body;
+    size_t maxBytes = kMaxBodyBytes;
     bool tooLarge = false;
     const std::atomic<bool>* cancelled = nullptr;
     const std::atomic<bool>* closed = nullptr;
@@ -60,7 +61,7 @@ struct Transfer {
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (t->body.size() + n > kMaxBodyBytes) {
+    if (t->body.size() + n > t->maxBytes) {
         t->tooLarge = true;
         return 0;  // makes libcurl stop with a write error
     }
@@ -115,6 +116,7 @@ HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled, con
         return response;
     }
     Transfer transfer;
+    if (job.request.maxBodyBytes > 0) transfer.maxBytes = std::min(job.request.maxBodyBytes, kMaxBodyBytes);
     transfer.cancelled = &cancelled;
     transfer.closed = &closed;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -128,6 +130,10 @@ HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled, con
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "glim");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.connectMillis));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.readMillis));
+    if (job.request.lowSpeedSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.request.lowSpeedSeconds));
+    }
     // Redirects stay on the scheme the caller chose: no https page sends us to plain http,
     // and nothing leads to file:// or other protocols.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, job.scheme.c_str());
@@ -157,7 +163,7 @@ HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled, con
         response.body = std::move(transfer.body);
         if (!response.succeeded) response.error = "HTTP status " + std::to_string(response.statusCode);
     } else if (transfer.tooLarge) {
-        response.error = "answer larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+        response.error = "answer larger than " + std::to_string(transfer.maxBytes) + " bytes";
     } else {
         response.error = errorText[0] ? errorText : curl_easy_strerror(code);
         response.statusCode = 0;  // a redirect cut short leaves the 3xx here; there is no answer
@@ -199,6 +205,27 @@ void HttpClient::setTimeoutForConnect(float seconds) {
 
 void HttpClient::setTimeoutForRead(float seconds) {
     m_readTimeoutMillis = std::max(1, static_cast<int>(seconds * 1000.0f));
+}
+
+HttpResponse HttpClient::perform(const HttpRequest& request) {
+    initCurlOnce();
+    static const HttpClient defaults;
+    Job job{0, request, schemeOf(request.url),
+            request.connectTimeoutMillis > 0 ? request.connectTimeoutMillis : defaults.m_connectTimeoutMillis,
+            request.readTimeoutMillis > 0 ? request.readTimeoutMillis : defaults.m_readTimeoutMillis};
+    HttpResponse response;
+    if (job.scheme.empty()) {
+        response.tag = request.tag;
+        response.error = "only http and https URLs are fetched";
+    } else {
+        static const std::atomic<bool> never{false};
+        response = runTransfer(job, never, never);
+    }
+    if (!response.completed) {
+        log("http: [%s] %s %s failed: %s", request.tag.c_str(), methodName(request.method), forLog(request.url).c_str(),
+            response.error.c_str());
+    }
+    return response;
 }
 
 HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const void* owner) {

@@ -50,6 +50,11 @@ public:
     // that knows its transfers have been answered can deliver them with one poll().
     static bool waitForWorkers(int count, int waitMillis);
 
+    // One transfer on the calling thread, with the same checks and limits as send() (the request's
+    // own, else the defaults of a new client). For callers that run transfers on workers of their
+    // own, with retries of their own.
+    static HttpResponse perform(const HttpRequest& request);
+
     // Defaults for requests that set no limit of their own: connecting, and the whole transfer.
     void setTimeoutForConnect(float seconds);
     void setTimeoutForRead(float seconds);

@@ -2,6 +2,7 @@
 // (whether it succeeded, the HTTP status, the body) delivered on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,11 @@ struct HttpRequest {
     std::string tag;   // handed back in the response so one callback can serve several requests
     // Per-request limits in milliseconds; 0 takes the client's settings.
     int connectTimeoutMillis = 0;
-    int readTimeoutMillis = 0;
+    int readTimeoutMillis = 0;  // the whole transfer
+    // Aborts a transfer that stays below 1 byte per second for this long; 0: no such limit.
+    int lowSpeedSeconds = 0;
+    // The largest answer taken; 0: the client's 32 MB.
+    size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

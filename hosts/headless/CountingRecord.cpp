@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "online/UserData.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 
@@ -37,6 +38,9 @@ void setCountingRecord(int k) {
     s->setVibrationBtn(bit(k, 3));
     s->setFacebookId(std::to_string(k));
     s->setFacebookName(nameOf(k));
+    // A save copies the identity from the online services' copy, as the game's own saves do.
+    UserData::getInstance()->setFacebookId(std::to_string(k));
+    UserData::getInstance()->setFacebookName(nameOf(k));
     s->setTotalCircles(k);
     s->setTotalBombs(k);
     s->setTotalStars(k);

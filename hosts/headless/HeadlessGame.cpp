@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "app/AppDelegate.h"
+#include "app/ScreenChanges.h"
 #include "app/Services.h"
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
@@ -17,8 +19,10 @@
 #include "board/rules/PlatformRandom.h"
 #include "board/rules/ToolRules.h"
 #include "hosts/headless/Recording.h"
+#include "hosts/headless/ScreenReader.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -28,9 +32,18 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/net/HttpClient.h"
+#include "online/RequestFrame.h"
+#include "engine/render/ShaderCache.h"
+#include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/SaveStateDump.h"
+#include "screens/GlimMapScene.h"
+#include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
+#include "screens/LevelDialogs.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
 
@@ -152,8 +165,8 @@ private:
     HeadlessGame& m_game;
 };
 
-HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder)
-    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment) {
+HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder, bool online)
+    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment), m_online(online) {
     m_frameMicros = std::llround(static_cast<double>(m_clock->getStep()) * 1e6);
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
@@ -181,6 +194,8 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
 HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment) {
         gx::Director::getInstance().reset();
+        // The grey postcards build the cache's program; it is the renderer's and goes with it.
+        gx::ShaderCache::getInstance().releasePrograms();
         m_app.reset();
         endServices();
     }
@@ -202,6 +217,7 @@ void HeadlessGame::launchServices() {
     startHost();
     services::Options options;
     options.randomSeed = m_seed;
+    options.online = m_online;
     services::startAll(options);
 }
 
@@ -237,6 +253,27 @@ void HeadlessGame::reachLevel(int level) {
 void HeadlessGame::moveWallClock(double seconds) {
     Call call(*this, [&] { return "clock +" + RecordingWriter::formatDouble(seconds); });
     m_clock->advanceWallClock(seconds);
+}
+
+bool HeadlessGame::settleOnline(double maxSeconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    // A delivered answer may send the next request (a merge that uploads): settled means a few
+    // frames in a row with nothing running and nothing waiting for delivery.
+    int quietFrames = 0;
+    while (quietFrames < 3) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        bool busy = online::runningTransfers() > 0 || !gx::HttpClient::waitForWorkers(0, 0) ||
+                    gx::HttpClient::getInstance().pendingCount() > 0;
+        if (busy) {
+            online::waitForTransfers(50);
+            gx::HttpClient::waitForWorkers(0, 50);
+            quietFrames = 0;
+        } else {
+            ++quietFrames;
+        }
+        wait(1.0 / 60);
+    }
+    return true;
 }
 
 bool HeadlessGame::restart(std::string& error) {
@@ -416,22 +453,133 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
 
 bool HeadlessGame::openLevel(int level, std::string& error) {
     Call call(*this, [&] { return "level " + std::to_string(level); });
-    // What the map's start does before it opens the board: the bars read the level from here.
-    MapControl::getInstance()->setCurLevel(level);
-    gx::Scene* scene = GlimPlayingScene2::createScene(level);
-    if (!scene) {
+    // Picked as the map picks it (MapControl's curLevel): the bars and the dialogs read it there.
+    if (!ScreenChanges::openPlay(level)) {
         error = "level " + std::to_string(level) + " has no play screen";
         return false;
     }
-    auto& director = gx::Director::getInstance();
-    if (director.getRunningScene()) director.replaceScene(scene);
-    else director.runWithScene(scene);
     m_lastLevel = level;
     m_clock->runFrames(1);
     if (!board()) {
         error = "level " + std::to_string(level) + " did not open";
         return false;
     }
+    return true;
+}
+
+void HeadlessGame::openMap() {
+    Call call(*this, [] { return std::string("map"); });
+    ScreenChanges::openMap();
+    m_clock->runFrames(1);
+}
+
+void HeadlessGame::openCover() {
+    Call call(*this, [] { return std::string("launch"); });
+    ScreenChanges::instance().change(ScreenChange::Launch, 0);
+    m_clock->runFrames(1);
+}
+
+bool HeadlessGame::press(const std::string& id, std::string& error) {
+    Call call(*this, [&] { return "press " + id; });
+    const ScreenView view = readScreen();
+    gx::Vec2 point;
+    if (!findButton(view, id, point) && !namedNodePoint(id, point)) {
+        error = "press: nothing named " + id + " is on the " + view.screen + " screen (buttons: ";
+        for (size_t i = 0; i < view.buttons.size(); ++i) error += (i ? " " : "") + view.buttons[i].id;
+        error += view.buttons.empty() ? "none)" : ")";
+        return false;
+    }
+    // A player's tap: down and up on one point, so a scrolling map does not take it for a drag.
+    touch(gx::TouchPhase::Began, point);
+    touch(gx::TouchPhase::Ended, point);
+    return true;
+}
+
+void HeadlessGame::complete(int first, int last, int stars) {
+    Call call(*this, [&] {
+        return "complete " + std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(stars);
+    });
+    auto* map = MapControl::getInstance();
+    for (int level = first; level <= last; ++level) {
+        const size_t i = static_cast<size_t>(level - 1);
+        if (i >= map->getComplete().size() || i >= map->getStar().size()) break;
+        map->getComplete()[i] = true;
+        map->getStar()[i] = stars;
+    }
+    MapControl::saveLevelData();
+}
+
+void HeadlessGame::setLives(int lives, double secondsToNext) {
+    Call call(*this, [&] {
+        return "lives " + std::to_string(lives) +
+               (secondsToNext >= 0 ? " " + RecordingWriter::formatDouble(secondsToNext) : std::string());
+    });
+    auto* saver = GameDataSaver::getInstance();
+    saver->setCurLives(lives);
+    if (secondsToNext >= 0) saver->setDisplayTime(static_cast<int64_t>(secondsToNext));
+    saver->saveData();
+}
+
+void HeadlessGame::setLeaves(int leaves) {
+    Call call(*this, [&] { return "leaves " + std::to_string(leaves); });
+    auto* saver = GameDataSaver::getInstance();
+    saver->setCurYezi(leaves);
+    saver->saveData();
+}
+
+bool HeadlessGame::setRecord(const std::string& field, int value, std::string& error) {
+    Call call(*this, [&] { return field == "achievements" ? std::string("record achievements") : "record " + field + " " + std::to_string(value); });
+    auto* saver = GameDataSaver::getInstance();
+    using Setter = void (GameDataSaver::*)(int);
+    static const std::pair<const char*, Setter> totals[] = {
+        {"totalCircles", &GameDataSaver::setTotalCircles}, {"totalBombs", &GameDataSaver::setTotalBombs},
+        {"totalStars", &GameDataSaver::setTotalStars},     {"totalFishes", &GameDataSaver::setTotalFishes},
+        {"totalIces", &GameDataSaver::setTotalIces},       {"totalHammers", &GameDataSaver::setTotalHammers},
+        {"totalScissors", &GameDataSaver::setTotalScissors}, {"totalMagic", &GameDataSaver::setTotalMaigic},
+        {"totalToolbombs", &GameDataSaver::setTotalToolbombs}, {"dailyCount", &GameDataSaver::setDailyCount}};
+    bool known = false;
+    if (field == "achievements") {
+        achievements::update(*saver);
+        known = true;
+    } else if (field == "hasDailyReward") {
+        saver->setHasDailyReward(value != 0);
+        known = true;
+    }
+    for (const auto& [name, set] : totals)
+        if (field == name) {
+            (saver->*set)(value);
+            known = true;
+        }
+    if (!known) {
+        error = "record: no field named " + field;
+        return false;
+    }
+    saver->saveData();
+    return true;
+}
+
+bool HeadlessGame::scrollMap(float y, std::string& error) {
+    Call call(*this, [&] { return "scroll " + RecordingWriter::formatDouble(y); });
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    auto* map = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
+    if (!map) {
+        error = "scroll: the map is not the running screen";
+        return false;
+    }
+    gx::ScrollView* view = map->getScrollView();
+    const float top = std::max(0.0f, view->getContentSize().height - view->getViewSize().height);
+    view->setContentOffset(gx::Vec2(0, -std::min(y, top)));
+    return true;
+}
+
+bool HeadlessGame::openRestartQuestion(std::string& error) {
+    Call call(*this, [] { return std::string("dialog restart"); });
+    GlimPlayingScene2* b = board();
+    if (!b) {
+        error = "dialog restart: no level is open";
+        return false;
+    }
+    LevelDialogs::openRestartQuestion(*b);
     return true;
 }
 
@@ -442,7 +590,7 @@ bool HeadlessGame::start(std::string& error) {
         error = "start: no level is open";
         return false;
     }
-    if (!b->openingDropDone) b->startOpeningDropIfPending();
+    LevelDialogs::startLevel(*b);
     return true;
 }
 
@@ -450,6 +598,8 @@ void HeadlessGame::wait(double seconds) {
     Call call(*this, [&] { return "wait " + RecordingWriter::formatDouble(seconds); });
     m_clock->advance(seconds);
 }
+
+void HeadlessGame::frames(int count) { runFrames({{m_frameMicros, count}}); }
 
 void HeadlessGame::touch(gx::TouchPhase phase, const gx::Vec2& point) {
     if (m_recorder && m_callDepth == 0) m_recorder->touch(phase, point);
@@ -464,18 +614,12 @@ void HeadlessGame::keyBack() {
     d->dispatchKey(gx::KeyCode::Back, false);
 }
 
-bool HeadlessGame::press(const std::string& name, std::string& error) {
-    Call call(*this, [&] { return "press " + name; });
+bool HeadlessGame::namedNodePoint(const std::string& name, gx::Vec2& point) const {
     gx::Node* found = nullptr;
     findNamed(gx::Director::getInstance().getRunningScene(), name, found);
-    if (!found || !shown(found) || !found->getParent()) {
-        error = "press: nothing named " + name + " is on the screen";
-        return false;
-    }
+    if (!found || !shown(found) || !found->getParent()) return false;
     const gx::Rect box = found->getBoundingBox();
-    const gx::Vec2 point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-    touch(gx::TouchPhase::Began, point);
-    touch(gx::TouchPhase::Ended, point);
+    point = found->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
     return true;
 }
 
@@ -557,6 +701,73 @@ std::string HeadlessGame::outcomeName() const { return outcomeWord(board()); }
 
 namespace {
 
+// The screen, its open dialogs and pressable buttons, the loading screen's count and the map's state.
+void addScreenSections(DumpState& s) {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    const ScreenView view = readScreen();
+    s.screen = view.screen;
+    rapidjson::Value dialogs(rapidjson::kArrayType);
+    for (const OpenDialog& d : view.dialogs) {
+        rapidjson::Value dialog(rapidjson::kObjectType);
+        dialog.AddMember("type", rapidjson::Value(d.type.c_str(), allocator), allocator);
+        dialog.AddMember("tag", d.tag, allocator);
+        dialog.AddMember("z", d.z, allocator);
+        dialogs.PushBack(dialog, allocator);
+    }
+    addSection(s, "dialogs", dialogs);
+    rapidjson::Value buttons(rapidjson::kArrayType);
+    for (const PressableButton& b : view.buttons) buttons.PushBack(rapidjson::Value(b.id.c_str(), allocator), allocator);
+    addSection(s, "buttons", buttons);
+    if (view.onLoading) {
+        rapidjson::Value loading(rapidjson::kObjectType);
+        loading.AddMember("loaded", view.loaded, allocator);
+        loading.AddMember("total", view.total, allocator);
+        addSection(s, "loading", loading);
+    }
+    if (!view.onMap) return;
+    rapidjson::Value map(rapidjson::kObjectType);
+    rapidjson::Value open(rapidjson::kArrayType), stars(rapidjson::kArrayType);
+    for (int level : view.map.open) open.PushBack(level, allocator);
+    for (int n : view.map.stars) stars.PushBack(n, allocator);
+    map.AddMember("open", open, allocator);
+    map.AddMember("stars", stars, allocator);
+    map.AddMember("playerLevel", view.map.playerLevel, allocator);
+    map.AddMember("scroll", static_cast<int>(view.map.scroll + 0.5f), allocator);
+    map.AddMember("lives", rapidjson::Value(view.map.lives.c_str(), allocator), allocator);
+    map.AddMember("countdown", rapidjson::Value(view.map.countdown.c_str(), allocator), allocator);
+    map.AddMember("plus", view.map.plus, allocator);
+    map.AddMember("leaves", rapidjson::Value(view.map.leaves.c_str(), allocator), allocator);
+    // Two decimals: enough to tell the label's three sizes apart, and stable across compilers.
+    map.AddMember("leavesScale", std::round(view.map.leavesScale * 100.0) / 100.0, allocator);
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    auto* mapScene = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
+    addSection(s, "map", map);
+    // The postcards list, the head bar's badge and the record's achievement and daily-present state.
+    const auto* saver = GameDataSaver::getInstance();
+    rapidjson::Value postcards(rapidjson::kObjectType);
+    postcards.AddMember("badge", mapScene && mapScene->getTopLayer() ? GlimMenuLayer::badgeShown(*mapScene->getTopLayer()) : 0, allocator);
+    postcards.AddMember("shown", mapScene && mapScene->getMenuLayer() && mapScene->getMenuLayer()->isShown(), allocator);
+    postcards.AddMember("uncollected", achievements::uncollected(*saver), allocator);
+    postcards.AddMember("dailyCount", saver->getDailyCount(), allocator);
+    postcards.AddMember("hasDailyReward", saver->getHasDailyReward(), allocator);
+    addSection(s, "postcards", postcards);
+}
+
+// What the silent audio engine was told: the music now (and whether it sounds) and how many
+// effects were started, so that a script can see what a switch silences. Absent with real audio.
+void addAudioSection(DumpState& s) {
+    const auto* audio = dynamic_cast<const gx::NullAudioEngine*>(&gx::AudioEngine::getInstance());
+    if (!audio) return;
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    rapidjson::Value section(rapidjson::kObjectType);
+    section.AddMember("music", rapidjson::Value(audio->currentMusic().c_str(), allocator), allocator);
+    section.AddMember("musicPlaying", audio->isBackgroundMusicPlaying(), allocator);
+    section.AddMember("effects", audio->effectsStarted(), allocator);
+    addSection(s, "audio", section);
+}
+
 // What the tool bar shows, and which tool the board has armed.
 void addToolBarSection(DumpState& s, const BoardSnapshot& snap) {
     rapidjson::Document doc;
@@ -584,7 +795,9 @@ DumpState dumpRunningGame(int& lastLevel) {
     DumpState s;
     GlimPlayingScene2* b = findBoard(gx::Director::getInstance().getRunningScene());
     if (b && b->level > 0) lastLevel = b->level;
+    addScreenSections(s);
     addSavedSections(s, lastLevel);
+    addAudioSection(s);
     if (!b) {
         s.outcome = "none";
         return s;
@@ -608,6 +821,7 @@ DumpState dumpRunningGame(int& lastLevel) {
                   {"tempFishes", snap.tempFishes},
                   {"tempIces", snap.tempIces},
                   {"reshuffles", snap.reshuffles},
+                  {"drops", snap.openingDrops},
                   {"poisonGroups", snap.poisonGroups},
                   {"bombs", snap.bombsWaiting},
                   {"linkLength", snap.linkLength},

@@ -44,7 +44,10 @@ public:
     // temporary one, never the player's) with the sandbox host in it, and launch the save record
     // and the level progress from it (false when the application has done its own launch).
     // `dataFolder`, when not empty, is the writable folder instead of the temporary one (kept).
-    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "");
+    // `online`: the online services reach the web service the settings name (off by default: a
+    // headless run repeats or simulates plays and must not touch a player's cloud copy).
+    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "",
+                          bool online = false);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -56,16 +59,34 @@ public:
     bool setStage(int level, const std::vector<uint8_t>& bytes, std::string& error);
     // Opens the play screen of a level (replacing whatever runs).
     bool openLevel(int level, std::string& error);
+    // Opens the map / the cover (the launch's first screen), replacing whatever runs.
+    void openMap();
+    void openCover();
+    // A tap (down and up at once) on the button `id` of the running screen as the screen reader
+    // finds it (the topmost dialog's while one is open, the map's inside its window), else on the
+    // centre of the shown node of that name (the topmost when several are), so whatever covers it
+    // takes the touch instead. False, with the buttons there are, when neither is there.
+    bool press(const std::string& id, std::string& error);
+    // The stored progress, the lives and the leaves as a script sets them (saved at once, as every
+    // change of them is); the screens show them when they are next built.
+    void complete(int first, int last, int stars);
+    void setLives(int lives, double secondsToNext);  // secondsToNext < 0 keeps the countdown
+    void setLeaves(int leaves);
+    // A lifetime total, "dailyCount" or "hasDailyReward" (0/1) set and saved; "achievements" runs
+    // the check a win runs. False (with `error`) for an unknown field.
+    bool setRecord(const std::string& field, int value, std::string& error);
+    // The map scrolled to `y` up from its bottom (clamped to the map), as a finger leaves it.
+    bool scrollMap(float y, std::string& error);
+    // The restart question on the board, as the play screen's menus will open it.
+    bool openRestartQuestion(std::string& error);
     // What closing the target dialog does: the opening drop.
     bool start(std::string& error);
     void wait(double seconds);
+    // Exactly `count` frames of the virtual clock.
+    void frames(int count);
     // A touch at a point of the window in design units.
     void touch(gx::TouchPhase phase, const gx::Vec2& point);
     void keyBack();
-    // A tap (down and up at once) on the centre of the shown node named `name` (the topmost one
-    // when several are): a button is pressed as a finger would press it, so whatever covers it
-    // takes the touch instead. False when no shown node has that name.
-    bool press(const std::string& name, std::string& error);
 
     // The player has won every level below `level` (one star each where it had none), so that
     // `level` is the highest open one; the progress file is saved. What a player who got that far
@@ -76,6 +97,10 @@ public:
     // Ends the running game (screen, save record and level progress in memory, the host) and
     // launches again from the files in the same writable folder. Only with an own environment.
     bool restart(std::string& error);
+    // Waits in real time (at most `maxSeconds`) until the web requests in flight are answered and
+    // their answers delivered on the main thread, with frames of virtual time in between; false
+    // when they were not.
+    bool settleOnline(double maxSeconds);
     // Overwrites a file of the writable folder (a plain name) with bytes that no encoder made.
     bool corruptFile(const std::string& name, std::string& error);
 
@@ -121,7 +146,8 @@ public:
     GlimPlayingScene2* board() const;
     DumpState dumpState() const;
     std::string outcomeName() const;
-    // The level whose stored progress the dump shows: the last one opened (0: none yet).
+    // The level whose stored progress the dump shows: the one on the screen, else the last one
+    // a dump saw or the runner opened (0: none yet).
     int lastLevel() const { return m_lastLevel; }
     // The window point of the piece in (row, col) right now.
     bool cellPoint(int row, int col, gx::Vec2& out) const;
@@ -130,6 +156,8 @@ public:
 private:
     class Call;
     void launchServices();
+    // The window point of the shown node named `name` (false when none is shown).
+    bool namedNodePoint(const std::string& name, gx::Vec2& point) const;
     void startHost();
     void endServices();
     bool relaunch(std::string& error);
@@ -146,6 +174,7 @@ private:
     mutable int m_lastLevel = 0;
     uint32_t m_seed = std::mt19937::default_seed;
     bool m_ownEnvironment;
+    bool m_online = false;
     std::string m_stageDir;
     std::vector<std::string> m_savedSearchPaths;
     std::string m_savedWritable;

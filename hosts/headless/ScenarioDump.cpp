@@ -78,7 +78,7 @@ void addSection(DumpState& state, const std::string& name, const rapidjson::Valu
 }
 
 std::string writeDump(const DumpState& s) {
-    std::string o = "{\"level\":" + std::to_string(s.level) + ",\"step\":" + std::to_string(s.step) +
+    std::string o = "{\"screen\":\"" + s.screen + "\",\"level\":" + std::to_string(s.level) + ",\"step\":" + std::to_string(s.step) +
                     ",\"levelPassed\":" + flag(s.levelPassed) + ",\"outcome\":\"" + s.outcome + "\",\"targets\":[";
     for (size_t i = 0; i < s.targets.size(); ++i) {
         const DumpTarget& t = s.targets[i];
@@ -112,7 +112,8 @@ bool dumpValue(const DumpState& s, const std::string& key, std::string& out) {
     if (p.empty()) return false;
     const std::string& k = p[0];
     if (p.size() == 1) {
-        if (k == "level") out = std::to_string(s.level);
+        if (k == "screen") out = s.screen;
+        else if (k == "level") out = std::to_string(s.level);
         else if (k == "step") out = std::to_string(s.step);
         else if (k == "levelPassed") out = flag(s.levelPassed);
         else if (k == "outcome") out = s.outcome;

@@ -21,6 +21,7 @@ struct DumpCell {
 };
 
 struct DumpState {
+    std::string screen = "none";  // cover, loading, map, play, fading, none
     int level = 0;
     int step = 0;
     bool levelPassed = false;
@@ -41,8 +42,8 @@ struct DumpState {
 // Adds a JSON object as the dump section `name` (written before the grid).
 void addSection(DumpState& state, const std::string& name, const rapidjson::Value& object);
 
-// {"level":..,"step":..,"levelPassed":..,"outcome":..,"targets":[..],"m_total":..,"m_star":..,
-//  "locked":..,"counters":{..},"save":{..},"progress":{..},"grid":[[..top row..],..,[..bottom row..]]}; a cell is
+// {"screen":..,"level":..,"step":..,"levelPassed":..,"outcome":..,"targets":[..],"m_total":..,"m_star":..,
+//  "locked":..,"counters":{..},"dialogs":[..],"buttons":[..],("map":{..},)"save":{..},"progress":{..},"grid":[[..top row..],..,[..bottom row..]]}; a cell is
 // {"type":101,"selected":false,"bomb":false,"poison":false,"ice":0}.
 std::string writeDump(const DumpState& state);
 

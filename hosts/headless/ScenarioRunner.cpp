@@ -14,7 +14,9 @@
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "engine/scene/VirtualClock.h"
+#include "progress/Purchases.h"
 #include "progress/GameDataSaver.h"
+#include "shell/host/HostCalls.h"
 
 namespace scenario {
 
@@ -81,7 +83,11 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
     float step = 1.0f / 60;
     if (!script.commands.empty() && script.commands.front().type == Command::FrameStep)
         step = gx::VirtualClock::stepOfMicros(script.commands.front().number);
-    HeadlessGame game(step, options.ownEnvironment, options.dataFolder);
+    // Only a script that logs in or waits for the web service reaches it; every other run (a
+    // replayed recording among them) keeps the online services offline.
+    bool online = false;
+    for (const Command& cmd : script.commands) online = online || cmd.type == Command::Login || cmd.type == Command::Online;
+    HeadlessGame game(step, options.ownEnvironment, options.dataFolder, online);
     if (options.afterSetup) options.afterSetup();
     if (options.afterFrame) game.setFrameHook(options.afterFrame);
     DumpState lastDump;
@@ -116,7 +122,15 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             }
             case Command::Level: ok = game.openLevel(static_cast<int>(cmd.number), error); break;
             case Command::Start: ok = game.start(error); break;
+            case Command::Press: ok = game.press(cmd.text, error); break;
+            case Command::Map: game.openMap(); break;
+            case Command::Complete: game.complete(cmd.first, cmd.last, static_cast<int>(cmd.number)); break;
+            case Command::Lives: game.setLives(static_cast<int>(cmd.number), cmd.seconds); break;
+            case Command::Leaves: game.setLeaves(static_cast<int>(cmd.number)); break;
+            case Command::Record: ok = game.setRecord(cmd.text, static_cast<int>(cmd.number), error); break;
+            case Command::Scroll: ok = game.scrollMap(static_cast<float>(cmd.seconds), error); break;
             case Command::Wait: game.wait(cmd.seconds); break;
+            case Command::Dialog: ok = game.openRestartQuestion(error); break;
             case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
             case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;
             case Command::TouchUp: ok = touchAt(game, gx::TouchPhase::Ended, cmd, error); break;
@@ -125,7 +139,6 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Drag: ok = drag(game, cmd.cells, error); break;
             case Command::KeyBack: game.keyBack(); break;
             case Command::Tool: ok = game.press("tool." + cmd.text, error); break;
-            case Command::Press: ok = game.press(cmd.text, error); break;
             case Command::Reach: game.reachLevel(static_cast<int>(cmd.number)); break;
             case Command::Dump:
                 lastDump = game.dumpState();
@@ -139,6 +152,32 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Clock: game.moveWallClock(cmd.seconds); break;
             case Command::Restart: ok = game.restart(error); break;
             case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
+            case Command::Login: facebookhelper::loginJni(); break;
+            case Command::Purchase: purchases::request(cmd.text); break;
+            case Command::Stock: {
+                // The four counts as buying tools leaves them: saved, then uploaded.
+                auto* saver = GameDataSaver::getInstance();
+                saver->setCurHammer(cmd.counts[0]);
+                saver->setCurBigMouth(cmd.counts[1]);
+                saver->setCurMagicStick(cmd.counts[2]);
+                saver->setCurBomb(cmd.counts[3]);
+                saver->saveData();
+                saver->uploadData();
+                break;
+            }
+            case Command::Switch: {
+                using switches::Switch;
+                const Switch which = cmd.text == "sound"          ? Switch::Voice
+                                     : cmd.text == "music"        ? Switch::Music
+                                     : cmd.text == "notification" ? Switch::Notification
+                                                                  : Switch::Vibration;
+                switches::flip(*GameDataSaver::getInstance(), which);
+                break;
+            }
+            case Command::Online:
+                ok = game.settleOnline(60);
+                if (!ok) error = "online: the web requests were not answered within 60 s";
+                break;
             case Command::SaveLoop:
                 // Continues the count from the record the launch read (leaves 0 on a first start).
                 saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);
@@ -146,6 +185,10 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::FrameStep: break;  // taken when the game was made
             case Command::Frames: game.runFrames(cmd.frames); break;
             case Command::Launch:
+                if (cmd.width == 0) {
+                    game.openCover();
+                    break;
+                }
                 if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
                 ok = game.launch(cmd.width, cmd.height, cmd.words, error);
                 break;

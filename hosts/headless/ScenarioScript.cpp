@@ -4,8 +4,10 @@
 
 #include "board/rules/ToolRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "hosts/headless/Base64.h"
@@ -132,9 +134,57 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 100) { fail(lineNo, "usage: reach N (1..100)"); continue; }
             cmd.type = Command::Reach;
             cmd.number = n;
-        } else if (key == "start" || key == "dump") {
+        } else if (key == "start" || key == "dump" || key == "map") {
             if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
-            cmd.type = key == "start" ? Command::Start : Command::Dump;
+            cmd.type = key == "start" ? Command::Start : key == "dump" ? Command::Dump : Command::Map;
+        } else if (key == "complete") {
+            // complete A[-B] STARS: the levels stored as won with that many stars.
+            long long a = 0, b = 0, stars = 0;
+            const size_t dash = argc == 2 ? w[1].find('-') : std::string::npos;
+            bool good = argc == 2 && toInt(w[2], stars) && stars >= 0 && stars <= 3;
+            if (good && dash == std::string::npos) good = toInt(w[1], a) && (b = a, true);
+            else if (good) good = toInt(w[1].substr(0, dash), a) && toInt(w[1].substr(dash + 1), b);
+            if (!good || a < 1 || b < a || b > 100) { fail(lineNo, "usage: complete LEVEL[-LEVEL] STARS (levels 1..100, stars 0..3)"); continue; }
+            cmd.type = Command::Complete;
+            cmd.first = static_cast<int>(a);
+            cmd.last = static_cast<int>(b);
+            cmd.number = stars;
+        } else if (key == "dialog") {
+            // The restart question has no button of its own until the play screen's bars exist.
+            if (argc != 1 || w[1] != "restart") { fail(lineNo, "usage: dialog restart"); continue; }
+            cmd.type = Command::Dialog;
+            cmd.text = w[1];
+        } else if (key == "lives") {
+            if (argc < 1 || argc > 2 || !toInt(w[1], n) || n < 0 || n > 5 ||
+                (argc == 2 && (!toReal(w[2], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 1800))) {
+                fail(lineNo, "usage: lives N [SECONDS] (0..5 lives, 0..1800 s to the next)");
+                continue;
+            }
+            cmd.type = Command::Lives;
+            cmd.number = n;
+        } else if (key == "leaves") {
+            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 100000000) { fail(lineNo, "usage: leaves N"); continue; }
+            cmd.type = Command::Leaves;
+            cmd.number = n;
+        } else if (key == "record") {
+            // record FIELD N (a total, dailyCount, hasDailyReward 0/1), or record achievements (the win's check).
+            bool good = (argc == 1 && w[1] == "achievements") || (argc == 2 && toInt(w[2], n) && n >= -1000000 && n <= 100000000);
+            if (!good) { fail(lineNo, "usage: record FIELD N | record achievements"); continue; }
+            cmd.type = Command::Record;
+            cmd.text = w[1];
+            cmd.number = argc == 2 ? n : 0;
+        } else if (key == "scroll") {
+            if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 20000) { fail(lineNo, "usage: scroll Y (design units up from the map's bottom)"); continue; }
+            cmd.type = Command::Scroll;
+        } else if (key == "press") {
+            if (argc != 1 || w[1].size() > 64 ||
+                w[1].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") !=
+                    std::string::npos) {
+                fail(lineNo, "usage: press ID (letters, digits, . _ -)");
+                continue;
+            }
+            cmd.type = Command::Press;
+            cmd.text = w[1];
         } else if (key == "wait") {
             if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 3600) { fail(lineNo, "usage: wait SECONDS (0..3600)"); continue; }
             cmd.type = Command::Wait;
@@ -153,6 +203,29 @@ Script parseScript(std::string_view text) {
             if (argc != 1 || !toInt(w[1], n) || n < 1) { fail(lineNo, "usage: saveloop COUNT (1 or more)"); continue; }
             cmd.type = Command::SaveLoop;
             cmd.number = n;
+        } else if (key == "login" || key == "online") {
+            if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
+            cmd.type = key == "login" ? Command::Login : Command::Online;
+        } else if (key == "purchase") {
+            if (argc != 1) { fail(lineNo, "usage: purchase PRODUCT"); continue; }
+            cmd.type = Command::Purchase;
+            cmd.text = w[1];
+        } else if (key == "switch") {
+            static const char* const kSwitches[] = {"sound", "music", "notification", "vibration"};
+            if (argc != 1 || std::find(std::begin(kSwitches), std::end(kSwitches), w[1]) == std::end(kSwitches)) {
+                fail(lineNo, "usage: switch sound|music|notification|vibration");
+                continue;
+            }
+            cmd.type = Command::Switch;
+            cmd.text = w[1];
+        } else if (key == "stock") {
+            bool good = argc == 4;
+            for (int i = 1; good && i <= 4; ++i) {
+                good = toInt(w[i], n) && n >= 0 && n <= 1'000'000;
+                if (good) cmd.counts.push_back(static_cast<int>(n));
+            }
+            if (!good) { fail(lineNo, "usage: stock HAMMER SCISSORS WAND BOMB (0..1000000 each)"); continue; }
+            cmd.type = Command::Stock;
         } else if (key == "corrupt") {
             if (argc != 1) { fail(lineNo, "usage: corrupt FILE"); continue; }
             cmd.type = Command::Corrupt;
@@ -184,10 +257,6 @@ Script parseScript(std::string_view text) {
         } else if (key == "tool") {
             if (argc != 1 || rules::toolIndexByName(w[1]) < 0) { fail(lineNo, "usage: tool hammer|scissors|wand|bomb"); continue; }
             cmd.type = Command::Tool;
-            cmd.text = w[1];
-        } else if (key == "press") {
-            if (argc != 1) { fail(lineNo, "usage: press ID"); continue; }
-            cmd.type = Command::Press;
             cmd.text = w[1];
         } else if (key == "key") {
             // "key back" presses and releases; a window recording has the two halves apart.
@@ -232,9 +301,10 @@ Script parseScript(std::string_view text) {
             }
             cmd.type = Command::Frames;
         } else if (key == "launch") {
-            if (argc < 1 || !toCanvas(w[1], cmd.width, cmd.height)) { fail(lineNo, "usage: launch WxH [game flags]"); continue; }
+            // Without a canvas: the launch's first screen, the cover, in the game as it runs.
+            if (argc >= 1 && !toCanvas(w[1], cmd.width, cmd.height)) { fail(lineNo, "usage: launch WxH [game flags], or launch alone (the cover)"); continue; }
             cmd.type = Command::Launch;
-            cmd.words.assign(w.begin() + 2, w.end());
+            if (argc >= 1) cmd.words.assign(w.begin() + 2, w.end());
         } else if (key == "resize") {
             long long rw = 0, rh = 0;
             if (argc != 2 || !toInt(w[1], rw) || !toInt(w[2], rh) || rw < 16 || rh < 16 || rw > 16384 || rh > 16384) {

@@ -8,6 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/scene/Director.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
@@ -18,7 +19,10 @@ SandboxHost::SandboxHost(const std::string& folder)
 
 SandboxHost::SandboxHost(const std::string& folder, SandboxSettings settings)
     : m_settings(std::move(settings)),
-      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}) {}
+      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}) {
+    // The sandbox stands in for the phone's application, whose package id the platform reports.
+    gx::AppInfo::setPackageName("com.game.glim");
+}
 
 SandboxHost::~SandboxHost() {
     detach();
@@ -59,8 +63,13 @@ void SandboxHost::pump(int64_t nowMillis) {
 void SandboxHost::purchaseItem(const std::string& productId) {
     switch (m_settings.store) {
         case SandboxSettings::Answer::Succeed:
-            gx::log("sandbox store: buying %s", productId.c_str());
-            later(m_settings.storeDelayMillis, [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
+        {
+            const int reports = std::clamp(m_settings.storeReports, 1, SandboxSettings::kMaxStoreReports);
+            gx::log("sandbox store: buying %s (reported %d time%s)", productId.c_str(), reports, reports == 1 ? "" : "s");
+            for (int i = 0; i < reports; ++i) {
+                later(m_settings.storeDelayMillis, [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
+            }
+        }
             break;
         case SandboxSettings::Answer::Fail:
             // A declined purchase is never reported to the game.

@@ -26,7 +26,7 @@ constexpr J::Text kText = J::Text::StringOrWholeNumber;
 // - an answer is one of three words; an empty one is ignored silently, any other word is logged;
 // - a person is an object whose missing members keep what they held; "friends" replaces the whole
 //   list, skipping elements that are not objects;
-// - "shareResult" takes a whole int only and ignores any other value silently, as it always has.
+// - "shareResult" and "storeReports" take a whole int only and ignore any other value silently.
 struct Member {
     const char* key;
     std::variant<S::Answer S::*, int64_t S::*, std::string S::*, SandboxFriend S::*,
@@ -40,6 +40,7 @@ struct Member {
 const Member kMembers[] = {
     {"store", &S::store, "complete", "decline"},
     {"storeDelayMs", &S::storeDelayMillis},
+    {"storeReports", &S::storeReports},
     {"offerWallReward", &S::offerWallReward},
     {"offerWallDelayMs", &S::offerWallDelayMillis},
     {"login", &S::login, "succeed", "fail"},

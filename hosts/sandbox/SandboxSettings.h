@@ -19,6 +19,10 @@ struct SandboxSettings {
 
     Answer store = Answer::Succeed;  // "complete", "decline" or "never"
     int64_t storeDelayMillis = 800;
+    // How many times a completed purchase is reported (a phone store can repeat itself); values
+    // below 1 count as 1 and above kMaxStoreReports as that.
+    int storeReports = 1;
+    static constexpr int kMaxStoreReports = 10;
     std::string offerWallReward = "100";
     int64_t offerWallDelayMillis = 800;
     Answer login = Answer::Succeed;  // "succeed", "fail" or "never"

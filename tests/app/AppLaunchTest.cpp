@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/fx/ArmatureDataManager.h"
+#include "shell/PreloadLists.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -25,6 +26,9 @@
 #include "shell/AudioUtil.h"
 #include "shell/Screen.h"
 #include "app/ScreenChanges.h"
+#include "screens/GlimGameScene.h"
+#include "screens/GlimMapScene.h"
+#include "screens/LoadingScene.h"
 
 namespace {
 
@@ -33,15 +37,17 @@ AppDelegate::Options parse(std::vector<const char*> args) {
     return AppDelegate::parseOptions(static_cast<int>(args.size()), args.data());
 }
 
-TEST(AppOptions, LevelAndDropFlags) {
-    EXPECT_EQ(parse({}).level, 1);
+TEST(AppOptions, LevelMapAndDropFlags) {
+    EXPECT_EQ(parse({}).level, 0);
+    EXPECT_FALSE(parse({}).map);
+    EXPECT_TRUE(parse({"--map"}).map);
     EXPECT_EQ(parse({"--level", "905"}).level, 905);
     EXPECT_TRUE(parse({"--level", "3", "--drop"}).dropAtOnce);
     EXPECT_FALSE(parse({"--level", "3"}).dropAtOnce);
     for (auto bad : {std::vector<const char*>{"--level"}, {"--level", "0"}, {"--level", "x"}, {"--level", "4x"}}) {
         AppDelegate::Options options = parse(bad);
         EXPECT_FALSE(options.error.empty());
-        EXPECT_EQ(options.level, 1);
+        EXPECT_EQ(options.level, 0);
     }
 }
 
@@ -66,6 +72,7 @@ protected:
         gx::AutoreleasePool::getInstance().clear(true);
         // Loaded exports keep sprite frames that would outlive the test otherwise.
         gx::ArmatureDataManager::getInstance().clear();
+        preload::forgetLoadedExports();
         gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
         gx::AudioEngine::destroyInstance();
         GameDataSaver::resetInstance();
@@ -155,8 +162,8 @@ TEST_F(LaunchTest, AResizedSurfaceShowsTheWholeLaunchCanvasAndMapsTouchesBack) {
 }
 
 TEST_F(LaunchTest, BackgroundPausesAndForegroundResumesOnlyWithMusicOn) {
-    const char* argv[] = {"glim", "--drop"};
-    AppDelegate app(2, const_cast<char**>(argv));
+    const char* argv[] = {"glim", "--level", "1", "--drop"};
+    AppDelegate app(4, const_cast<char**>(argv));
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     GameDataSaver* saver = GameDataSaver::getInstance();
     AudioUtil::playMusic("music/mossrunbackmusic/2.ocean.mp3", true);
@@ -189,27 +196,64 @@ TEST_F(LaunchTest, BackgroundPausesAndForegroundResumesOnlyWithMusicOn) {
 
 namespace {
 
-GlimPlayingScene2* runningBoard() {
-    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front());
+// Every row of the table of screen changes: the screen it opens, at once or through its fade.
+TEST_F(LaunchTest, EveryScreenChangeOpensItsScreenAtOnceOrThroughItsFade) {
+    const char* argv[] = {"glim"};
+    AppDelegate app(1, const_cast<char**>(argv));
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    gx::Director& director = gx::Director::getInstance();
+    director.mainLoop(1.0f / 60);
+    ASSERT_NE(dynamic_cast<GlimGameScene*>(director.getRunningScene()->getChildren().front()), nullptr);
+
+    struct Case {
+        ScreenChange change;
+        const char* opens;
+        float fade;
+    };
+    const Case cases[] = {
+        {ScreenChange::CoverGuest, "loading", 0},   {ScreenChange::CoverLogin, "loading", 0},
+        {ScreenChange::LoadingDone, "map", 0},      {ScreenChange::MapBack, "cover", 0},
+        {ScreenChange::StartLevel, "play 3", 0.4f}, {ScreenChange::WinNext, "map", 0.5f},
+        {ScreenChange::WinRetry, "play 3", 0},      {ScreenChange::LoseBack, "map", 0},
+        {ScreenChange::LoseRetry, "play 3", 0},     {ScreenChange::RestartConfirm, "play 3", 0.2f},
+        {ScreenChange::LeaveConfirm, "map", 0.2f},
+    };
+    EXPECT_EQ(ScreenChanges::table().size(), std::size(cases) + 1);  // and the launch
+    auto running = [&director]() -> std::string {
+        gx::Node* layer = director.getRunningScene()->getChildren().front();
+        if (dynamic_cast<GlimGameScene*>(layer)) return "cover";
+        if (dynamic_cast<LoadingScene*>(layer)) return "loading";
+        if (dynamic_cast<GlimMapScene*>(layer)) return "map";
+        if (auto* board = dynamic_cast<GlimPlayingScene2*>(layer)) return "play " + std::to_string(board->level);
+        return "?";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opens);
+        EXPECT_FLOAT_EQ(ScreenChanges::row(c.change).fadeSeconds, c.fade);
+        ScreenFlow::request(c.change, 3);
+        director.mainLoop(1.0f / 60);
+        EXPECT_EQ(director.isInTransition(), c.fade > 0);
+        const int frames = static_cast<int>(c.fade * 60 + 0.5f);
+        for (int i = 0; i < frames; ++i) director.mainLoop(1.0f / 60);
+        EXPECT_FALSE(director.isInTransition());
+        EXPECT_EQ(running(), c.opens);
+    }
 }
 
-TEST_F(LaunchTest, PlayScreenChangesAtOnceOrThroughAFade) {
+TEST_F(LaunchTest, LaunchOpensTheCoverAndMapOpensTheMap) {
+    const char* cover[] = {"glim"};
+    AppDelegate app(1, const_cast<char**>(cover));
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
     gx::Director& director = gx::Director::getInstance();
-    director.setDesignResolutionSize(614, 1091.5555f, gx::ResolutionPolicy::NoBorder);
-    ScreenChanges::openPlay(1, 0);
     director.mainLoop(1.0f / 60);
-    ASSERT_NE(runningBoard(), nullptr);
-    EXPECT_EQ(runningBoard()->level, 1);
+    EXPECT_NE(dynamic_cast<GlimGameScene*>(director.getRunningScene()->getChildren().front()), nullptr);
 
-    ScreenChanges::openPlay(2, ScreenChanges::kRestartConfirm);
+    director.reset();
+    const char* map[] = {"glim", "--map"};
+    AppDelegate mapApp(2, const_cast<char**>(map));
+    ASSERT_TRUE(mapApp.applicationDidFinishLaunching());
     director.mainLoop(1.0f / 60);
-    EXPECT_TRUE(director.isInTransition());
-    for (int i = 0; i < 14; ++i) director.mainLoop(1.0f / 60);
-    EXPECT_FALSE(director.isInTransition());
-    ASSERT_NE(runningBoard(), nullptr);
-    EXPECT_EQ(runningBoard()->level, 2);
+    EXPECT_NE(dynamic_cast<GlimMapScene*>(director.getRunningScene()->getChildren().front()), nullptr);
 }
 
 }  // namespace

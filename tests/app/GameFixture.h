@@ -8,6 +8,7 @@
 #include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "shell/PreloadLists.h"
 
 namespace glimtest {
 
@@ -18,6 +19,7 @@ inline void endGame() {
     services::stopAll();
     // Loaded exports keep sprite frames that would outlive the test otherwise.
     gx::ArmatureDataManager::getInstance().clear();
+    preload::forgetLoadedExports();
     gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
     gx::AudioEngine::destroyInstance();
 }

@@ -102,6 +102,8 @@ TEST(JsonInput, NoSourceParsesJsonOutsideParseJson) {
     const fs::path root = GLIM_SOURCE_DIR;
     const fs::path helper = root / "engine/base/Json.h";
     ASSERT_NE(readText(helper).find("kParseIterativeFlag"), std::string::npos);
+    const fs::path serverHelper = root / "server/Json.h";
+    ASSERT_NE(readText(serverHelper).find("kParseIterativeFlag"), std::string::npos);
     const std::regex parseCall(R"(\b(Parse|ParseInsitu|ParseStream)\s*[<(])");
     std::vector<std::string> offenders;
     int scanned = 0;
@@ -111,6 +113,8 @@ TEST(JsonInput, NoSourceParsesJsonOutsideParseJson) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".hpp" && ext != ".cc"))
                 continue;
+            // The web service shares no code with the game; its own one parse point is iterative too.
+            if (entry.path() == serverHelper) continue;
             if (entry.path() == helper) continue;
             const std::string text = readText(entry.path());
             if (text.find("rapidjson") == std::string::npos && text.find("Json.h\"") == std::string::npos)

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "progress/MapControl.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
@@ -38,11 +39,12 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordReceiversSoundsRandomAnalytics) {
+TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordOnlineReceiversSoundsRandomScreensAnalytics) {
     std::vector<std::string> names;
     for (const services::Service& s : services::list()) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "host receivers", "sound table",
-                                               "random source", "analytics"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "request handler", "request helper",
+                                               "cloud data", "social", "host receivers", "sound table", "random source",
+                                               "screens", "analytics"}));
 }
 
 TEST_F(ServicesTest, AStartReadsTheSavedRecordAndCreditsPurchasesAndAStopTakesThemDown) {
@@ -52,8 +54,11 @@ TEST_F(ServicesTest, AStartReadsTheSavedRecordAndCreditsPurchasesAndAStopTakesTh
     EXPECT_TRUE(Analytics::isStarted());
     GameDataSaver::getInstance()->setCurYezi(40);
     GameDataSaver::getInstance()->saveData();
+    purchases::request("coconut1");
     HostCallbacks::get().onBuyItemFinished("coconut1");  // the game's receivers: +200 leaves, saved
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 240);
+    HostCallbacks::get().onBuyItemFinished("coconut1");  // the same purchase reported again
+    EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 240) << "one purchase, one credit";
     // The player's switch reaches the sound helper.
     GameDataSaver::getInstance()->setVoiceBtn(false);
     EXPECT_FALSE(AudioUtil::isVoiceOn());

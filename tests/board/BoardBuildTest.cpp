@@ -244,11 +244,13 @@ TEST_F(BoardTest, StoredTintsFollowTheColourTable) {
 
 namespace {
 
-TEST_F(BoardTest, BuildingABoardEmptiesTheOpenDialogList) {
+// The list outlives screen changes: only the cover, the map and the Back key empty it.
+TEST_F(BoardTest, BuildingABoardKeepsTheOpenDialogList) {
     gx::Layer* dialog = gx::Layer::create();
     MapControl::getInstance()->getDialogStack().push(dialog);
     build(level(1, 1, {101}));
-    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
+    EXPECT_EQ(MapControl::getInstance()->getDialogStack().size(), 1u);
+    MapControl::getInstance()->getDialogStack().clear();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/fx/ArmatureDataManager.h"
+#include "shell/PreloadLists.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
@@ -60,6 +61,7 @@ protected:
         director.reset();
         gx::AutoreleasePool::getInstance().clear(true);
         gx::ArmatureDataManager::getInstance().clear();
+        preload::forgetLoadedExports();
         gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
         gx::ShaderCache::getInstance().releasePrograms();
         director.getTextureCache()->removeAllTextures();

@@ -107,7 +107,8 @@ TEST_F(DialogStackTest, TheScenarioDumpHoldsLivesTimerLeavesToolsAndDialogs) {
     state.Accept(writer);
     EXPECT_STREQ(buffer.GetString(),
                  "{\"lives\":3,\"lifeTimer\":754,\"leaves\":90,\"tools\":{\"hammer\":3,\"scissors\":3,"
-                 "\"magicWand\":3,\"bomb\":0},\"openDialogs\":[\"store\",\"tag 100\"]}");
+                 "\"magicWand\":3,\"bomb\":0},\"openDialogs\":[\"store\",\"tag 100\"],\"hasPurchased\":false,"
+                 "\"switches\":{\"sound\":true,\"music\":true,\"notification\":true,\"vibration\":true}}");
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(GameDataSaverTest, EverySavedFieldIsReadBackUnderItsOwnKey) {
     EXPECT_EQ(s->getAdStartLevel(), 2);
 }
 
-TEST_F(GameDataSaverTest, ADocumentWithOnlyLeavesChangesOnlyTheLeavesButEmptiesTheAchievements) {
+TEST_F(GameDataSaverTest, ADocumentWithOnlyLeavesChangesOnlyTheLeavesAndKeepsEveryAchievement) {
     writeSave("{\"curYezi\":250}");
     auto* s = restart();
     EXPECT_EQ(s->getCurYezi(), 250);
@@ -176,7 +176,8 @@ TEST_F(GameDataSaverTest, ADocumentWithOnlyLeavesChangesOnlyTheLeavesButEmptiesT
     EXPECT_EQ(s->getCurHammer(), 3);
     EXPECT_EQ(s->getDisplayTime(), 1800);
     EXPECT_TRUE(s->getMusicBtn());
-    EXPECT_TRUE(s->getAchievements().empty());
+    ASSERT_EQ(s->getAchievements().size(), 30u);
+    for (const auto& a : s->getAchievements()) EXPECT_FALSE(a->getAchieve());
     EXPECT_EQ(s->getGuideProgress(), std::vector<bool>(12, false));
 }
 
@@ -207,9 +208,11 @@ TEST_F(GameDataSaverTest, MembersOfTheWrongTypeNeverCrashAndKeepOrFalsifyTheFiel
     EXPECT_EQ(s->getDisplayTime(), 1800);
     EXPECT_EQ(s->getFacebookId(), "");
     EXPECT_EQ(s->getFacebookName(), std::string("a\0b", 3));
-    ASSERT_EQ(s->getAchievements().size(), 1u);
-    EXPECT_EQ(s->getAchievements()[0]->getId(), 4);
+    // The one whole entry comes first, as the file's positions say; the rest are filled in.
+    ASSERT_EQ(s->getAchievements().size(), 30u);
+    EXPECT_EQ(s->getAchievements()[0]->getId(), 1);
     EXPECT_TRUE(s->getAchievements()[0]->getAchieve());
+    EXPECT_FALSE(s->getAchievements()[1]->getAchieve());
     EXPECT_FALSE(s->getAchievements()[0]->getReward());
     EXPECT_EQ(s->getGuideProgress(), std::vector<bool>(12, false));
 }
@@ -330,10 +333,14 @@ TEST_F(GameDataSaverTest, PurchasesAndOfferWallRewardsCreditTheRecord) {
     EXPECT_EQ(movesPosts, 1);
 
     s = restart();
+    s->setHasPurchased(false);
+    s->saveData();
     s->verifyPurchase("unknown.product");
     EXPECT_TRUE(s->getHasPurchased());
     EXPECT_EQ(s->getCurYezi(), 1200);
     EXPECT_EQ(leavesPosts, 1);
+    EXPECT_TRUE(restart()->getHasPurchased()) << "a purchaser stays one after the next load";
+    s = GameDataSaver::getInstance();
 
     const std::pair<const char*, int> rewards[] = {{"35", 1235}, {"abc", 1235}, {" 15xyz", 1250}, {"", 1250}};
     for (const auto& [text, leaves] : rewards) {
@@ -341,6 +348,16 @@ TEST_F(GameDataSaverTest, PurchasesAndOfferWallRewardsCreditTheRecord) {
         EXPECT_EQ(s->getCurYezi(), leaves) << text;
     }
     EXPECT_EQ(leavesPosts, 4) << "every non-empty reward posts, an empty one does nothing";
+
+    // A reward only ever adds: negative or oversized amounts are refused, nothing posted.
+    for (const char* text : {"-5", "99999999999999999999", "4294967296"}) {
+        s->getFreeCrystal(text);
+        EXPECT_EQ(s->getCurYezi(), 1250) << text;
+    }
+    EXPECT_EQ(leavesPosts, 4);
+    s->setCurYezi(2147483000);
+    s->getFreeCrystal("150000");
+    EXPECT_EQ(s->getCurYezi(), 2147483647) << "the count stops at what it can hold, never wraps";
 }
 
 }  // namespace

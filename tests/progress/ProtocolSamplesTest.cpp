@@ -101,6 +101,8 @@ TEST_F(ProtocolSamples, TheDeploymentSettingsReadIntoTheirValuesAndWriteBackTheS
     settings::reload();
 
     EXPECT_EQ(settings::analyticsKey(), "0123456789abcdef01234567");
+    EXPECT_EQ(settings::serviceUrl(), "https://glim.example.org/commonserver/service/");
+    EXPECT_EQ(settings::serviceKey(), "SampleKey0123456789abcdefABCDEFG");
     EXPECT_EQ(settings::toJson(), golden);
 
     files.clearSearchPaths();

@@ -51,3 +51,50 @@ TEST(DeploymentSettings, AnalyticsKeyFromTheFileOrTheDefault) {
     for (const auto& p : savedPaths) files.addSearchPath(p);
     fs::remove_all(tmpl);
 }
+
+TEST(DeploymentSettings, ServiceUrlAndKeyFromTheFileOrTheDefaults) {
+    std::string tmpl = (fs::temp_directory_path() / "glim-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    auto& files = gx::FileUtils::getInstance();
+    const auto savedPaths = files.getSearchPaths();
+    files.clearSearchPaths();
+    files.addSearchPath(tmpl);
+    gx::setLogEnabled(false);
+
+    const std::string defaultUrl = "http://127.0.0.1:8080/commonserver/service/";
+    const std::string key = "abcdefghijklmnopqrstuvwxyzABCD01";
+    struct Case {
+        std::string file;
+        std::string url, key;
+    };
+    const Case cases[] = {
+        {"", defaultUrl, ""},
+        {R"({"serviceUrl":"https://g.example/commonserver/service/","serviceKey":")" + key + R"("})",
+         "https://g.example/commonserver/service/", key},
+        {R"({"serviceUrl":"ftp://g.example/commonserver/service/"})", defaultUrl, ""},
+        {R"({"serviceUrl":"http://g.example/commonserver/service"})", defaultUrl, ""},  // no final /
+        {R"({"serviceUrl":"http://g.example/a b/"})", defaultUrl, ""},
+        {R"({"serviceKey":"short"})", defaultUrl, ""},
+        {R"({"serviceKey":")" + key.substr(0, 31) + R"(-"})", defaultUrl, ""},
+        {R"({"serviceKey":7})", defaultUrl, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(fs::path(tmpl) / "settings.json");
+        if (!c.file.empty()) std::ofstream(fs::path(tmpl) / "settings.json") << c.file;
+        settings::reload();
+        EXPECT_EQ(settings::serviceUrl(), c.url) << c.file;
+        EXPECT_EQ(settings::serviceKey(), c.key) << c.file;
+    }
+
+    // $GLIM_SETTINGS names another file.
+    std::ofstream(fs::path(tmpl) / "local.json") << R"({"serviceUrl":"http://127.0.0.1:4321/commonserver/service/"})";
+    setenv("GLIM_SETTINGS", (fs::path(tmpl) / "local.json").c_str(), 1);
+    settings::reload();
+    EXPECT_EQ(settings::serviceUrl(), "http://127.0.0.1:4321/commonserver/service/");
+    unsetenv("GLIM_SETTINGS");
+
+    settings::reload();
+    files.clearSearchPaths();
+    for (const auto& p : savedPaths) files.addSearchPath(p);
+    fs::remove_all(tmpl);
+}

@@ -101,6 +101,13 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
         result.stuck = true;
         return result;
     }
+    playBoard(game, policy, random32, tools, result);
+    return result;
+}
+
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32, bool tools,
+               PlayResult& result) {
+    std::string error;
     game.waitUntilTouchable(30);
     int idle = 0;
     while (true) {
@@ -165,7 +172,6 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
         result.movesLeftAtWin = result.won ? std::max(0, b->movesLeftAtPass) : 0;
         result.reshuffles = b->reshuffles;
     }
-    return result;
 }
 
 void LevelStats::add(const PlayResult& r) {

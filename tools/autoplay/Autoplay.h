@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -39,6 +40,10 @@ void stopDrawing();
 // best use helps the open targets more than the move the policy would make; below 0 no tool is
 // touched and the saved counts and progress are left as they are.
 PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint32_t seed, int toolStock = -1);
+// The moves of a board whose opening drop has started, until its outcome is decided; with `tools`
+// the bot also uses the tools it holds, as playOnce does with a stock.
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32, bool tools,
+               PlayResult& result);
 
 struct LevelStats {
     int level = 0;

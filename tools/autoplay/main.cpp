@@ -1,6 +1,8 @@
-// glim-autoplay: plays levels headless with the bot and prints per-level statistics.
+// glim-autoplay: plays levels headless with the bot and prints per-level statistics, or plays a
+// campaign through the real screens.
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
 //        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]
+//        glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "Autoplay.h"
+#include "Campaign.h"
 #include "PlayPool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/VirtualClock.h"
@@ -20,7 +23,8 @@ namespace {
 
 int usage() {
     std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]\n";
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--dump] [--record-dir DIR]\n"
+                 "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]\n";
     return 2;
 }
 
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
     autoplay::PoolOptions options;
     bool dump = false;
     std::string playsOut;
+    bool campaign = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--dump") {
@@ -61,8 +66,10 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return usage();
         std::string value = argv[++i];
-        if (arg == "--levels") {
+        if (arg == "--levels" || arg == "--campaign") {
             if (!parseRange(value, first, last)) return usage();
+            campaign = arg == "--campaign";
+            if (campaign && last > 100) return usage();
         } else if (arg == "--plays") {
             if (!parseCount(value, 1, 1000000, plays)) return usage();
         } else if (arg == "--seed") {
@@ -102,6 +109,12 @@ int main(int argc, char** argv) {
         }
     }
     gx::setLogEnabled(false);
+    if (campaign) {
+        scenario::HeadlessGame game(options.frame);
+        const autoplay::CampaignResult result = autoplay::playCampaign(game, first, last, options.policy, seed);
+        autoplay::printCampaign(std::cout, result);
+        return result.finished == result.total ? 0 : 1;
+    }
     autoplay::keepScratchInMemory();
     if (dump) {
         options.afterPlay = [](const scenario::HeadlessGame& game) {

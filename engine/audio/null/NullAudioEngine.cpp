@@ -67,6 +67,7 @@ AudioId NullAudioEngine::playEffect(const std::string& path, bool loop, float pi
     m_playing[play.id] = play;
     if (m_history.size() == kHistoryLimit) m_history.pop_front();
     m_history.push_back(play);
+    ++m_effectsStarted;
     ++m_playCounts[path];
     return play.id;
 }

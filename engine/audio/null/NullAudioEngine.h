@@ -56,6 +56,8 @@ public:
     // Every effect started so far, oldest first (the most recent 1024).
     const std::deque<EffectPlay>& effectHistory() const { return m_history; }
     int effectPlayCount(const std::string& path) const;
+    // Every effect started since this engine was made (the history keeps only the newest).
+    int64_t effectsStarted() const { return m_effectsStarted; }
 
     // A one-shot effect counts as playing for this long on the wall clock (loops until stopped);
     // one second unless set. Music played once never ends by itself.
@@ -75,6 +77,7 @@ private:
     std::deque<EffectPlay> m_history;  // a deque: the oldest leaves in constant time
     std::map<std::string, int> m_playCounts;
     AudioId m_nextId = 1;
+    int64_t m_effectsStarted = 0;
     int64_t m_oneShotMillis = 1000;
 };
 

@@ -1,5 +1,6 @@
-// What the window application's screenshot shows: the play screen of level 1 before the drop,
-// at the window's size, with the sea above and the sand below (read after desktop_screenshot_test).
+// What the window application's screenshot shows: the play screen of level 1 in its first frame,
+// before the target dialog dims it, at the window's size: the sea above and the sand below (read
+// after desktop_screenshot_test).
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -181,7 +181,7 @@ TEST_F(RecordReplayTest, AWindowPlayReplaysHeadlessToTheSameDumps) {
     EXPECT_EQ(replay.code, 0) << why.str().substr(why.str().size() > 4000 ? why.str().size() - 4000 : 0);
     std::vector<std::string> dumps;
     for (const std::string& line : replay.lines)
-        if (line.rfind("{\"level\"", 0) == 0) dumps.push_back(line);
+        if (line.rfind("{\"screen\"", 0) == 0) dumps.push_back(line);
     // Every dump of the window, then the one the recording ends with.
     ASSERT_EQ(dumps.size(), windowDumps.size() + 1);
     for (size_t i = 0; i < windowDumps.size(); ++i) EXPECT_EQ(dumps[i], windowDumps[i]) << "dump " << i;

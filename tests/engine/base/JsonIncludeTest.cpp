@@ -1,6 +1,7 @@
 // RapidJSON comes in through engine/base/Json.h alone: a file that includes a rapidjson/ header
 // itself, ahead of the wrapper, brings the library in without the wrapper's sanitizer exemption,
-// and the fuzz build then stops on the library's own harmless pointer arithmetic.
+// and the fuzz build then stops on the library's own harmless pointer arithmetic. The web service
+// (server/ and its tests) is a program of its own, on no engine, with its own wrapper.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr const char* kWrapper = "engine/base/Json.h";
 
-// Every "file:line" under `root` (build trees and git data left out) whose #include names a
-// rapidjson/ header, the wrapper itself excepted.
+// Every "file:line" under `root` (build trees, git data and the web service left out) whose
+// #include names a rapidjson/ header, the wrapper itself excepted.
 std::vector<std::string> directRapidJsonIncludes(const fs::path& root) {
     static const std::regex include(R"(^\s*#\s*include\s*[<"]rapidjson/)");
     std::vector<std::string> found;
@@ -33,7 +34,7 @@ std::vector<std::string> directRapidJsonIncludes(const fs::path& root) {
             (ext != ".h" && ext != ".hpp" && ext != ".cpp" && ext != ".cc" && ext != ".c"))
             continue;
         const std::string rel = fs::relative(it->path(), root).generic_string();
-        if (rel == kWrapper) continue;
+        if (rel == kWrapper || rel.rfind("server/", 0) == 0 || rel.rfind("tests/server/", 0) == 0) continue;
         std::ifstream in(it->path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
@@ -66,6 +67,7 @@ TEST(JsonInclude, ScanFindsEachSpellingOfADirectInclude) {
     write("build/release/Gen.cpp", "#include <rapidjson/document.h>\n");
     write("hosts/sandbox/Bad.cpp", "#include \"engine/base/Log.h\"\n#include <rapidjson/writer.h>\n");
     write("tests/shell/Bad.h", "  #  include \"rapidjson/error/en.h\"\n");
+    write("server/Json.h", "#include <rapidjson/document.h>\n");
     std::vector<std::string> found = directRapidJsonIncludes(root);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"hosts/sandbox/Bad.cpp:2", "tests/shell/Bad.h:1"}));

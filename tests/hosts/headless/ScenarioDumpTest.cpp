@@ -6,6 +6,7 @@
 
 TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
     scenario::DumpState s;
+    s.screen = "play";
     s.level = 3;
     s.step = 19;
     s.outcome = "won";
@@ -16,7 +17,7 @@ TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
     s.cells = {{102}, {103, false, true}, {117, false, false, true}, {102, true, false, false, 2}};
     s.counters = {{"tempCircles", 1}};
     std::string d = scenario::writeDump(s);
-    EXPECT_EQ(d.rfind("{\"level\":3,\"step\":19,\"levelPassed\":false,\"outcome\":\"won\",\"targets\":[{\"type\":1,", 0), 0u) << d;
+    EXPECT_EQ(d.rfind("{\"screen\":\"play\",\"level\":3,\"step\":19,\"levelPassed\":false,\"outcome\":\"won\",\"targets\":[{\"type\":1,", 0), 0u) << d;
     EXPECT_NE(d.find("\"m_total\":100,"), std::string::npos) << d;
     EXPECT_NE(d.find("\"grid\":[[{\"type\":117,\"selected\":false,\"bomb\":false,\"poison\":true,\"ice\":0},"), std::string::npos) << d;
     EXPECT_EQ(d.find('\n'), std::string::npos);
@@ -27,6 +28,7 @@ TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
         const char* value;
         bool holds;
     } cases[] = {
+        {"screen", "==", "play", true},
         {"level", "==", "3", true},
         {"step", "<", "20", true},
         {"step", ">=", "20", false},

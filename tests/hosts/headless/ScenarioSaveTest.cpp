@@ -81,7 +81,7 @@ TEST(ScenarioSave, RunsInAFolderOfItsOwn) {
 
     RunResult r = run(std::string(kOneMoveLevel) +
                 "level 40\nstart\nwait 1\nlink 0,0 0,1\nwait 2\nrestart\ndump\n"
-                "expect progress.completed == true\nexpect save.lives == 4\n");
+                "expect progress.completed == true\nexpect save.lives == 5\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::is_empty(player)) << "the scenario wrote into the player's folder";
     EXPECT_EQ(files.getWritablePath(), player.string() + "/");

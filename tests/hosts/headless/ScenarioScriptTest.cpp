@@ -142,7 +142,6 @@ TEST(ScenarioScript, RefusesMalformedRecordingLines) {
         {"frames 16.6", "line 1: usage: frames"},
         {"framestep 999", "line 1: usage: framestep"},
         {"seed 1\nframestep 50000", "line 2: framestep must be the first command"},
-        {"launch", "line 1: usage: launch WxH"},
         {"launch 450", "line 1: usage: launch WxH"},
         {"launch 10x800", "line 1: usage: launch WxH"},
         {"launch 450x800x2", "line 1: usage: launch WxH"},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "shell/host/RecordingCallbacksFixture.h"
 #include "hosts/sandbox/SandboxHost.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/VirtualClock.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "progress/MapControl.h"
 #include "shell/host/HostCalls.h"
 
@@ -291,6 +293,17 @@ TEST_F(SandboxTest, PurchasesCompleteAfterTheDelayOrNeverAsConfigured) {
     advance(host, 1);
     EXPECT_EQ(recorded.calls, (std::vector<std::string>{"buy coconut1", "buy fivemoves"}));
 
+    // A store that repeats itself: each purchase reported storeReports times, clamped to 1..10.
+    for (auto [reports, heard] : {std::pair{2, 2}, std::pair{0, 1}, std::pair{1000, 10}}) {
+        recorded.calls.clear();
+        settings.storeReports = reports;
+        SandboxHost repeating(folder, settings);
+        repeating.purchaseItem("coconut3");
+        advance(repeating, 500);
+        EXPECT_EQ(recorded.calls, std::vector<std::string>(static_cast<size_t>(heard), "buy coconut3")) << reports;
+    }
+    settings.storeReports = 1;
+
     for (auto answer : {SandboxSettings::Answer::Fail, SandboxSettings::Answer::Never}) {
         recorded.calls.clear();
         settings.store = answer;
@@ -328,19 +341,21 @@ TEST_F(SandboxTest, TheLoginDeliversTokenPlayerAndFriendsBeforeSuccess) {
     EXPECT_EQ(recorded.calls, (std::vector<std::string>{"login 0", "login 0"}));
 }
 
-TEST_F(SandboxTest, ThroughTheGameAPurchaseAndAnOfferRewardCreditTheSavedLeaves) {
+TEST_F(SandboxTest, ThroughTheGameAPurchaseReportedTwiceAndAnOfferRewardCreditTheSavedLeavesOnce) {
     HostCallbacks::install(&GameHostCallbacks::instance());  // the game's own receivers
     SandboxSettings settings;
     settings.offerWallReward = "75";
+    settings.storeReports = 2;
     SandboxHost host(folder, settings);
     GameHost::install(&host);
     GameDataSaver::getInstance()->init();
 
-    purchaseItemJNI("coconut2");
+    purchases::request("coconut2");
     showOffersJNI();
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 0);
     advance(host, 1000);
-    EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 625);
+    EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 625) << "550 for the pack, once, and 75 from the wall";
+    EXPECT_EQ(purchases::waiting("coconut2"), 0);
     EXPECT_EQ(getReferrerStringJni(), "desktop");
 
     GameDataSaver::resetInstance();

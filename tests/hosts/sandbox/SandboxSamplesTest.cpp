@@ -49,6 +49,7 @@ TEST_F(SandboxSamples, AFirstStartWritesTheSampleSettingsAndTheSampleReadsAsTheD
     SandboxSettings edited;
     edited.store = SandboxSettings::Answer::Never;
     edited.storeDelayMillis = 1;
+    edited.storeReports = 3;
     edited.offerWallReward = "7";
     edited.login = SandboxSettings::Answer::Fail;
     edited.token = "t";
@@ -60,6 +61,7 @@ TEST_F(SandboxSamples, AFirstStartWritesTheSampleSettingsAndTheSampleReadsAsTheD
     const SandboxSettings defaults;
     EXPECT_EQ(edited.store, defaults.store);
     EXPECT_EQ(edited.storeDelayMillis, 800);
+    EXPECT_EQ(edited.storeReports, 1);
     EXPECT_EQ(edited.offerWallReward, "100");
     EXPECT_EQ(edited.offerWallDelayMillis, 800);
     EXPECT_EQ(edited.login, SandboxSettings::Answer::Succeed);

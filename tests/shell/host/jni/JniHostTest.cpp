@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "shell/host/GameHost.h"
 #include "shell/host/HostCalls.h"
 #include "shell/host/jni/JniBridge.h"
@@ -193,7 +194,7 @@ TEST_F(JniHostTest, TheSaveRecordRoundTripsThroughTheHostEncoderAndTheGameCredit
     GameDataSaver::resetInstance();
     GameDataSaver::getInstance()->init();
     GameDataSaver::getInstance()->setFacebookName("Zo\xc3\xab \xf0\x9f\x8d\x83");
-    purchaseItemJNI("coconut1");  // the host answers at once: the record is credited and saved
+    purchases::request("coconut1");  // the host answers at once: the record is credited and saved
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 200);
 
     GameDataSaver::resetInstance();

@@ -1,0 +1,138 @@
+// The save record and the level progress seen by the cloud merge, and the login's account change.
+#include "app/OnlineServices.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "online/RequestFrame.h"
+#include "online/RequestHandler.h"
+#include "online/RequestUtil.h"
+#include "online/UserData.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "shell/DeploymentSettings.h"
+
+namespace online_services {
+namespace {
+
+class SaveRecordCloud : public CloudRecordSource {
+public:
+    CloudRecord read() const override {
+        auto* saver = GameDataSaver::getInstance();
+        auto* map = MapControl::getInstance();
+        CloudRecord r;
+        r.curYezi = saver->getCurYezi();
+        r.curHammer = saver->getCurHammer();
+        r.curBigMouth = saver->getCurBigMouth();
+        r.curMagicStick = saver->getCurMagicStick();
+        r.curBomb = saver->getCurBomb();
+        r.maxLevel = map->getCurStageID();
+        r.totalCircles = saver->getTotalCircles();
+        r.totalBombs = saver->getTotalBombs();
+        r.totalStars = saver->getTotalStars();
+        r.totalFishes = saver->getTotalFishes();
+        r.totalIces = saver->getTotalIces();
+        r.totalHammers = saver->getTotalHammers();
+        r.totalScissors = saver->getTotalScissors();
+        r.totalMagic = saver->getTotalMaigic();
+        r.totalToolbombs = saver->getTotalToolbombs();
+        r.hasRated = saver->getHasRated();
+        r.hasPurchased = saver->getHasPurchased();
+        for (const auto& a : saver->getAchievements()) {
+            r.achievements.push_back(a ? CloudAchievement{a->getId(), a->getAchieve(), a->getReward()} : CloudAchievement{});
+        }
+        r.scores = map->getHighScores();
+        return r;
+    }
+
+    void apply(const CloudRecord& v) override {
+        auto* saver = GameDataSaver::getInstance();
+        saver->setCurYezi(v.curYezi);
+        saver->setCurHammer(v.curHammer);
+        saver->setCurBigMouth(v.curBigMouth);
+        saver->setCurMagicStick(v.curMagicStick);
+        saver->setCurBomb(v.curBomb);
+        saver->setTotalCircles(v.totalCircles);
+        saver->setTotalBombs(v.totalBombs);
+        saver->setTotalStars(v.totalStars);
+        saver->setTotalFishes(v.totalFishes);
+        saver->setTotalIces(v.totalIces);
+        saver->setTotalHammers(v.totalHammers);
+        saver->setTotalScissors(v.totalScissors);
+        saver->setTotalMaigic(v.totalMagic);
+        saver->setTotalToolbombs(v.totalToolbombs);
+        saver->setHasPurchased(v.hasPurchased);
+        saver->setHasRated(v.hasRated);
+        // The record's entries below both lengths take the merged values, in place.
+        auto list = saver->getAchievements();
+        size_t n = std::min(list.size(), v.achievements.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (!list[i]) continue;
+            list[i]->setId(v.achievements[i].id);
+            list[i]->setAchieve(v.achievements[i].achieve);
+            list[i]->setReward(v.achievements[i].reward);
+        }
+        saver->saveData();
+    }
+
+    uint64_t revision() const override { return GameDataSaver::getInstance()->getSaveCount(); }
+    bool firstLogin() const override { return MapControl::getInstance()->getFirstLogin(); }
+};
+
+SaveRecordCloud& recordSource() {
+    static SaveRecordCloud source;
+    return source;
+}
+
+}  // namespace
+
+void connectSaveRecord() {
+    GameDataSaver::OnlineHooks hooks;
+    hooks.identity = [](std::string& id, std::string& name, std::string& picPath) {
+        UserData* user = UserData::getInstance();
+        id = user->getFacebookId();
+        name = user->getFacebookName();
+        picPath = user->getFacebookPicPath();
+    };
+    hooks.identityLoaded = [](const char* key, const std::string& value) {
+        UserData* user = UserData::getInstance();
+        const std::string k = key;
+        if (k == "facebookId") user->setFacebookId(value);
+        if (k == "facebookName") user->setFacebookName(value);
+        if (k == "facebookPicPath") user->setFacebookPicPath(value);
+    };
+    hooks.upload = [] {
+        if (!UserData::getInstance()->getFacebookId().empty()) UserData::getInstance()->saveDatas();
+    };
+    GameDataSaver::setOnlineHooks(std::move(hooks));
+    UserData::getInstance()->setRecordSource(&recordSource());
+}
+
+void disconnectSaveRecord() { GameDataSaver::setOnlineHooks({}); }
+
+void startRequestHandler(bool online) {
+    online::setOffline(!online);
+    RequestHandler::getInstance()->init(settings::serviceUrl(), settings::serviceKey(),
+                                        gx::FileUtils::getInstance().getWritablePath() + ".facebook/");
+}
+void stopRequestHandler() {
+    RequestHandler::resetInstance();
+    online::setOffline(false);
+}
+
+void startRequestUtil() { RequestUtil::getInstance()->init(settings::serviceUrl(), settings::serviceKey()); }
+void stopRequestUtil() { RequestUtil::resetInstance(); }
+
+void startCloudData(bool online) {
+    UserData* user = UserData::getInstance();
+    user->setRecordSource(&recordSource());
+    user->init();
+    if (!user->getFacebookId().empty()) user->loadData();
+    if (online) GameDataSaver::getInstance()->requestSwitches(RequestUtil::getInstance()->getBaseUrl());
+}
+void stopCloudData() {
+    UserData::resetInstance();
+}
+
+}  // namespace online_services

@@ -1,0 +1,44 @@
+// The out-of-moves offer: five more moves through the host's store, or giving up, which opens
+// the lose dialog. Either ends the offer once. Back closing the offer gives up too: a board left
+// with no moves and no offer could never end.
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "screens/ScreenKit.h"
+
+class GlimPlayingScene2;
+
+namespace gx {
+class NineSliceSprite;
+}
+
+class BuyDialog : public gx::Layer, public screenkit::DialogKind {
+public:
+    static BuyDialog* create(GlimPlayingScene2* board);
+    // Offers on screen that wait for "buyMovesScucess" (a success with none is logged).
+    static int offersWaiting() { return s_observing; }
+    explicit BuyDialog(GlimPlayingScene2* board) : m_board(board) {}
+    ~BuyDialog() override;
+    bool init() override;
+    void onEnter() override;
+    // Taken off the screen while still open (the Back key closes the newest dialog): giving up.
+    void onExit() override;
+    std::string dialogType() const override { return "buy"; }
+    std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const override;
+    bool isOpen() const override { return !m_done; }
+
+    void buyMovesMenuItemCallback(gx::Ref* sender);
+    void onBuyMovesScucess();
+    void giveupMenuItemCallback();
+
+private:
+    static int s_observing;
+    void stopObserving();
+    void leave();
+    // The lose dialog on `board` and the moves warning hidden.
+    static void giveUp(GlimPlayingScene2& board);
+    GlimPlayingScene2* m_board;  // the parent board
+    gx::LayerColor* m_dim = nullptr;
+    gx::NineSliceSprite* m_panel = nullptr;
+    bool m_done = false;
+};

@@ -1,0 +1,93 @@
+// Building the refill confirmation (dim, popping panel, the price button) and closing it.
+#include "screens/RefillDialog.h"
+
+#include "engine/action/ActionInterval.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/NineSliceSprite.h"
+#include "engine/nodes/Sprite.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "shell/AudioUtil.h"
+#include "shell/LayoutUtil.h"
+
+RefillDialog* RefillDialog::open(gx::Node* parent, int z, Ack ack) {
+    AudioUtil::playSound(screenkit::kClick);
+    if (!parent || GameDataSaver::getInstance()->getCurLives() >= GameDataSaver::kMaxLives) return nullptr;
+    RefillDialog* dialog = gx::createNode<RefillDialog>(std::move(ack));
+    if (!dialog) return nullptr;
+    parent->addChild(dialog, z, z);
+    dialog->setName("refill");
+    MapControl::getInstance()->getDialogStack().push(dialog);
+    return dialog;
+}
+
+bool RefillDialog::init() {
+    if (!gx::Layer::init()) return false;
+    gx::LayerColor* dim = gx::LayerColor::create(gx::Color4B(0, 0, 0, 0));
+    addChild(dim, 10, 100);
+    dim->runAction(gx::FadeTo::create(0.3f, 125));
+
+    m_panel = screenkit::panel("Images/dialog/startkuang.png", 252, gx::Size(400, 252));
+    addChild(m_panel, 12, 101);
+    LayoutUtil::layoutParentCenter(m_panel, 0, 0);
+    m_panel->setScale(0);
+    m_panel->runAction(screenkit::popIn());
+
+    gx::Label* question = screenkit::label("Are you sure to \n buy a refill?", 36);
+    question->setAlignment(gx::TextHAlignment::Center);
+    m_panel->addChild(question);
+    LayoutUtil::layoutParentTop(question, 0, -44);
+
+    gx::Menu* menu = gx::Menu::create();
+    menu->setContentSize(m_panel->getContentSize());
+    menu->setPosition(0, 0);
+    m_panel->addChild(menu, 5);
+    gx::MenuItemImage* buy = screenkit::button("Images/dialog/btn-back.png", "refill.buy", [this](gx::Ref*) {
+        if (m_dismissed) return;
+        if (m_ack) m_ack(*this);
+    });
+    menu->addChild(buy);
+    LayoutUtil::layoutParentBottom(buy, 0, 25);
+    gx::Sprite* leaf = gx::Sprite::create("Images/uibg/yezi.png");
+    leaf->setScale(0.8f);
+    buy->addChild(leaf);
+    LayoutUtil::layoutParentCenter(leaf, -30, 0);
+    gx::Label* price = screenkit::label("50", 36);
+    buy->addChild(price);
+    LayoutUtil::layoutParentCenter(price, 30, 0);
+
+    // Under the panel's menu, so that the button sees its touch first.
+    gx::Layer* touchLayer = gx::Layer::create();
+    addChild(touchLayer, 11, 102);
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
+    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
+        if (!m_panel->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) dismiss();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    return true;
+}
+
+void RefillDialog::onExit() {
+    screenkit::forgetDialog(this);
+    gx::Layer::onExit();
+}
+
+void RefillDialog::dismiss() {
+    if (m_dismissed) return;
+    m_dismissed = true;
+    retain();
+    MapControl::getInstance()->getDialogStack().remove(this);
+    removeFromParentAndCleanup(true);
+    release();
+}
+
+std::vector<std::pair<std::string, gx::Vec2>> RefillDialog::tapPoints() const {
+    if (m_dismissed) return {};
+    const gx::Rect box = m_panel->getBoundingBox();
+    return {{"refill.close", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 60))}};
+}

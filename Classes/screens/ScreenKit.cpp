@@ -1,0 +1,73 @@
+// The shared builders of the screens: one look for every label, panel and button.
+#include "screens/ScreenKit.h"
+
+#include "board/LevelRecords.h"
+#include "board/PieceArt.h"
+#include "board/rules/Pieces.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/fx/Armature.h"
+#include "engine/fx/ArmatureDataManager.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/NineSliceSprite.h"
+#include "engine/nodes/Sprite.h"
+#include "progress/MapControl.h"
+#include "shell/AudioUtil.h"
+#include "shell/PreloadLists.h"
+
+namespace screenkit {
+
+void forgetDialog(gx::Layer* dialog) { MapControl::getInstance()->getDialogStack().remove(dialog); }
+
+gx::Armature* armature(const std::string& name) {
+    auto& data = gx::ArmatureDataManager::getInstance();
+    if (!data.getArmatureData(name)) preload::ensureAnimationExportsLoaded();
+    if (!data.getArmatureData(name)) {
+        gx::log("screens: animation %s cannot be found; left out", name.c_str());
+        return nullptr;
+    }
+    return gx::Armature::create(name);
+}
+
+gx::Sprite* picture(const std::string& path) {
+    gx::Sprite* sprite = gx::Sprite::create(path);
+    if (sprite && sprite->getTexture()) return sprite;
+    gx::log("screens: picture %s cannot be read; left out", path.c_str());
+    return nullptr;
+}
+
+gx::Label* label(const std::string& text, float size, gx::Color3B colour) {
+    gx::Label* l = gx::Label::createWithTTF(text, kFont, size);
+    l->setColor(colour);
+    return l;
+}
+
+gx::NineSliceSprite* panel(const std::string& picture, float h, const gx::Size& size) {
+    gx::NineSliceSprite* p = gx::NineSliceSprite::create(picture, gx::Rect(0, 0, 56, h), gx::Rect(20, 0, 16, h));
+    p->setPreferredSize(size);
+    return p;
+}
+
+gx::MenuItemImage* button(const std::string& picture, const std::string& id, const gx::MenuCallback& callback) {
+    gx::MenuItemImage* item = gx::MenuItemImage::create(picture, picture, callback);
+    item->setName(id);
+    return item;
+}
+
+gx::Sprite* targetIcon(const TargetConfig& target) {
+    const char* picture =
+        pieces::isIceTarget(target.getTargetType()) ? pieceart::kPlainIce : pieceart::piecePicture(target.getTargetId());
+    return gx::Sprite::create(picture ? picture : pieceart::kPlainIce);
+}
+
+gx::Action* popIn(float settle) {
+    return gx::Sequence::create(gx::ScaleTo::create(0.15f, 1.2f), gx::ScaleTo::create(settle, 1.0f));
+}
+
+gx::Action* dropIn() {
+    return gx::Sequence::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -800)), gx::MoveBy::create(0.1f, gx::Vec2(0, -50)),
+                                gx::MoveBy::create(0.15f, gx::Vec2(0, 50)));
+}
+
+}  // namespace screenkit

@@ -1,0 +1,215 @@
+// Building a settings panel, its identity corner and switches, and what its buttons do.
+#include "screens/SettingsPanel.h"
+
+#include <tuple>
+
+#include "board/GlimPlayingScene2.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/NineSliceSprite.h"
+#include "engine/nodes/Sprite.h"
+#include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
+#include "progress/Purchases.h"
+#include "screens/BackAckDialog.h"
+#include "screens/LevelDialogs.h"
+#include "screens/ScreenFlow.h"
+#include "shell/AudioUtil.h"
+#include "shell/LayoutUtil.h"
+#include "shell/host/HostCalls.h"
+
+namespace {
+constexpr const char* kOn = "Images/slidemenu/btn-on.png";
+constexpr const char* kOff = "Images/slidemenu/btn-off.png";
+}  // namespace
+
+SettingsPanel* SettingsPanel::open(gx::Node* parent, Screen screen) {
+    AudioUtil::playSound(screenkit::kClick);
+    if (!parent) return nullptr;
+    SettingsPanel* panel = gx::createNode<SettingsPanel>(screen);
+    if (!panel) return nullptr;
+    panel->setName("settings");
+    parent->addChild(panel, 100, 100);
+    MapControl::getInstance()->getDialogStack().push(panel);
+    return panel;
+}
+
+SettingsPanel::~SettingsPanel() { stopObserving(); }
+
+bool SettingsPanel::init() {
+    if (!gx::Layer::init()) return false;
+    gx::LayerColor* dim = gx::LayerColor::create(gx::Color4B(0, 0, 0, 0));
+    addChild(dim, 1, 100);
+    dim->runAction(gx::FadeTo::create(0.3f, 125));
+    m_panel = screenkit::panel("Images/dialog/startkuang2.png", 492, gx::Size(520, 492));
+    addChild(m_panel, 2, 101);
+    LayoutUtil::layoutParentCenter(m_panel, 0, 0);
+    m_panel->setScale(0);
+    m_panel->runAction(screenkit::popIn());
+    gx::Label* title = screenkit::label("SETTING", 44);
+    m_panel->addChild(title);
+    LayoutUtil::layoutParentTop(title, 0, -16);
+
+    gx::Menu* menu = gx::Menu::create();
+    menu->setContentSize(m_panel->getContentSize());
+    menu->setPosition(0, 0);
+    m_panel->addChild(menu, 5);
+    const bool map = m_screen == Screen::Map;
+    m_facebook = screenkit::button("Images/slidemenu/facebook.png", "settings.facebook",
+                                   [this](gx::Ref*) { facebookCallback(); });
+    menu->addChild(m_facebook);
+    LayoutUtil::layoutParentTop(m_facebook, 0, map ? -100 : -88);
+
+    m_portraitFrame = gx::Sprite::create("Images/highscore/touxiangBG.png");
+    m_panel->addChild(m_portraitFrame, 4);
+    LayoutUtil::layoutParentTop(m_portraitFrame, 0, -90);
+    showIdentity();
+
+    gx::Node* above = m_facebook;
+    if (map) {
+        gx::MenuItemImage* back =
+            screenkit::button("Images/slidemenu/back.png", "settings.back", [this](gx::Ref*) { backCallback(); });
+        menu->addChild(back);
+        LayoutUtil::layoutBottom(back, above, 0, -30);
+        above = back;
+    } else {
+        gx::MenuItemImage* restart = screenkit::button("Images/slidemenu/restart.png", "settings.restart",
+                                                       [this](gx::Ref*) { restartCallback(); });
+        menu->addChild(restart);
+        LayoutUtil::layoutBottom(restart, above, 0, -12);
+        gx::MenuItemImage* leave = screenkit::button("Images/slidemenu/backtomap.png", "settings.leave",
+                                                     [this](gx::Ref*) { backCallback(); });
+        menu->addChild(leave);
+        LayoutUtil::layoutBottom(leave, restart, 0, -12);
+        above = leave;
+    }
+    auto* saver = GameDataSaver::getInstance();
+    m_voice = screenkit::button(kOn, "settings.sound", [this](gx::Ref*) { voiceCallback(); });
+    m_music = screenkit::button(kOn, "settings.music", [this](gx::Ref*) { musicCallback(); });
+    showSwitch(m_voice, saver->getVoiceBtn());
+    showSwitch(m_music, saver->getMusicBtn());
+    const float gap = map ? -40 : -12;
+    for (auto [button, label, side] : {std::tuple{m_voice, "Sound", -1.0f}, std::tuple{m_music, "Music", 1.0f}}) {
+        menu->addChild(button);
+        LayoutUtil::layoutBottom(button, above, side * (button->getContentSize().width / 2 + 30), gap);
+        gx::Label* text = screenkit::label(label, 24);
+        m_panel->addChild(text, 5);
+        LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
+    }
+
+    gx::Layer* touchLayer = gx::Layer::create();
+    addChild(touchLayer, 1, 102);
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
+    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
+        if (!m_panel->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) close();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+
+    auto& centre = gx::NotificationCenter::getInstance();
+    centre.addObserver(this, [this](void*) { onFacebookLogin(); }, "onFacebookLogin");
+    centre.addObserver(this, [this](void*) { onFacebookPicDownloaded(); }, "onPicsDownloaded");
+    return true;
+}
+
+void SettingsPanel::stopObserving() { gx::NotificationCenter::getInstance().removeAllObservers(this); }
+
+void SettingsPanel::onExit() {
+    // The notifications reach the panel's nodes: none may arrive once it has left the screen.
+    stopObserving();
+    screenkit::forgetDialog(this);
+    gx::Layer::onExit();
+}
+
+void SettingsPanel::showIdentity() {
+    auto* saver = GameDataSaver::getInstance();
+    const bool known = !saver->getFacebookId().empty();
+    m_facebook->setVisible(!known);
+    m_portraitFrame->setVisible(known);
+    if (!known) return;
+    m_portraitFrame->removeAllChildrenWithCleanup(true);
+    const std::string path = saver->getFacebookPicPath();
+    gx::Sprite* picture = path.empty() ? nullptr : gx::Sprite::create(path);
+    if (!picture) picture = gx::Sprite::create("Images/highscore/touxiang_default.jpg");
+    if (picture && picture->getContentSize().width > 0) {
+        picture->setScale(62 / picture->getContentSize().width);
+        m_portraitFrame->addChild(picture, -1);
+        LayoutUtil::layoutParentCenter(picture, 0, 0);
+    }
+    gx::Label* name = screenkit::label(saver->getFacebookName(), 20);
+    m_portraitFrame->addChild(name);
+    LayoutUtil::layoutParentBottom(name, 0, -15);
+}
+
+void SettingsPanel::showSwitch(gx::MenuItemImage* button, bool on) {
+    button->setNormalImage(gx::Sprite::create(on ? kOn : kOff));
+    button->setSelectedImage(gx::Sprite::create(on ? kOff : kOn));
+}
+
+void SettingsPanel::facebookCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    facebookhelper::loginJni();
+}
+
+void SettingsPanel::backCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    if (m_screen == Screen::Map) {
+        close();
+        GameDataSaver::getInstance()->saveData();
+        ScreenFlow::request(ScreenChange::MapBack);
+        return;
+    }
+    auto* board = dynamic_cast<GlimPlayingScene2*>(getParent());
+    close();
+    if (!board) return;
+    if (BackAckDialog* question = BackAckDialog::create()) {
+        board->addChild(question, 100);
+        MapControl::getInstance()->getDialogStack().push(question);
+    }
+}
+
+void SettingsPanel::restartCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    auto* board = dynamic_cast<GlimPlayingScene2*>(getParent());
+    close();
+    if (board) LevelDialogs::openRestartQuestion(*board);
+}
+
+void SettingsPanel::voiceCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    showSwitch(m_voice, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Voice));
+}
+
+void SettingsPanel::musicCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    showSwitch(m_music, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Music));
+}
+
+void SettingsPanel::onFacebookLogin() { showIdentity(); }
+void SettingsPanel::onFacebookPicDownloaded() { showIdentity(); }
+
+void SettingsPanel::close() {
+    if (m_closed) return;
+    m_closed = true;
+    retain();
+    stopObserving();
+    MapControl::getInstance()->getDialogStack().remove(this);
+    removeFromParentAndCleanup(true);
+    release();
+}
+
+std::vector<std::pair<std::string, gx::Vec2>> SettingsPanel::tapPoints() const {
+    if (m_closed) return {};
+    const gx::Rect box = m_panel->getBoundingBox();
+    return {{"settings.close", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 40))}};
+}

@@ -1,0 +1,53 @@
+// The operator page at /admin: a login with the operator token from the settings, then one page to
+// set a game's switches, look a player up (cloud document and best scores) and read per-level
+// figures. The session is a signed cookie, so it holds in every service process that shares the
+// settings; forms carry a second signature that a page on another site cannot know.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FormFields.h"
+#include "ServiceSettings.h"
+#include "storage/Store.h"
+
+namespace svc {
+
+struct PageAnswer {
+    int status = 200;
+    std::string contentType = "text/html; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class AdminPage {
+public:
+    AdminPage(Store& store, const ServiceSettings& settings) : m_store(store), m_settings(settings) {}
+
+    bool enabled() const { return !m_settings.operatorToken.empty(); }
+
+    // GET /admin[?game=G&player=P]: the login form without a session, the page with one.
+    PageAnswer show(const std::string& cookies, const FormFields& query, int64_t now);
+    // POST /admin/login (token=...)
+    PageAnswer login(const FormFields& form, const std::string& from, int64_t now);
+    // POST /admin/logout
+    PageAnswer logout();
+    // POST /admin/switches (game, showrate, showad, form)
+    PageAnswer saveSwitches(const std::string& cookies, const FormFields& form, int64_t now);
+
+private:
+    // The session cookie's value when `cookies` holds one that is signed and not expired; else "".
+    std::string session(const std::string& cookies, int64_t now) const;
+    std::string formSignature(const std::string& session) const;
+    std::string gameOf(const FormFields& fields) const;
+    PageAnswer loginPage(int status, const char* message) const;
+
+    Store& m_store;
+    const ServiceSettings& m_settings;
+};
+
+// &, <, >, " and ' as entities, so that no stored text can become markup.
+std::string htmlEscape(std::string_view text);
+
+}  // namespace svc

@@ -1,0 +1,19 @@
+// The distributed store: PostgreSQL through libpq, so that several service processes on several
+// machines share one database. Each process holds a pool of connections with every statement
+// prepared on it; the schema is created or migrated under an advisory lock, so processes starting
+// together migrate once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "storage/Store.h"
+
+namespace svc {
+
+std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections, std::string& error);
+
+// The URL with its password left out, for logs.
+std::string describePostgresUrl(const std::string& url);
+
+}  // namespace svc

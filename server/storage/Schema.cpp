@@ -1,0 +1,93 @@
+// Version 1: cloud documents, best scores (one JSON object per player) and switches, keyed by game
+// first so that one database can serve several games.
+#include "storage/Schema.h"
+
+namespace svc::schema {
+
+// Stands for " WITHOUT ROWID" in SQLite (the table is its primary key's B-tree, one seek per
+// lookup instead of two) and for nothing in PostgreSQL.
+#define GLIM_CLUSTERED_TABLE " {clustered}"
+
+const std::vector<std::vector<const char*>>& migrations() {
+    static const std::vector<std::vector<const char*>> kMigrations = {
+        {
+            "CREATE TABLE cloud_documents (game TEXT NOT NULL, player TEXT NOT NULL, document TEXT NOT NULL,"
+            " saved_at BIGINT NOT NULL, PRIMARY KEY (game, player))" GLIM_CLUSTERED_TABLE,
+            "CREATE TABLE player_scores (game TEXT NOT NULL, player TEXT NOT NULL, scores TEXT NOT NULL,"
+            " PRIMARY KEY (game, player))" GLIM_CLUSTERED_TABLE,
+            "CREATE TABLE switches (game TEXT PRIMARY KEY, showrate INTEGER NOT NULL, showad INTEGER NOT NULL)",
+        },
+    };
+    return kMigrations;
+}
+
+#undef GLIM_CLUSTERED_TABLE
+
+std::string ddlFor(const char* statement, bool sqlite) {
+    std::string out(statement);
+    const std::string mark = " {clustered}";
+    for (size_t at; (at = out.find(mark)) != std::string::npos;) out.replace(at, mark.size(), sqlite ? " WITHOUT ROWID" : "");
+    return out;
+}
+
+const char* const kCreateVersionTable = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
+const char* const kReadVersion = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
+const char* const kWriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
+
+const char* sql(Query query) {
+    switch (query) {
+        case LoadDocument:
+            return "SELECT document FROM cloud_documents WHERE game = $1 AND player = $2";
+        case SaveDocument:
+            return "INSERT INTO cloud_documents (game, player, document, saved_at) VALUES ($1, $2, $3, $4)"
+                   " ON CONFLICT (game, player) DO UPDATE SET document = excluded.document, saved_at = excluded.saved_at";
+        case LoadPlayerScores:
+            return "SELECT scores FROM player_scores WHERE game = $1 AND player = $2";
+        case SavePlayerScores:
+            return "INSERT INTO player_scores (game, player, scores) VALUES ($1, $2, $3)"
+                   " ON CONFLICT (game, player) DO UPDATE SET scores = excluded.scores";
+        case LoadSwitches:
+            return "SELECT showrate, showad FROM switches WHERE game = $1";
+        case SaveSwitches:
+            return "INSERT INTO switches (game, showrate, showad) VALUES ($1, $2, $3)"
+                   " ON CONFLICT (game) DO UPDATE SET showrate = excluded.showrate, showad = excluded.showad";
+        case QueryCount:
+            break;
+    }
+    return "";
+}
+
+const char* const kSqliteLoadScores =
+    "SELECT player, scores FROM player_scores WHERE game = ?1 AND player IN (SELECT value FROM json_each(?2))";
+const char* const kPgLoadScores = "SELECT player, scores FROM player_scores WHERE game = $1 AND player = ANY($2::text[])";
+const char* const kPgEnsureScores =
+    "INSERT INTO player_scores (game, player, scores) VALUES ($1, $2, '{}') ON CONFLICT (game, player) DO NOTHING";
+const char* const kPgLockScores = "SELECT scores FROM player_scores WHERE game = $1 AND player = $2 FOR UPDATE";
+
+// The median of an even count is the mean of the two middle scores.
+#define GLIM_FIGURES_FROM_SCORES                                                    \
+    " ranked AS (SELECT level, score,"                                              \
+    " ROW_NUMBER() OVER (PARTITION BY level ORDER BY score) AS rn,"                 \
+    " COUNT(*) OVER (PARTITION BY level) AS n FROM s)"                              \
+    " SELECT level, MAX(n), MAX(score),"                                            \
+    " AVG(CASE WHEN rn = (n + 1) / 2 OR rn = (n + 2) / 2 THEN score END)"           \
+    " FROM ranked GROUP BY level ORDER BY level"
+
+const char* const kSqliteLevelFigures =
+    "WITH s AS (SELECT CAST(j.key AS INTEGER) AS level, j.value AS score"
+    " FROM player_scores p, json_each(p.scores) j WHERE p.game = ?1)," GLIM_FIGURES_FROM_SCORES;
+const char* const kPgLevelFigures =
+    "WITH s AS (SELECT j.key::int AS level, j.value::int AS score"
+    " FROM player_scores p, jsonb_each_text(p.scores::jsonb) j WHERE p.game = $1)," GLIM_FIGURES_FROM_SCORES;
+
+#undef GLIM_FIGURES_FROM_SCORES
+
+std::string forSqlite(const char* sql) {
+    std::string out(sql);
+    for (char& c : out) {
+        if (c == '$') c = '?';
+    }
+    return out;
+}
+
+}  // namespace svc::schema

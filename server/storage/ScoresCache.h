@@ -1,0 +1,44 @@
+// The SQLite store's memory of players' best scores, so that a read of a player and all their
+// friends mostly never reaches the database. It is only right because one process owns the file:
+// every write passes this process's writer, which updates the cache after each commit and before
+// the write is answered. Bounded: a full shard is emptied and fills again from the database.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace svc {
+
+class ScoresCache {
+public:
+    explicit ScoresCache(size_t capacity) : m_shardCapacity(capacity / kShards + 1) {}
+
+    // The player's scores object, "" for a player known to have none; nothing when not cached.
+    // `generation` is what a reader hands back to fill() after reading the database.
+    std::optional<std::string> find(const std::string& key, uint64_t& generation);
+    // A reader's database result, kept only when no write came in between.
+    void fill(const std::string& key, const std::string& scores, uint64_t generation);
+    // The writer's committed value.
+    void store(const std::string& key, const std::string& scores);
+
+    static std::string key(const std::string& game, const std::string& player) { return game + '\0' + player; }
+
+private:
+    static constexpr size_t kShards = 64;
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, std::string> entries;
+        uint64_t generation = 0;
+    };
+    Shard& shardOf(const std::string& key) { return m_shards[std::hash<std::string>{}(key) % kShards]; }
+    void keepBounded(Shard& shard);
+
+    size_t m_shardCapacity;
+    std::array<Shard, kShards> m_shards;
+};
+
+}  // namespace svc

@@ -1,0 +1,87 @@
+// The map screen on the headless director: scrolled to the level last picked, the friends' marker
+// stacks and their fan-out, and the default portrait standing in for one that cannot be read.
+#include <string>
+
+#include "engine/fx/Armature.h"
+#include "engine/nodes/Sprite.h"
+#include "progress/MapControl.h"
+#include "screens/AvatarItem.h"
+#include "screens/GlimMapLayer.h"
+#include "screens/GlimMapScene.h"
+#include "screens/ScreensFixture.h"
+
+namespace {
+
+class MapScreenTest : public ScreensTest {
+protected:
+    void TearDown() override {
+        GlimMapLayer::setFriendSource(nullptr);
+        ScreensTest::TearDown();
+    }
+};
+
+TEST_F(MapScreenTest, TheMapOpensScrolledToTheLevelLastPicked) {
+    MapControl::getInstance()->setCurLevel(50);
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    EXPECT_FLOAT_EQ(map->scrolled(), 5300 - 1091.5555f / 2);
+
+    gx::Director::getInstance().reset();
+    MapControl::getInstance()->setCurLevel(2);
+    map = run(GlimMapScene::create());
+    frames(1);
+    EXPECT_FLOAT_EQ(map->scrolled(), 0);
+}
+
+TEST_F(MapScreenTest, EveryDecorationPlaysAndTheThreeBirdsFlyEvenWithoutTheLoadingScreen) {
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    int decorations = 0, flying = 0;
+    for (gx::Node* child : map->getMapLayer()->getChildren()) {
+        auto* armature = dynamic_cast<gx::Armature*>(child);
+        if (!armature || armature->isEmpty()) continue;
+        ++decorations;
+        if (armature->getNumberOfRunningActions() > 0) ++flying;
+    }
+    EXPECT_EQ(decorations, 10);
+    EXPECT_EQ(flying, 3);
+    for (int tag : {53, 54, 55}) EXPECT_NE(map->getMapLayer()->getChildByTag(tag), nullptr);
+}
+
+TEST_F(MapScreenTest, FriendsOnOneLevelShareAStackThatFansOutAndFoldsBack) {
+    GlimMapLayer::setFriendSource([] {
+        return std::vector<maprules::Friend>{{12, ""}, {12, "no/such/picture.png"}, {12, ""}, {340, ""}};
+    });
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    const auto& avatars = map->getMapLayer()->avatars();
+    ASSERT_EQ(avatars.count(12), 1u);
+    ASSERT_EQ(avatars.count(1), 1u);    // the player, on the only open level
+    ASSERT_EQ(avatars.count(100), 1u);  // a friend's level from outside, kept on the map
+    AvatarItem* stack = avatars.at(12);
+    ASSERT_EQ(stack->markers().size(), 3u);
+    // Later markers lie behind earlier ones and 10 higher.
+    EXPECT_GT(stack->markers()[0]->getLocalZOrder(), stack->markers()[1]->getLocalZOrder());
+    EXPECT_FLOAT_EQ(stack->markers()[2]->getPositionY() - stack->markers()[0]->getPositionY(), 20);
+
+    stack->avatarCallback(stack);
+    advance(0.2f);
+    EXPECT_TRUE(stack->isSpread());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stack->markers()[static_cast<size_t>(i)]->getPosition(), gx::Vec2(37, 48 + 92.0f * i));
+    stack->avatarCallback(stack);
+    advance(0.2f);
+    EXPECT_FALSE(stack->isSpread());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stack->markers()[static_cast<size_t>(i)]->getPosition(), gx::Vec2(37, 48 + 10.0f * i));
+}
+
+TEST_F(MapScreenTest, APortraitThatCannotBeReadFallsBackToTheDefaultOne) {
+    gx::Sprite* fallback = AvatarItem::portrait("no/such/picture.png");
+    gx::Sprite* standard = gx::Sprite::create(AvatarItem::kDefaultPortrait);
+    ASSERT_NE(standard->getTexture(), nullptr);
+    EXPECT_EQ(fallback->getTexture(), standard->getTexture());
+    EXPECT_EQ(AvatarItem::portrait("")->getTexture(), standard->getTexture());
+}
+
+}  // namespace
