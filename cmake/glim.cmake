@@ -88,11 +88,13 @@ endfunction()
 #                 [DISABLED reason])
 #   A libFuzzer target, built only in the fuzz build (clang). ctest runs it for a bounded time (n
 #   seconds, 20 by default) on its corpus: the writable folder build/fuzz/fuzz-corpus/NAME (new
-#   inputs go there), then the checked-in seeds of tests/fuzz/corpus/NAME, then SEED_FILES, files
-#   the build makes (stage files, generated assets) copied into build/fuzz/fuzz-seeds/NAME by the
-#   targets SEED_TARGETS. MAX_LEN caps the input size. `./glim fuzz` reads the same command from
-#   build/fuzz/fuzzers/NAME.args (one argument a line, without the time limit). DISABLED keeps a
-#   target built but not run (a known fault outside the target that every input hits).
+#   inputs go there), then the checked-in seeds of tests/fuzz/corpus/NAME, then the reproducers of
+#   faults it once found (tests/fuzz/reproducers/NAME, so that every run replays them), then
+#   SEED_FILES, files the build makes (stage files, generated assets) copied into
+#   build/fuzz/fuzz-seeds/NAME by the targets SEED_TARGETS. MAX_LEN caps the input size.
+#   `./glim fuzz` reads the same command from build/fuzz/fuzzers/NAME.args (one argument a line,
+#   without the time limit). DISABLED keeps a target built but not run (a known fault outside the
+#   target that every input hits).
 function(glim_add_fuzzer name)
   if(NOT GLIM_FUZZ)
     return()
@@ -114,6 +116,9 @@ function(glim_add_fuzzer name)
   set(dirs ${corpus})
   if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
     list(APPEND dirs ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  endif()
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/fuzz/reproducers/${name})
+    list(APPEND dirs ${CMAKE_SOURCE_DIR}/tests/fuzz/reproducers/${name})
   endif()
   if(F_SEED_FILES)
     set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "engine/base/Json.h"
 #include "online/CloudRecord.h"
-#include "shell/Json.h"
 
 namespace cloud {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell/Json.h"
+#include "engine/base/Json.h"
 
 class User {
 public:

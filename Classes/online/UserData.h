@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "online/CloudRecord.h"
 #include "online/SyncDecision.h"
-#include "shell/Json.h"
 
 class UserData {
 public:

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "online/RequestHandler.h"
-#include "shell/Json.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 namespace {
 std::string written(const rapidjson::Document& doc) {

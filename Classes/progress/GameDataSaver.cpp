@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
@@ -18,7 +19,6 @@
 #include "progress/DailyBonus.h"
 #include "shell/Analytics.h"
 #include "shell/JSONHelper.h"
-#include "shell/Json.h"
 #include "shell/host/HostCalls.h"
 
 namespace {

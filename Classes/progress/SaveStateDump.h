@@ -2,7 +2,7 @@
 // timer, leaves, the four tool counts and the open-dialog list.
 #pragma once
 
-#include "shell/Json.h"
+#include "engine/base/Json.h"
 
 // {"lives":5,"lifeTimer":1800,"leaves":0,"tools":{"hammer":3,"scissors":3,"magicWand":3,"bomb":3},
 //  "openDialogs":["name or tag n", ...]} built in `allocator`.

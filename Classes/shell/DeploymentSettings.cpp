@@ -9,7 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "shell/JSONHelper.h"
-#include "shell/Json.h"
 #include "shell/Analytics.h"
 
 namespace settings {

@@ -22,47 +22,98 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileStamp stampOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
 void FileUtils::addSearchPath(const std::string& folder) {
     std::string f = folder;
     if (!f.empty() && f.back() != '/') f += '/';
     m_searchPaths.push_back(f);
-    ++m_searchPathGeneration;
+    m_fullPaths.clear();  // any change of the search paths starts the lookups afresh
 }
 
 void FileUtils::clearSearchPaths() {
     m_searchPaths.clear();
-    ++m_searchPathGeneration;
+    m_fullPaths.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
-    std::error_code ec;
-    if (filename.front() == '/') return fs::is_regular_file(filename, ec) ? filename : "";
-    for (const auto& folder : m_searchPaths) {
-        std::string candidate = folder + filename;
-        if (fs::is_regular_file(candidate, ec)) return candidate;
+    if (filename.front() == '/') return isRegularFile(filename) ? filename : "";
+    const auto it = m_fullPaths.find(filename);
+    // A remembered name is looked for again only in the folders before the one that held it,
+    // where a file may have appeared since: usually there are none.
+    const size_t end = it == m_fullPaths.end() ? m_searchPaths.size() : it->second.folder;
+    for (size_t i = 0; i < end; ++i) {
+        std::string candidate = m_searchPaths[i] + filename;
+        if (isRegularFile(candidate)) {
+            m_fullPaths[filename] = {candidate, i};
+            return candidate;
+        }
     }
-    return "";
+    return it == m_fullPaths.end() ? "" : it->second.path;
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
 
-std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename, FileStamp* stamp) const {
     std::vector<uint8_t> data;
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return data;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return data;
-    uint8_t buffer[64 * 1024];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
-    std::fclose(f);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && filename.front() != '/' && m_fullPaths.erase(filename) > 0) {
+        // The remembered file went away: the folders are searched again.
+        path = fullPathForFilename(filename);
+        if (path.empty()) return data;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return data;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return data;
+    }
+    // The file as long as it was when opened; one that shrinks meanwhile ends early.
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    data.resize(got);
+    if (stamp) *stamp = stampOf(st);
     return data;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
     auto data = getDataFromFile(filename);
     return std::string(data.begin(), data.end());
+}
+
+bool FileUtils::getFileStamp(const std::string& filename, FileStamp& stamp) const {
+    const std::string path =
+        !filename.empty() && filename.front() == '/' ? filename : fullPathForFilename(filename);
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp = stampOf(st);
+    return true;
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -94,7 +145,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view da
     // One fixed temporary name: a write killed half-way leaves at most one stray file, which the
     // next write truncates and reuses. The game is the only writer of its files.
     std::string tmp = path + ".tmp";
-    int fd = fault(WriteStep::Open) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd =
+        fault(WriteStep::Open) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         log("write %s: cannot create temporary file (%s)", path.c_str(), std::strerror(errno));
         return false;
@@ -120,6 +172,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view da
         ::unlink(tmp.c_str());
         return false;
     }
+    // The new file may be a resource that an earlier search folder now holds.
+    m_fullPaths.clear();
     // Make the rename itself durable.
     std::string dir = fs::path(path).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,14 +1,25 @@
 // File access for the engine and the game: the resource search path (assets at relative paths such
-// as "Images/x.png"), the per-user writable folder, whole-file reads and crash-safe writes.
+// as "Images/x.png"), the per-user writable folder, whole-file reads and crash-safe writes. Used
+// from the main thread, like the search paths it keeps.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gx {
+
+// What tells one version of a file from another: rewriting or replacing the file changes it.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 class FileUtils {
 public:
@@ -18,17 +29,24 @@ public:
     void addSearchPath(const std::string& folder);
     void clearSearchPaths();
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
-    // Goes up whenever the search folders change, so that callers may keep what they looked up.
-    uint64_t getSearchPathGeneration() const { return m_searchPathGeneration; }
 
-    // The full path of a resource, or "" when no search folder holds it.
+    // The full path of a resource, or "" when no search folder holds it. Where a resource was
+    // found is remembered, so that a board's hundred sprites do not walk the folders a hundred
+    // times: a name is looked up afresh when the search paths change, when a file appears in a
+    // folder searched before the one that held it, and when reading the remembered file fails (it
+    // was deleted or moved); a name not found is never remembered. Absolute paths are checked
+    // every time.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
+    // Forgets where every resource was found.
+    void purgeCachedEntries() { m_fullPaths.clear(); }
 
     // Whole-file reads (resources through the search path, or absolute paths). A missing or
-    // unreadable file gives an empty result.
-    std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
+    // unreadable file gives an empty result. `stamp`, when given, receives the stamp of the file read.
+    std::vector<uint8_t> getDataFromFile(const std::string& filename, FileStamp* stamp = nullptr) const;
     std::string getStringFromFile(const std::string& filename) const;
+    // The stamp of a file (a resource name or an absolute path); false when there is no such file.
+    bool getFileStamp(const std::string& filename, FileStamp& stamp) const;
 
     // The writable folder, always ending in '/', created on first use. On the desktop:
     // $GLIM_DATA_DIR, else $XDG_DATA_HOME/glim, else ~/.local/share/glim.
@@ -50,7 +68,11 @@ private:
     bool fault(WriteStep step) const { return m_faultHook && m_faultHook(step); }
 
     std::vector<std::string> m_searchPaths;
-    uint64_t m_searchPathGeneration = 0;
+    struct Found {
+        std::string path;
+        size_t folder;  // index in m_searchPaths: the folders before it are checked again
+    };
+    mutable std::unordered_map<std::string, Found> m_fullPaths;
     mutable std::string m_writablePath;
     std::function<bool(WriteStep)> m_faultHook;
 };

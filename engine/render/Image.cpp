@@ -26,11 +26,23 @@ Image decodeImage(const std::vector<uint8_t>& data, int maxSide) {
         log("image: refused: a picture file of %zu bytes", data.size());
         return image;
     }
+    // A PNG reaches its decoder as the chunks it is drawn from alone (ImageHeader.h says which):
+    // no damaged background, text or colour profile is worked through, warning after warning.
+    std::vector<uint8_t> png;
+    if (header.format == ImageFormat::Png) {
+        bool damagedTransparency = false;
+        png = pngDecoderInput(data.data(), data.size(), damagedTransparency);
+        if (damagedTransparency) {
+            log("image: the PNG's tRNS chunk is damaged (its CRC does not match); the picture is read "
+                "without its transparent colour");
+        }
+    }
+    const std::vector<uint8_t>& bytes = header.format == ImageFormat::Png ? png : data;
     // PNG and JPEG only, told by their signatures and read by their own loaders: SDL_image's
     // general loader sniffs every format it knows (vector and text formats among them) whatever
     // the signature says.
     SDL_Surface* (*load)(SDL_RWops*) = header.format == ImageFormat::Png ? IMG_LoadPNG_RW : IMG_LoadJPG_RW;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return image;
     SDL_Surface* loaded = load(rw);
     SDL_RWclose(rw);

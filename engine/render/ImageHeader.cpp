@@ -2,6 +2,7 @@
 // bounds checks, and the size limits every picture is held to before a decoder allocates pixels.
 #include "engine/render/ImageHeader.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -40,21 +41,61 @@ bool isLetter(uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The CRC-32 of PNG chunks (polynomial 0xEDB88320), over the chunk's type and data.
+uint32_t pngCrc(const uint8_t* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+bool isType(const uint8_t* type, const char* name) {
+    return std::memcmp(type, name, 4) == 0;
+}
+
+// A chunk whose checksum matches its type and data. `at` is the chunk's start, inside the bytes.
+bool crcHolds(const uint8_t* at) {
+    const uint32_t length = be32(at);
+    return pngCrc(at + 4, 4 + size_t{length}) == be32(at + 8 + length);
+}
+
+// The chunks the engine's pictures are drawn from; a critical chunk besides these is one no
+// decoder may skip and ours does not know.
+bool isDecodedChunk(const uint8_t* type) {
+    return isType(type, "IHDR") || isType(type, "PLTE") || isType(type, "IDAT") || isType(type, "IEND") ||
+           isType(type, "tRNS");
+}
+
 // Every chunk is a 4-byte length, a 4-byte type, the data and a 4-byte CRC. A chunk claiming more
 // than the bytes left fails at once: handed to the decoder, it would keep it reading past the end.
+// A critical chunk (upper-case first letter) must hold its checksum and be one the decoder knows.
 std::string walkPngChunks(const uint8_t* d, size_t n) {
     size_t pos = 8;
     while (n - pos >= 12) {
         const uint32_t length = be32(d + pos);
         const uint8_t* type = d + pos + 4;
+        const char* name = reinterpret_cast<const char*>(type);
         if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3])) {
             return "the PNG has a chunk with a damaged type";
         }
         if (length > n - pos - 12) {
-            return format("the PNG's %.4s chunk claims %u bytes where %zu are left",
-                          reinterpret_cast<const char*>(type), length, n - pos - 12);
+            return format("the PNG's %.4s chunk claims %u bytes where %zu are left", name, length,
+                          n - pos - 12);
         }
-        if (std::memcmp(type, "IEND", 4) == 0) return {};
+        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+        if (critical && !isDecodedChunk(type))
+            return format("the PNG has an unknown critical chunk %.4s", name);
+        if (critical && !crcHolds(d + pos))
+            return format("the PNG's %.4s chunk is damaged (its CRC does not match)", name);
+        if (isType(type, "IEND")) return {};
         pos += 12 + length;
     }
     return "the PNG ends before its IEND chunk";
@@ -114,6 +155,28 @@ std::string checkImage(const uint8_t* data, size_t size, ImageHeader& out, Image
     if (data[0] == 0x89) return checkPng(data, size, out, check, maxSide);
     if (data[0] == 0xFF) return checkJpeg(data, size, out, maxSide);
     return "not a PNG or JPEG picture";
+}
+
+std::vector<uint8_t> pngDecoderInput(const uint8_t* data, size_t size, bool& damagedTransparency) {
+    damagedTransparency = false;
+    std::vector<uint8_t> out(data, data + 8);
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        const uint32_t length = be32(data + pos);
+        const uint8_t* type = data + pos + 4;
+        const size_t whole = 12 + size_t{length};
+        if (whole > size - pos) break;  // checkImage refuses such a file; nothing past it is read
+        if (isDecodedChunk(type)) {
+            if (isType(type, "tRNS") && !crcHolds(data + pos)) {
+                damagedTransparency = true;
+            } else {
+                out.insert(out.end(), data + pos, data + pos + whole);
+            }
+        }
+        if (isType(type, "IEND")) break;
+        pos += whole;
+    }
+    return out;
 }
 
 bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& out) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gx {
 
@@ -27,11 +28,19 @@ enum class ImageCheck {
 };
 
 // Reads the header (the format is told by the bytes, not the file name) and checks the size against
-// `maxSide` and kMaxImagePixels; with WholeFile, also walks a PNG's chunk list from IHDR to IEND,
-// every chunk's length, type, data and CRC inside the bytes. Empty when the picture may be read,
+// `maxSide` and kMaxImagePixels; with WholeFile, also walks a PNG's chunk list from IHDR to IEND:
+// every chunk's length, type, data and CRC inside the bytes, and every critical chunk one the
+// decoder knows with a checksum that holds. Empty when the picture may be read,
 // otherwise why not (one clause, for a log line). `out` holds the size only when accepted.
 std::string checkImage(const uint8_t* data, size_t size, ImageHeader& out,
                        ImageCheck check = ImageCheck::WholeFile, int maxSide = kMaxImageSide);
+
+// What the decoder is handed of a PNG that checkImage accepted whole: the signature, then IHDR,
+// PLTE, tRNS, the IDATs and IEND in their order. Every other chunk (text, colour profiles,
+// background, times) changes nothing the engine draws and is left out, so a damaged one cannot
+// keep the decoder busy; so is a tRNS whose CRC fails (`damagedTransparency` then says so), as the
+// decoder would drop it too.
+std::vector<uint8_t> pngDecoderInput(const uint8_t* data, size_t size, bool& damagedTransparency);
 
 // The header alone, as checkImage(..., HeaderOnly): false for anything checkImage refuses.
 bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& out);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -21,8 +22,14 @@ namespace {
 struct FontCache {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     // Measured line widths by font and text. Counters and scores are laid out again on every
-    // change, and shaping the same few strings over and over was most of a label's cost.
-    std::map<std::pair<TTF_Font*, std::string>, int> widths;
+    // change, and shaping the same few strings over and over was most of a label's cost. Hashed:
+    // with thousands of scores kept, a sorted map's string comparisons cost more than the shaping.
+    struct WidthKeyHash {
+        size_t operator()(const std::pair<TTF_Font*, std::string>& k) const {
+            return std::hash<std::string>()(k.second) ^ (std::hash<const void*>()(k.first) * 31);
+        }
+    };
+    std::unordered_map<std::pair<TTF_Font*, std::string>, int, WidthKeyHash> widths;
     static constexpr size_t kWidthLimit = 4096;
     std::set<std::string> reported;
     std::string fallback = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";

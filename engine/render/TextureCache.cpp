@@ -13,27 +13,22 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
+// Every new piece asks for its picture by name; FileUtils remembers where each name was found, so
+// this costs no walk through the search folders.
 std::string TextureCache::keyFor(const std::string& path) const {
-    const FileUtils& files = FileUtils::getInstance();
-    if (m_keysGeneration != files.getSearchPathGeneration()) {
-        m_keys.clear();
-        m_keysGeneration = files.getSearchPathGeneration();
-    }
-    if (auto it = m_keys.find(path); it != m_keys.end()) return it->second;
-    std::string full = files.fullPathForFilename(path);
-    if (full.empty()) return path;  // not kept: the file may still appear (a downloaded picture)
-    m_keys.emplace(path, full);
-    return full;
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    return full.empty() ? path : full;
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     std::string key = keyFor(path);
     if (auto it = m_textures.find(key); it != m_textures.end()) {
-        if (it->second->getRenderer() == m_renderer) return it->second;
-        // Made by a renderer since replaced or gone: its handle would draw nothing. Holders keep
-        // their copy; the cache loads the picture again for the renderer now in place.
-        Texture2D* stale = it->second;
+        if (it->second.texture->getRenderer() == m_renderer && isCurrent(key, it->second))
+            return it->second.texture;
+        // Made by a renderer since replaced or gone (its handle would draw nothing), or from a file
+        // that has changed since. Holders keep their copy; the cache loads the picture again.
+        Texture2D* stale = it->second.texture;
         m_textures.erase(it);
         stale->release();
     }
@@ -41,7 +36,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         gx::log("TextureCache: no renderer to load %s", path.c_str());
         return nullptr;
     }
-    std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(key);
+    FileStamp stamp;
+    std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(key, &stamp);
     if (bytes.empty()) {
         gx::log("TextureCache: cannot read %s", path.c_str());
         return nullptr;
@@ -52,28 +48,37 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     texture->setPath(key);
-    m_textures[key] = texture;  // the creation reference becomes the cache's
+    m_textures[key] = {texture, true, stamp, m_round};  // the creation reference becomes the cache's
     return texture;
 }
 
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
     if (!texture) return;
     texture->retain();
-    auto& slot = m_textures[keyFor(key)];
-    if (slot) slot->release();
-    slot = texture;
+    Entry& slot = m_textures[keyFor(key)];
+    if (slot.texture) slot.texture->release();
+    slot = {texture, false, {}, m_round};
+}
+
+bool TextureCache::isCurrent(const std::string& key, Entry& entry) const {
+    if (!entry.fromFile || entry.checkedIn == m_round) return true;
+    FileStamp now;
+    if (!FileUtils::getInstance().getFileStamp(key, now) || !(now == entry.stamp)) return false;
+    entry.checkedIn = m_round;
+    return true;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = m_textures.find(key);
     if (it == m_textures.end()) it = m_textures.find(keyFor(key));
-    return it == m_textures.end() ? nullptr : it->second;
+    if (it == m_textures.end() || !isCurrent(it->first, it->second)) return nullptr;
+    return it->second.texture;
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = m_textures.begin(); it != m_textures.end(); ++it)
-        if (it->second == texture) {
-            Texture2D* t = it->second;
+        if (it->second.texture == texture) {
+            Texture2D* t = it->second.texture;
             m_textures.erase(it);
             t->release();
             return;
@@ -86,8 +91,8 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            Texture2D* t = it->second;
+        if (it->second.texture->getReferenceCount() == 1) {
+            Texture2D* t = it->second.texture;
             it = m_textures.erase(it);
             t->release();
         } else {
@@ -99,7 +104,20 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     auto textures = std::move(m_textures);
     m_textures.clear();
-    for (auto& [key, t] : textures) t->release();
+    for (auto& [key, entry] : textures) entry.texture->release();
+}
+
+void TextureCache::keepFileTextures() {
+    ++m_round;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.fromFile && it->second.texture->getRenderer() == m_renderer) {
+            ++it;
+            continue;
+        }
+        Texture2D* t = it->second.texture;
+        it = m_textures.erase(it);
+        t->release();
+    }
 }
 
 }  // namespace gx

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/platform/FileUtils.h"
+
 namespace gx {
 
 class Renderer;
@@ -30,6 +32,11 @@ public:
     // Drops textures nothing else holds.
     void removeUnusedTextures();
     void removeAllTextures();
+    // What a teardown does when textures are to outlive it: drops the textures made in memory and
+    // those of a renderer since replaced, and keeps those loaded from picture files, each checked
+    // against its file (its stamp) the first time it is asked for afterwards and loaded again if
+    // the file changed or went.
+    void keepFileTextures();
     void removeAll() { removeAllTextures(); }
     size_t getTextureCount() const { return m_textures.size(); }
 
@@ -37,13 +44,17 @@ public:
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
 
 private:
+    struct Entry {
+        Texture2D* texture = nullptr;
+        bool fromFile = false;
+        FileStamp stamp;         // of the file it was loaded from
+        uint64_t checkedIn = 0;  // the keepFileTextures() round its stamp was last found current in
+    };
     std::string keyFor(const std::string& path) const;
-    std::unordered_map<std::string, Texture2D*> m_textures;
-    // Resolved keys by requested path. Every new piece asks for its picture by name, and looking
-    // the name up through the search folders (one stat per folder) cost more than the rest of
-    // making the piece; the keys stay valid while the search folders do.
-    mutable std::unordered_map<std::string, std::string> m_keys;
-    mutable uint64_t m_keysGeneration = 0;
+    // Whether a kept texture still shows its file (checked once a round).
+    bool isCurrent(const std::string& key, Entry& entry) const;
+    mutable std::unordered_map<std::string, Entry> m_textures;
+    uint64_t m_round = 0;
     Renderer* m_renderer = nullptr;
 };
 

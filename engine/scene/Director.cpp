@@ -239,7 +239,11 @@ void Director::reset() {
     m_eventDispatcher->removeAllEventListeners();
     m_eventDispatcher->setEnabled(true);
     AutoreleasePool::getInstance().clear(true);
-    m_textureCache->removeAllTextures();
+    if (m_keepTexturesOnReset) {
+        m_textureCache->keepFileTextures();
+    } else {
+        m_textureCache->removeAllTextures();
+    }
     AutoreleasePool::getInstance().clear(true);
     m_paused = false;
     m_frameDrawing = true;

@@ -103,6 +103,10 @@ public:
     // releases; keeps the frame size and design resolution; clears an end request. Tests call it
     // between cases.
     void reset();
+    // Whether reset() keeps the textures of picture files, each loaded again only if its file
+    // changed (TextureCache::keepFileTextures), rather than every texture going: for runs that
+    // build and tear down thousands of boards, each from the same pictures. Off by default.
+    void setKeepTexturesOnReset(bool keep) { m_keepTexturesOnReset = keep; }
 
     // For transitions: the fade hands over its incoming scene when it ends.
     void finishTransition(Scene* transition, Scene* incoming);
@@ -133,6 +137,7 @@ private:
     bool m_paused = false;
     bool m_frameDrawing = true;
     bool m_endRequested = false;
+    bool m_keepTexturesOnReset = false;
     uint64_t m_totalFrames = 0;
     double m_totalTime = 0;
     float m_deltaTime = 0;

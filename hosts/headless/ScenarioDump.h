@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/Json.h"
+#include "engine/base/Json.h"
 
 namespace scenario {
 

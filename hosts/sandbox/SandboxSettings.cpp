@@ -5,10 +5,10 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "shell/JSONHelper.h"
-#include "shell/Json.h"
 
 namespace {
 

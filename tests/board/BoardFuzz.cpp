@@ -12,9 +12,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/fx/ArmatureDataManager.h"
-#include "shell/PreloadLists.h"
-#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -33,6 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gx::AudioEngine::select(gx::AudioEngine::Backend::Null);
     AudioUtil::init();
     gx::Director& director = gx::Director::getInstance();
+    // Every board is drawn from the same pictures: they are loaded once, not once an input.
+    director.setKeepTexturesOnReset(true);
     director.setFrameSize(720, 1280);
     director.setDesignResolutionSize(614, 1091.5555f, gx::ResolutionPolicy::NoBorder);
     return 0;
@@ -64,13 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // up to a thousand times, which made a tenth of the inputs cost more than all the others.
         gx::Director::getInstance().runWithScene(scene);
     }
-    // Everything a run loaded goes, so that nothing outlives the process unreleased and each run
-    // frees what it allocated (libFuzzer then skips its costly leak scan).
+    // Everything a run made goes, so that each run frees what it allocated (libFuzzer then skips
+    // its costly leak scan). What it loaded from the resources stays, as in play after the first
+    // level: the textures of unchanged pictures, the armature exports and their sprite frames.
     gx::Director::getInstance().reset();
     gx::AutoreleasePool::getInstance().clear(true);
-    gx::ArmatureDataManager::getInstance().clear();
-    preload::forgetLoadedExports();
-    gx::SpriteFrameCache::getInstance().removeAllSpriteFrames();
     Analytics::clearRecentEvents();
     return 0;
 }

@@ -2,11 +2,11 @@
 // service (no entry, apply, upload, nothing to do, first login), what applying keeps, the reader's
 // type checks, and the switch document.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include "Digest.h"
 #include "app/GameFixture.h"
 #include "OnlineFixture.h"
+#include "engine/base/Json.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
 #include "online/CloudDocument.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -40,6 +41,48 @@ TEST_F(FileUtilsTest, ResourcesAreFoundThroughTheSearchPath) {
     EXPECT_EQ(f.getStringFromFile("Images/a.txt"), "hello");
     EXPECT_FALSE(f.isFileExist("Images/missing.txt"));
     EXPECT_TRUE(f.getDataFromFile("Images/missing.txt").empty());
+}
+
+// Where a name was found is remembered, but never past a change: of the search paths, of a folder
+// searched before the one that held it, or of the file itself.
+TEST_F(FileUtilsTest, RememberedPathsFollowTheSearchPathsAndTheFiles) {
+    FileUtils& f = FileUtils::getInstance();
+    const std::string first = (dir / "first").string(), second = (dir / "res").string();
+    fs::create_directories(dir / "first" / "Images");
+    auto put = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+    f.clearSearchPaths();
+    f.addSearchPath(first);
+    f.addSearchPath(second);
+    put(second + "/Images/a.txt", "second");
+    EXPECT_EQ(f.fullPathForFilename("Images/a.txt"), second + "/Images/a.txt");
+    EXPECT_EQ(f.fullPathForFilename("Images/b.txt"), "");
+    put(second + "/Images/b.txt", "new");  // a name not found is not remembered as missing
+    EXPECT_EQ(f.getStringFromFile("Images/b.txt"), "new");
+
+    // A file that appears in an earlier folder wins; once it goes, the later one is read again.
+    put(first + "/Images/a.txt", "first");
+    EXPECT_EQ(f.getStringFromFile("Images/a.txt"), "first");
+    fs::remove(first + "/Images/a.txt");
+    EXPECT_EQ(f.getStringFromFile("Images/a.txt"), "second");
+    EXPECT_EQ(f.fullPathForFilename("Images/a.txt"), second + "/Images/a.txt");
+
+    // New search paths: the name is looked up afresh.
+    f.clearSearchPaths();
+    f.addSearchPath(first);
+    EXPECT_EQ(f.fullPathForFilename("Images/a.txt"), "");
+    put(first + "/Images/a.txt", "only");
+    f.addSearchPath(second);
+    EXPECT_EQ(f.getStringFromFile("Images/a.txt"), "only");
+
+    // The file's stamp changes with the file.
+    FileStamp before, read, after;
+    ASSERT_TRUE(f.getFileStamp("Images/a.txt", before));
+    f.getDataFromFile("Images/a.txt", &read);
+    EXPECT_EQ(read, before);
+    ASSERT_TRUE(f.writeFileAtomically(first + "/Images/a.txt", "replaced"));
+    ASSERT_TRUE(f.getFileStamp("Images/a.txt", after));
+    EXPECT_FALSE(after == before);
+    EXPECT_FALSE(f.getFileStamp("Images/none.txt", after));
 }
 
 TEST_F(FileUtilsTest, TheWritableFolderIsCreatedAndEndsInASlash) {

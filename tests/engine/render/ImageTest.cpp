@@ -1,10 +1,15 @@
 // Picture decoding and PNG writing: round trips of PNG and JPEG, damaged, oversized or foreign
-// input (cut files, lying chunks, other formats) refused with a log line, every generated picture read.
+// input (cut files, lying chunks, other formats) refused with a log line, damaged chunks and the
+// fuzzers' reproducers decoded in a child process that cannot hang the run, every generated
+// picture read.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -115,6 +120,106 @@ TEST(ImageTest, LyingOrOversizedPicturesAreRefusedBeforeDecodingWithALogLine) {
     EXPECT_TRUE(decodeImage(encodePng(solidImage(40, 20, {1, 2, 3, 255})), 32).empty());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("40 x 20 pixels is more than the 32 a side"),
               std::string::npos);
+    setLogEnabled(logging);
+}
+
+// How a decode in a child process went. The child is stopped by an alarm after kSeconds, so a
+// decoder that never returns fails the test instead of holding ctest until its own timeout.
+struct ChildDecode {
+    static constexpr unsigned kSeconds = 10;
+    bool finished = false;  // the child exited by itself
+    bool decoded = false;   // with a picture
+    std::string log;        // what it wrote to standard error
+};
+
+ChildDecode decodeInChild(const std::vector<uint8_t>& bytes) {
+    ChildDecode result;
+    int out[2];
+    if (pipe(out) != 0) return result;
+    const bool logging = isLogEnabled();
+    setLogEnabled(true);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        alarm(ChildDecode::kSeconds);
+        const bool decoded = !decodeImage(bytes).empty();
+        _exit(decoded ? 0 : 1);
+    }
+    setLogEnabled(logging);
+    close(out[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) result.log.append(buffer, static_cast<size_t>(n));
+        if (n < 0 && errno != EINTR) break;
+    }
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return result;
+    result.finished = WIFEXITED(status);
+    result.decoded = result.finished && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+// Damaged chunks of every kind: a critical one refuses the picture with a log line, a damaged
+// background or text is passed over, and a damaged transparency is dropped as the decoder would.
+// The PNG with a damaged bKGD that the sprite-sheet fuzzer found kept libpng warning without end.
+TEST(ImageTest, DamagedChunksEndInAPictureOrARefusalNeverAHang) {
+    const std::string fixtures = std::string(GLIM_SOURCE_DIR) + "/tests/engine/render/fixtures/";
+    const std::string reproducers =
+        std::string(GLIM_SOURCE_DIR) + "/tests/fuzz/reproducers/sprite_sheet_fuzz/";
+    const struct {
+        std::string path;
+        bool decoded;
+        const char* logged;  // a line the decode writes ("" for none)
+    } cases[] = {
+        {reproducers + "png-bkgd-endless-warnings.png", false,
+         "image: refused: the PNG's bKGD chunk claims 4102 bytes where 280 are left"},
+        {fixtures + "png_damaged_ancillary.png", true, ""},
+        {fixtures + "png_damaged_idat.png", false,
+         "image: refused: the PNG's IDAT chunk is damaged (its CRC does not match)"},
+        {fixtures + "png_unknown_critical.png", false,
+         "image: refused: the PNG has an unknown critical chunk ZONE"},
+        {fixtures + "png_palette_trns.png", true, ""},
+        {fixtures + "png_palette_damaged_trns.png", true,
+         "image: the PNG's tRNS chunk is damaged (its CRC does not match); the picture is read without"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(c.path);
+        ASSERT_FALSE(bytes.empty());
+        const ChildDecode run = decodeInChild(bytes);
+        ASSERT_TRUE(run.finished) << "no result within " << ChildDecode::kSeconds << " s";
+        EXPECT_EQ(run.decoded, c.decoded) << run.log;
+        if (*c.logged) {
+            EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
+        } else {
+            EXPECT_EQ(run.log.find("image:"), std::string::npos) << run.log;
+        }
+    }
+
+    // What the decoded ones hold: the damaged background and text changed no pixel; the palette's
+    // first colour is transparent only while its tRNS is whole.
+    const bool logging = isLogEnabled();
+    setLogEnabled(false);
+    auto decode = [&](const char* name) {
+        return decodeImage(FileUtils::getInstance().getDataFromFile(fixtures + name));
+    };
+    auto pixel = [](const Image& image, int x, int y) {
+        return Rgba{image.at(x, y)[0], image.at(x, y)[1], image.at(x, y)[2], image.at(x, y)[3]};
+    };
+    const Image rgba = decode("png_damaged_ancillary.png");
+    ASSERT_EQ(rgba.width, 2);
+    EXPECT_EQ(pixel(rgba, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(rgba, 1, 1), (Rgba{255, 255, 255, 128}));
+    const Image keyed = decode("png_palette_trns.png");
+    ASSERT_EQ(keyed.width, 2);
+    EXPECT_EQ(keyed.at(0, 0)[3], 0);
+    EXPECT_EQ(pixel(keyed, 1, 0), (Rgba{200, 100, 50, 255}));
+    const Image opaque = decode("png_palette_damaged_trns.png");
+    ASSERT_EQ(opaque.width, 2);
+    EXPECT_EQ(pixel(opaque, 0, 0), (Rgba{10, 20, 30, 255}));
     setLogEnabled(logging);
 }
 

@@ -186,5 +186,44 @@ TEST_F(TextureCacheTest, ABackendThatGoesAwayLeavesNoDanglingTexturesOrRenderer)
     EXPECT_NE(cache().addImage("Images/photo.jpg"), nullptr);
 }
 
+// A run that keeps its textures across teardowns (the board fuzzer builds thousands of boards)
+// loads a picture again only when its file changed or went; textures made in memory still go.
+TEST_F(TextureCacheTest, KeptTexturesAreLoadedAgainOnlyWhenTheirFileChanged) {
+    Director& d = Director::getInstance();
+    d.setKeepTexturesOnReset(true);
+    Texture2D* bg = cache().addImage("Images/bg.png");
+    Texture2D* photo = cache().addImage("Images/photo.jpg");
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(photo, nullptr);
+    Texture2D* made = d.getNullRenderer().createTexture({4, 4});
+    cache().addTexture(made, "made-in-memory");
+    made->release();
+    d.reset();
+    EXPECT_EQ(cache().getTextureCount(), 2u);
+    EXPECT_EQ(cache().getTextureForKey("made-in-memory"), nullptr);
+    EXPECT_EQ(cache().addImage("Images/bg.png"), bg);
+
+    // Replaced by a larger picture (a new file renamed over it), and deleted.
+    {
+        std::vector<uint8_t> bigger = pngHeader(64, 32);
+        bigger.resize(bigger.size() + 16);
+        write("Images/bg.new", bigger);
+        std::filesystem::rename(dir / "Images/bg.new", dir / "Images/bg.png");
+    }
+    std::filesystem::remove(dir / "Images/photo.jpg");
+    // Within the run the cache is not asked to look at the files; a teardown makes it look.
+    EXPECT_EQ(cache().addImage("Images/bg.png"), bg);
+    d.reset();
+    Texture2D* again = cache().addImage("Images/bg.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 64);
+    EXPECT_EQ(cache().getTextureForKey("Images/photo.jpg"), nullptr);
+    EXPECT_EQ(cache().addImage("Images/photo.jpg"), nullptr);
+
+    d.setKeepTexturesOnReset(false);
+    d.reset();
+    EXPECT_EQ(cache().getTextureCount(), 0u);
+}
+
 }  // namespace
 }  // namespace gx::test
