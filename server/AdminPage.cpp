@@ -1,7 +1,6 @@
 // The operator page, written out as plain HTML forms (no script), every stored text escaped.
 #include "AdminPage.h"
 
-
 #include <cstdio>
 
 #include "Digest.h"
@@ -36,9 +35,10 @@ PageAnswer htmlAnswer(int status, std::string body) {
     a.status = status;
     a.body = std::move(body);
     // No script, no outside resource, no framing: the page shows stored player text.
-    a.headers.emplace_back("Content-Security-Policy",
-                           "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; "
-                           "base-uri 'none'");
+    a.headers.emplace_back(
+        "Content-Security-Policy",
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; "
+        "base-uri 'none'");
     a.headers.emplace_back("X-Content-Type-Options", "nosniff");
     a.headers.emplace_back("Cache-Control", "no-store");
     a.headers.emplace_back("Referrer-Policy", "no-referrer");
@@ -58,7 +58,8 @@ std::string cookieValue(const std::string& cookies, const char* name) {
         std::string_view part = rest.substr(0, end);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         size_t eq = part.find('=');
-        if (eq != std::string_view::npos && part.substr(0, eq) == name) return std::string(part.substr(eq + 1));
+        if (eq != std::string_view::npos && part.substr(0, eq) == name)
+            return std::string(part.substr(eq + 1));
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }
@@ -89,12 +90,23 @@ std::string htmlEscape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -130,7 +142,8 @@ PageAnswer AdminPage::loginPage(int status, const char* message) const {
     if (message) body += std::string("<p class=\"error\" id=\"message\">") + message + "</p>";
     body +=
         "<form method=\"post\" action=\"/admin/login\"><label>Operator token "
-        "<input type=\"password\" name=\"token\" id=\"token\" autocomplete=\"current-password\" autofocus></label>"
+        "<input type=\"password\" name=\"token\" id=\"token\" autocomplete=\"current-password\" "
+        "autofocus></label>"
         "<button type=\"submit\" id=\"login\">Sign in</button></form></section></body></html>";
     return htmlAnswer(status, std::move(body));
 }
@@ -142,8 +155,9 @@ PageAnswer AdminPage::show(const std::string& cookies, const FormFields& query, 
     const std::string sig = formSignature(s);
 
     std::string body = pageStart("Glim service: operator");
-    body += "<header><h1>Glim service: operator</h1><form method=\"post\" action=\"/admin/logout\">"
-            "<button type=\"submit\" id=\"logout\">Sign out</button></form></header>";
+    body +=
+        "<header><h1>Glim service: operator</h1><form method=\"post\" action=\"/admin/logout\">"
+        "<button type=\"submit\" id=\"logout\">Sign out</button></form></header>";
 
     // Game choice.
     body += "<section><form method=\"get\" action=\"/admin\"><label>Game <select name=\"game\" id=\"game\">";
@@ -161,23 +175,36 @@ PageAnswer AdminPage::show(const std::string& cookies, const FormFields& query, 
     Switches sw = stored.value_or(Switches{m_settings.defaultShowRate, m_settings.defaultShowAd});
     body += "<section><h2>Switches</h2>";
     if (query.find("saved")) body += "<p class=\"note\" id=\"saved\">Switches saved.</p>";
-    if (!loaded) body += "<p class=\"error\">The database did not answer; the values below are the defaults.</p>";
+    if (!loaded)
+        body += "<p class=\"error\">The database did not answer; the values below are the defaults.</p>";
     else if (!stored) body += "<p class=\"muted\">Not set yet: the game gets the defaults below.</p>";
-    body += "<form method=\"post\" action=\"/admin/switches\">"
-            "<input type=\"hidden\" name=\"game\" value=\"" + htmlEscape(game) + "\">"
-            "<input type=\"hidden\" name=\"form\" value=\"" + sig + "\">"
-            "<label><input type=\"checkbox\" name=\"showrate\" id=\"showrate\" value=\"1\"" +
-            (sw.showRate ? " checked" : "") + "> Ask for a rating (showrate)</label>"
-            "<label>Adverts from level (showad) <input type=\"number\" name=\"showad\" id=\"showad\" min=\"0\" "
-            "max=\"1000000\" value=\"" + std::to_string(sw.showAd) + "\"></label>"
-            "<button type=\"submit\" id=\"save-switches\">Save switches</button></form></section>";
+    body +=
+        "<form method=\"post\" action=\"/admin/switches\">"
+        "<input type=\"hidden\" name=\"game\" value=\"" +
+        htmlEscape(game) +
+        "\">"
+        "<input type=\"hidden\" name=\"form\" value=\"" +
+        sig +
+        "\">"
+        "<label><input type=\"checkbox\" name=\"showrate\" id=\"showrate\" value=\"1\"" +
+        (sw.showRate ? " checked" : "") +
+        "> Ask for a rating (showrate)</label>"
+        "<label>Adverts from level (showad) <input type=\"number\" name=\"showad\" id=\"showad\" min=\"0\" "
+        "max=\"1000000\" value=\"" +
+        std::to_string(sw.showAd) +
+        "\"></label>"
+        "<button type=\"submit\" id=\"save-switches\">Save switches</button></form></section>";
 
     // Player lookup.
     const std::string* player = query.find("player");
-    body += "<section><h2>Player</h2><form method=\"get\" action=\"/admin\">"
-            "<input type=\"hidden\" name=\"game\" value=\"" + htmlEscape(game) + "\">"
-            "<label>Facebook id <input type=\"text\" name=\"player\" id=\"player\" value=\"" +
-            htmlEscape(player ? *player : "") + "\"></label><button type=\"submit\" id=\"lookup\">Look up</button></form>";
+    body +=
+        "<section><h2>Player</h2><form method=\"get\" action=\"/admin\">"
+        "<input type=\"hidden\" name=\"game\" value=\"" +
+        htmlEscape(game) +
+        "\">"
+        "<label>Facebook id <input type=\"text\" name=\"player\" id=\"player\" value=\"" +
+        htmlEscape(player ? *player : "") +
+        "\"></label><button type=\"submit\" id=\"lookup\">Look up</button></form>";
     if (player && !player->empty()) {
         std::optional<std::string> document;
         std::vector<PlayerScores> scores;
@@ -198,7 +225,8 @@ PageAnswer AdminPage::show(const std::string& cookies, const FormFields& query, 
                 std::string why;
                 readScores(scores.front().scores, levels, why);
                 for (const auto& sc : levels) {
-                    body += "<tr><td>" + std::to_string(sc.level) + "</td><td>" + std::to_string(sc.score) + "</td></tr>";
+                    body += "<tr><td>" + std::to_string(sc.level) + "</td><td>" + std::to_string(sc.score) +
+                            "</td></tr>";
                 }
                 body += "</table>";
             }
@@ -217,8 +245,9 @@ PageAnswer AdminPage::show(const std::string& cookies, const FormFields& query, 
     } else {
         body += "<table id=\"levels\"><tr><th>Level</th><th>Players</th><th>Best</th><th>Median</th></tr>";
         for (const auto& f : figures) {
-            body += "<tr><td>" + std::to_string(f.level) + "</td><td>" + std::to_string(f.players) + "</td><td>" +
-                    std::to_string(f.best) + "</td><td>" + formatMedian(f.median) + "</td></tr>";
+            body += "<tr><td>" + std::to_string(f.level) + "</td><td>" + std::to_string(f.players) +
+                    "</td><td>" + std::to_string(f.best) + "</td><td>" + formatMedian(f.median) +
+                    "</td></tr>";
         }
         body += "</table>";
     }
@@ -243,7 +272,8 @@ PageAnswer AdminPage::login(const FormFields& form, const std::string& from, int
 
 PageAnswer AdminPage::logout() {
     PageAnswer a = redirect("/admin");
-    a.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=; Path=/admin; Max-Age=0; HttpOnly; SameSite=Strict");
+    a.headers.emplace_back("Set-Cookie",
+                           std::string(kCookie) + "=; Path=/admin; Max-Age=0; HttpOnly; SameSite=Strict");
     return a;
 }
 
@@ -252,25 +282,33 @@ PageAnswer AdminPage::saveSwitches(const std::string& cookies, const FormFields&
     if (s.empty()) return loginPage(403, "Sign in first.");
     const std::string* signature = form.find("form");
     if (!signature || !equalConstantTime(*signature, formSignature(s))) {
-        return htmlAnswer(403, pageStart("Refused") + "<p class=\"error\">This form did not come from the operator page.</p></body></html>");
+        return htmlAnswer(
+            403, pageStart("Refused") +
+                     "<p class=\"error\">This form did not come from the operator page.</p></body></html>");
     }
     const std::string* game = form.find("game");
     const std::string* showAd = form.find("showad");
     Switches sw;
     sw.showRate = form.find("showrate") != nullptr;
     int value = -1;
-    if (showAd && !showAd->empty() && showAd->size() <= 7 && showAd->find_first_not_of("0123456789") == std::string::npos) {
+    if (showAd && !showAd->empty() && showAd->size() <= 7 &&
+        showAd->find_first_not_of("0123456789") == std::string::npos) {
         value = std::stoi(*showAd);
     }
     if (!game || !isStorableText(*game, kMaxGameBytes) || value < 0 || value > 1'000'000) {
-        return htmlAnswer(400, pageStart("Refused") + "<p class=\"error\">The switches need a game and a level from 0 to 1000000.</p></body></html>");
+        return htmlAnswer(400, pageStart("Refused") +
+                                   "<p class=\"error\">The switches need a game and a level from 0 to "
+                                   "1000000.</p></body></html>");
     }
     sw.showAd = value;
     if (!m_store.saveSwitches(*game, sw)) {
-        return htmlAnswer(503, pageStart("Not saved") + "<p class=\"error\">The database did not take the switches; try again.</p></body></html>");
+        return htmlAnswer(
+            503,
+            pageStart("Not saved") +
+                "<p class=\"error\">The database did not take the switches; try again.</p></body></html>");
     }
-    logLine("operator set the switches of %s: showrate %s, showad %d", game->c_str(), sw.showRate ? "true" : "false",
-            sw.showAd);
+    logLine("operator set the switches of %s: showrate %s, showad %d", game->c_str(),
+            sw.showRate ? "true" : "false", sw.showAd);
     return redirect("/admin?game=" + formEncode(*game) + "&saved=1");
 }
 

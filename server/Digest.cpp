@@ -39,8 +39,8 @@ std::string verifyString(std::string_view payload, std::string_view game, std::s
 std::string hmacSha256Hex(std::string_view key, std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-              text.size(), digest, &length)) {
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &length)) {
         return {};
     }
     return toHex(digest, length);

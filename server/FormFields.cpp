@@ -18,7 +18,8 @@ std::string decodePart(std::string_view part) {
         char c = part[i];
         if (c == '+') {
             out.push_back(' ');
-        } else if (c == '%' && i + 2 < part.size() && hexValue(part[i + 1]) >= 0 && hexValue(part[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < part.size() && hexValue(part[i + 1]) >= 0 &&
+                   hexValue(part[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hexValue(part[i + 1]) * 16 + hexValue(part[i + 2])));
             i += 2;
         } else {
@@ -68,8 +69,8 @@ std::string formEncode(std::string_view value) {
     std::string out;
     out.reserve(value.size() * 3);
     for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-            c == '.' || c == '_') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+            c == '-' || c == '.' || c == '_') {
             out.push_back(static_cast<char>(c));
         } else if (c == ' ') {
             out.push_back('+');

@@ -76,7 +76,8 @@ Answer GameRequests::saveData(const FormFields& form) {
         case DocumentCheck::NotSenders:
             return refuse(400, "data is not the sender's document");
     }
-    if (!m_store.saveDocument(*game, *player, *data, static_cast<int64_t>(::time(nullptr)))) return storageFailed();
+    if (!m_store.saveDocument(*game, *player, *data, static_cast<int64_t>(::time(nullptr))))
+        return storageFailed();
     return {200, "{\"result\":\"ok\"}"};
 }
 

@@ -59,17 +59,23 @@ HttpService::HttpService(GameRequests& requests, AdminPage& admin, const Service
         return httplib::Server::HandlerResponse::Unhandled;
     });
     m_server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_requestStart).count();
-        logRequest("%s %s %d %.2fms %s", req.method.c_str(), req.path.c_str(), res.status, ms, req.remote_addr.c_str());
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_requestStart)
+                .count();
+        logRequest("%s %s %d %.2fms %s", req.method.c_str(), req.path.c_str(), res.status, ms,
+                   req.remote_addr.c_str());
     });
-    m_server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-        logLine("%s %s failed inside the service", req.method.c_str(), req.path.c_str());
-        res.status = 500;
-        res.set_content(errorAnswer("internal error"), "application/json");
-    });
+    m_server.set_exception_handler(
+        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+            logLine("%s %s failed inside the service", req.method.c_str(), req.path.c_str());
+            res.status = 500;
+            res.set_content(errorAnswer("internal error"), "application/json");
+        });
     m_server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
-            const char* why = res.status == 404 ? "no such request" : res.status == 413 ? "body too large" : "refused";
+            const char* why = res.status == 404   ? "no such request"
+                              : res.status == 413 ? "body too large"
+                                                  : "refused";
             res.set_content(errorAnswer(why), "application/json");
         }
     });
@@ -86,7 +92,7 @@ void HttpService::routes() {
                                                                     {"savescore", &GameRequests::saveScores}};
     // One pattern for the four requests, looked up by name: the library tries its patterns one by one.
     m_server.Post(base + "([a-z]+)\\.php", [this](const httplib::Request& req, httplib::Response& res,
-                                                   const httplib::ContentReader& reader) {
+                                                  const httplib::ContentReader& reader) {
         auto route = kPosts.find(req.matches[1].str());
         if (route == kPosts.end()) return send(res, Answer{404, errorAnswer("no such request")});
         // A content reader reads the body itself: the library's own form parsing stops at 8 KiB,
@@ -116,10 +122,13 @@ void HttpService::routes() {
         send(res, Answer{405, errorAnswer("use POST")});
     });
 
-    auto adminOff = [](httplib::Response& res) { send(res, Answer{404, errorAnswer("the operator page is off")}); };
+    auto adminOff = [](httplib::Response& res) {
+        send(res, Answer{404, errorAnswer("the operator page is off")});
+    };
     m_server.Get("/admin", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
         if (!m_admin.enabled()) return adminOff(res);
-        send(res, m_admin.show(req.get_header_value("Cookie"), FormFields::decode(queryOf(req)), nowSeconds()));
+        send(res,
+             m_admin.show(req.get_header_value("Cookie"), FormFields::decode(queryOf(req)), nowSeconds()));
     });
     m_server.Post("/admin/login", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
         if (!m_admin.enabled()) return adminOff(res);
@@ -131,7 +140,8 @@ void HttpService::routes() {
     });
     m_server.Post("/admin/switches", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
         if (!m_admin.enabled()) return adminOff(res);
-        send(res, m_admin.saveSwitches(req.get_header_value("Cookie"), FormFields::decode(req.body), nowSeconds()));
+        send(res, m_admin.saveSwitches(req.get_header_value("Cookie"), FormFields::decode(req.body),
+                                       nowSeconds()));
     });
 }
 

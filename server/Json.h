@@ -24,7 +24,8 @@
 namespace svc {
 
 inline bool parseJson(std::string_view text, rapidjson::Document& doc) {
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(),
+                                                                                      text.size());
     return !doc.HasParseError();
 }
 

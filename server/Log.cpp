@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <sys/time.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <ctime>
 #include <mutex>
 #include <string>
-#include <sys/time.h>
 #include <thread>
 
 namespace svc {
@@ -27,7 +27,8 @@ size_t format(char* line, size_t capacity, const char* fmt, va_list args) {
     tm utc{};
     gmtime_r(&now.tv_sec, &utc);
     size_t n = strftime(line, capacity, "%Y-%m-%dT%H:%M:%S", &utc);
-    n += static_cast<size_t>(snprintf(line + n, capacity - n, ".%03dZ ", static_cast<int>(now.tv_usec / 1000)));
+    n += static_cast<size_t>(
+        snprintf(line + n, capacity - n, ".%03dZ ", static_cast<int>(now.tv_usec / 1000)));
     int written = vsnprintf(line + n, capacity - n - 1, fmt, args);
     if (written < 0) written = 0;
     n = std::min(n + static_cast<size_t>(written), capacity - 2);

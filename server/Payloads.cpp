@@ -14,7 +14,8 @@ namespace {
 bool parseLevel(std::string_view name, int& level) {
     if (name.empty() || name.size() > 3 || name[0] == '0') return false;
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), level);
-    return ec == std::errc() && end == name.data() + name.size() && level >= kFirstLevel && level <= kLastLevel;
+    return ec == std::errc() && end == name.data() + name.size() && level >= kFirstLevel &&
+           level <= kLastLevel;
 }
 
 }  // namespace
@@ -139,7 +140,8 @@ std::string scoresObject(const std::vector<LevelScore>& scores) {
     return out;
 }
 
-std::vector<LevelScore> mergeScores(const std::vector<LevelScore>& stored, const std::vector<LevelScore>& raise) {
+std::vector<LevelScore> mergeScores(const std::vector<LevelScore>& stored,
+                                    const std::vector<LevelScore>& raise) {
     std::vector<LevelScore> out;
     out.reserve(stored.size() + raise.size());
     size_t i = 0, k = 0;

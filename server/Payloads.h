@@ -36,7 +36,8 @@ bool readPlayerIds(std::string_view text, std::vector<std::string>& ids, std::st
 // {"1":900,"3":1200}: levels ascending, as stored and answered.
 std::string scoresObject(const std::vector<LevelScore>& scores);
 // The higher score of each level of `stored` and `raise` (both ascending, each level once).
-std::vector<LevelScore> mergeScores(const std::vector<LevelScore>& stored, const std::vector<LevelScore>& raise);
+std::vector<LevelScore> mergeScores(const std::vector<LevelScore>& stored,
+                                    const std::vector<LevelScore>& raise);
 
 // {"id":{"1":1200,"3":900},...} in the order given.
 std::string scoresAnswer(const std::vector<PlayerScores>& players);

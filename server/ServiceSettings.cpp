@@ -112,7 +112,8 @@ struct Reader {
         auto it = root.FindMember(name);
         if (it == root.MemberEnd()) return true;
         if (!it->value.IsInt64() || it->value.GetInt64() < low || it->value.GetInt64() > high) {
-            return fail(name, ("a whole number from " + std::to_string(low) + " to " + std::to_string(high)).c_str());
+            return fail(
+                name, ("a whole number from " + std::to_string(low) + " to " + std::to_string(high)).c_str());
         }
         out = static_cast<int>(it->value.GetInt64());
         return true;
@@ -155,7 +156,7 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
             return false;
         }
     }
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
         logLine("%s can be read by other users; it holds the service key (chmod 600 it)", path.c_str());
     }
@@ -170,10 +171,12 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
     Reader r{doc, why};
     int maxBody = static_cast<int>(read.maxBodyBytes);
     bool ok = r.text("key", read.key) && r.text("operatorToken", read.operatorToken) &&
-              r.text("listen", read.listen) && r.number("port", read.port, 0, 65535) && r.text("db", read.db) &&
-              r.number("threads", read.threads, 1, 4096) && r.number("dbConnections", read.dbConnections, 1, 1000) &&
+              r.text("listen", read.listen) && r.number("port", read.port, 0, 65535) &&
+              r.text("db", read.db) && r.number("threads", read.threads, 1, 4096) &&
+              r.number("dbConnections", read.dbConnections, 1, 1000) &&
               r.number("maxBodyBytes", maxBody, 1024, 64 << 20) &&
-              r.number("scoreCacheEntries", read.scoreCacheEntries, 0, 100'000'000) && r.flag("defaultShowRate", read.defaultShowRate) &&
+              r.number("scoreCacheEntries", read.scoreCacheEntries, 0, 100'000'000) &&
+              r.flag("defaultShowRate", read.defaultShowRate) &&
               r.number("defaultShowAd", read.defaultShowAd, 0, 1'000'000);
     if (ok) {
         auto games = doc.FindMember("games");
@@ -202,16 +205,28 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
         return false;
     }
     if (!read.operatorToken.empty() && read.operatorToken.size() < kMinOperatorTokenLength) {
-        error = path + ": \"operatorToken\" must be at least 16 characters (or empty to turn the operator page off)";
+        error = path +
+                ": \"operatorToken\" must be at least 16 characters (or empty to turn the operator page off)";
         return false;
     }
-    static const char* const kKnown[] = {"key",     "operatorToken",   "listen",        "port",  "db",
-                                         "threads", "dbConnections",   "maxBodyBytes",  "games", "defaultShowRate", "scoreCacheEntries",
+    static const char* const kKnown[] = {"key",
+                                         "operatorToken",
+                                         "listen",
+                                         "port",
+                                         "db",
+                                         "threads",
+                                         "dbConnections",
+                                         "maxBodyBytes",
+                                         "games",
+                                         "defaultShowRate",
+                                         "scoreCacheEntries",
                                          "defaultShowAd"};
     for (const auto& m : doc.GetObject()) {
         bool known = false;
         for (const char* k : kKnown) known = known || jsonText(m.name) == k;
-        if (!known) logLine("%s: unknown member \"%.*s\" ignored", path.c_str(), static_cast<int>(m.name.GetStringLength()), m.name.GetString());
+        if (!known)
+            logLine("%s: unknown member \"%.*s\" ignored", path.c_str(),
+                    static_cast<int>(m.name.GetStringLength()), m.name.GetString());
     }
     settings = std::move(read);
     return true;

@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
                 strerror(errno));
         return 1;
     }
-    svc::logLine("listening on http://%s:%d%s, storing in %s; operator page %s", settings.listen.c_str(), bound,
-                 svc::kBasePath, store->describe().c_str(), admin.enabled() ? "at /admin" : "off (no operatorToken)");
+    svc::logLine("listening on http://%s:%d%s, storing in %s; operator page %s", settings.listen.c_str(),
+                 bound, svc::kBasePath, store->describe().c_str(),
+                 admin.enabled() ? "at /admin" : "off (no operatorToken)");
 
     std::thread stopper([&] {
         int signal = 0;

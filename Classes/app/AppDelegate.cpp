@@ -44,7 +44,8 @@ AppDelegate::Options AppDelegate::parseOptions(int argc, const char* const* argv
         } else if (std::strcmp(arg, "--seed") == 0) {
             char* end = nullptr;
             const unsigned long long value = i + 1 < argc ? std::strtoull(argv[i + 1], &end, 10) : 0;
-            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || argv[i + 1][0] == '-' || value > 0xFFFFFFFFull) {
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || argv[i + 1][0] == '-' ||
+                value > 0xFFFFFFFFull) {
                 options.error = "--seed needs a number from 0 to 4294967295";
             } else {
                 options.seed = static_cast<uint32_t>(value);

@@ -23,7 +23,7 @@ public:
         bool map = false;
         bool dropAtOnce = false;
         std::optional<uint32_t> seed;
-        std::string error;  // an unusable flag; launch still runs with the defaults
+        std::string error;                      // an unusable flag; launch still runs with the defaults
         std::vector<std::string> unknownFlags;  // logged by the delegate, ignored otherwise
     };
     static Options parseOptions(int argc, const char* const* argv);

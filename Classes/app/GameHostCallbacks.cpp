@@ -44,12 +44,14 @@ void GameHostCallbacks::onFacebookToken(const std::string& token) {
     FacebookHelper::getInstance()->setToken(token);
 }
 
-void GameHostCallbacks::onFacebookUser(const std::string& id, const std::string& name, const std::string& pictureUrl) {
+void GameHostCallbacks::onFacebookUser(const std::string& id, const std::string& name,
+                                       const std::string& pictureUrl) {
     HostCallbacks::onFacebookUser(id, name, pictureUrl);
     UsersManager::getInstance()->setUser(id, name, pictureUrl);
 }
 
-void GameHostCallbacks::onFacebookFriends(const std::vector<std::string>& ids, const std::vector<std::string>& names,
+void GameHostCallbacks::onFacebookFriends(const std::vector<std::string>& ids,
+                                          const std::vector<std::string>& names,
                                           const std::vector<std::string>& pictureUrls) {
     HostCallbacks::onFacebookFriends(ids, names, pictureUrls);
     UsersManager::getInstance()->setFriends(ids, names, pictureUrls);

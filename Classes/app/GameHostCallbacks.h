@@ -12,7 +12,8 @@ class GameHostCallbacks : public HostCallbacks {
 public:
     void onBuyItemFinished(const std::string& productId) override;
     void onGetFreeCrystal(const std::string& reward) override;
-    void onFacebookUser(const std::string& id, const std::string& name, const std::string& pictureUrl) override;
+    void onFacebookUser(const std::string& id, const std::string& name,
+                        const std::string& pictureUrl) override;
     void onFacebookLogin(bool success) override;
     void onFacebookLogout(bool success) override;
     void onFacebookShare(int result) override;

@@ -40,7 +40,8 @@ public:
         r.hasRated = saver->getHasRated();
         r.hasPurchased = saver->getHasPurchased();
         for (const auto& a : saver->getAchievements()) {
-            r.achievements.push_back(a ? CloudAchievement{a->getId(), a->getAchieve(), a->getReward()} : CloudAchievement{});
+            r.achievements.push_back(a ? CloudAchievement{a->getId(), a->getAchieve(), a->getReward()}
+                                       : CloudAchievement{});
         }
         r.scores = map->getHighScores();
         return r;
@@ -131,8 +132,6 @@ void startCloudData(bool online) {
     if (!user->getFacebookId().empty()) user->loadData();
     if (online) GameDataSaver::getInstance()->requestSwitches(RequestUtil::getInstance()->getBaseUrl());
 }
-void stopCloudData() {
-    UserData::resetInstance();
-}
+void stopCloudData() { UserData::resetInstance(); }
 
 }  // namespace online_services

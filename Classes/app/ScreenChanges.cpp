@@ -52,11 +52,16 @@ void ScreenChanges::change(ScreenChange change, int level) {
 
 gx::Scene* ScreenChanges::build(Destination screen, int level) {
     switch (screen) {
-        case Destination::Cover: return GlimGameScene::createScene();
-        case Destination::Loading: return LoadingScene::createScene();
-        case Destination::Map: return GlimMapScene::createScene();
-        case Destination::MapWithStartDialog: return GlimMapScene::createScene(kStartDialogAfterNext);
-        case Destination::Play: return GlimPlayingScene2::createScene(level);
+        case Destination::Cover:
+            return GlimGameScene::createScene();
+        case Destination::Loading:
+            return LoadingScene::createScene();
+        case Destination::Map:
+            return GlimMapScene::createScene();
+        case Destination::MapWithStartDialog:
+            return GlimMapScene::createScene(kStartDialogAfterNext);
+        case Destination::Play:
+            return GlimPlayingScene2::createScene(level);
     }
     return nullptr;
 }

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "app/GameHostCallbacks.h"
-#include "app/ScreenChanges.h"
 #include "app/OnlineServices.h"
-#include "board/BottomBarPanels.h"
+#include "app/ScreenChanges.h"
 #include "app/SocialServices.h"
+#include "board/BottomBarPanels.h"
 #include "board/RandomGenerator.h"
-#include "engine/scene/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/scene/Director.h"
 #include "progress/GameDataSaver.h"
-#include "progress/Purchases.h"
 #include "progress/MapControl.h"
+#include "progress/Purchases.h"
 #include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
 #include "screens/GlimMenuLayer.h"
@@ -22,8 +22,8 @@
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/DeploymentSettings.h"
-#include "shell/host/HostCalls.h"
 #include "shell/host/HostCallbacks.h"
+#include "shell/host/HostCalls.h"
 
 namespace services {
 
@@ -97,7 +97,9 @@ void startAnalytics(const Options&) {
                                                          &g_analyticsLoopTarget, 0, false, kAnalyticsLoopKey);
     Analytics::startWithAppkey(settings::analyticsKey(), channel);
 }
-void stopAnalytics() { gx::Director::getInstance().getScheduler()->unschedule(kAnalyticsLoopKey, &g_analyticsLoopTarget); }
+void stopAnalytics() {
+    gx::Director::getInstance().getScheduler()->unschedule(kAnalyticsLoopKey, &g_analyticsLoopTarget);
+}
 
 }  // namespace
 

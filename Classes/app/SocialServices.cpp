@@ -63,9 +63,11 @@ void onFacebookLogin(bool success) {
     gx::log("onFacebookLogin success");
     post("onFacebookLogin");
     UserData* data = UserData::getInstance();
-    gx::log("facebookId = %s facebookName = %s", player->getFacebookId().c_str(), player->getFacebookName().c_str());
+    gx::log("facebookId = %s facebookName = %s", player->getFacebookId().c_str(),
+            player->getFacebookName().c_str());
     // Another account than the stored one: the first-login rule decides the cloud merge.
-    if (player->getFacebookId() != data->getFacebookId() || player->getFacebookName() != data->getFacebookName()) {
+    if (player->getFacebookId() != data->getFacebookId() ||
+        player->getFacebookName() != data->getFacebookName()) {
         MapControl::getInstance()->setFirstLogin(true);
         data->setFacebookId(player->getFacebookId());
         data->setFacebookName(player->getFacebookName());
@@ -81,7 +83,8 @@ void onFacebookScoreLoaded() {
     User* player = users->getUser();
     if (!player) return;
     std::vector<int> service;
-    for (int level = 1; level <= player->getUserLevelId(); ++level) service.push_back(player->getHighScore(level));
+    for (int level = 1; level <= player->getUserLevelId(); ++level)
+        service.push_back(player->getHighScore(level));
     ScoreMergeResult merged = mergeServiceScores(*MapControl::getInstance(), service, starThresholds);
     if (merged.changed) MapControl::saveLevelData();
     if (!merged.upload.empty()) users->saveScores(merged.upload);
@@ -92,7 +95,8 @@ void onPicsDownloaded() {
     gx::log("onPicsDownloaded 回调函数调用成功");
     const User* player = UsersManager::getInstance()->getUser();
     UserData* data = UserData::getInstance();
-    if (player && !player->getFacebookPicPath().empty() && player->getFacebookPicPath() != data->getFacebookPicPath()) {
+    if (player && !player->getFacebookPicPath().empty() &&
+        player->getFacebookPicPath() != data->getFacebookPicPath()) {
         data->setFacebookPicPath(player->getFacebookPicPath());
     }
     post("onPicsDownloaded");

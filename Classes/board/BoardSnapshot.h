@@ -47,10 +47,10 @@ struct BoardSnapshot {
 
     // The tool bar, in tool order (hammer, scissors, magic wand, bomb).
     struct Tool {
-        int count = 0;         // the number its label shows
-        bool locked = false;   // built locked (no icon, no count)
-        bool armed = false;    // its button shows the armed picture
-        bool masked = false;   // its button is masked (another tool is armed)
+        int count = 0;        // the number its label shows
+        bool locked = false;  // built locked (no icon, no count)
+        bool armed = false;   // its button shows the armed picture
+        bool masked = false;  // its button is masked (another tool is armed)
     };
     bool hasToolBar = false;
     std::array<Tool, 4> tools{};

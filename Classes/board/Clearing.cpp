@@ -70,13 +70,14 @@ void GlimPlayingScene2::runClearStep() {
             dot->setVisible(false);
             addParticle(this, "Effects/poisondisappear.plist", dot->getPosition(), 0);
         } else {
-            dot->runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f), gx::ScaleTo::create(0.1f, 0.f),
-                                                gx::Hide::create()));
+            dot->runAction(gx::Sequence::create(gx::ScaleTo::create(0.1f, 1.2f),
+                                                gx::ScaleTo::create(0.1f, 0.f), gx::Hide::create()));
         }
     }
 
     spreadPoison();
-    runAction(gx::Sequence::create(gx::DelayTime::create(0.3f), gx::CallFunc::create([this] { removeSelectedDots(); }),
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.3f),
+                                   gx::CallFunc::create([this] { removeSelectedDots(); }),
                                    gx::DelayTime::create(0.2f), gx::CallFunc::create([this] {
                                        checkAndRearrange();
                                        updatePoison();

@@ -20,9 +20,9 @@ void setEnabled(bool on) {
 
 const char* symbolPicture(int colorId) {
     static const char* const kPictures[] = {
-        "Images/colorblind/symbol-1.png", "Images/colorblind/symbol-2.png", "Images/colorblind/symbol-3.png",
-        "Images/colorblind/symbol-4.png", "Images/colorblind/symbol-5.png", "Images/colorblind/symbol-6.png",
-        "Images/colorblind/symbol-7.png", "Images/colorblind/symbol-8.png", "Images/colorblind/symbol-9.png",
+        "Images/colorblind/symbol-1.png",  "Images/colorblind/symbol-2.png", "Images/colorblind/symbol-3.png",
+        "Images/colorblind/symbol-4.png",  "Images/colorblind/symbol-5.png", "Images/colorblind/symbol-6.png",
+        "Images/colorblind/symbol-7.png",  "Images/colorblind/symbol-8.png", "Images/colorblind/symbol-9.png",
         "Images/colorblind/symbol-10.png",
     };
     if (!pieces::isTinted(colorId)) return nullptr;
@@ -31,7 +31,8 @@ const char* symbolPicture(int colorId) {
 
 }  // namespace colourblind
 
-void ColourSymbol::draw(gx::Renderer& renderer, const gx::Mat4& transform, const gx::Node& host, int colorId) {
+void ColourSymbol::draw(gx::Renderer& renderer, const gx::Mat4& transform, const gx::Node& host,
+                        int colorId) {
     if (colorId == 0) return;
     if (!m_sprite || colorId != m_colorId) {
         const char* picture = colourblind::symbolPicture(colorId);

@@ -55,14 +55,15 @@ bool GlimBottomLayer::init() {
 
 void GlimBottomLayer::buildToolButtons() {
     using Callback = void (GlimBottomLayer::*)(gx::Ref*);
-    const Callback callbacks[rules::kToolCount] = {&GlimBottomLayer::chuiziCallback, &GlimBottomLayer::dazuiCallback,
-                                                   &GlimBottomLayer::mofabangCallback, &GlimBottomLayer::bombCallback};
+    const Callback callbacks[rules::kToolCount] = {
+        &GlimBottomLayer::chuiziCallback, &GlimBottomLayer::dazuiCallback, &GlimBottomLayer::mofabangCallback,
+        &GlimBottomLayer::bombCallback};
     gx::MenuItemImage* buttons[rules::kToolCount] = {};
     for (int i = 0; i < rules::kToolCount; ++i) {
         const rules::ToolInfo& info = rules::kTools[static_cast<size_t>(i)];
         Callback callback = callbacks[i];
-        gx::MenuItemImage* button =
-            gx::MenuItemImage::create(kButton, kButton, [this, callback](gx::Ref* sender) { (this->*callback)(sender); });
+        gx::MenuItemImage* button = gx::MenuItemImage::create(
+            kButton, kButton, [this, callback](gx::Ref* sender) { (this->*callback)(sender); });
         button->setName(std::string("tool.") + info.name);
         button->setCascadeOpacityEnabled(true);
         menu->addChild(button);
@@ -139,11 +140,16 @@ void GlimBottomLayer::lockTool(int index) {
 
 gx::MenuItemImage* GlimBottomLayer::toolButton(int index) const {
     switch (index) {
-        case 0: return toolBack1;
-        case 1: return toolBack2;
-        case 2: return toolBack3;
-        case 3: return toolBack4;
-        default: return nullptr;
+        case 0:
+            return toolBack1;
+        case 1:
+            return toolBack2;
+        case 2:
+            return toolBack3;
+        case 3:
+            return toolBack4;
+        default:
+            return nullptr;
     }
 }
 
@@ -168,10 +174,18 @@ void GlimBottomLayer::toolTapped(rules::Tool tool) {
             b->runRemoveSelectedChild();
         }
         switch (tool) {
-            case rules::Tool::Hammer: chuiziBuyCallback(); break;
-            case rules::Tool::Scissors: dazuiBuyCallback(); break;
-            case rules::Tool::Wand: mofabangBuyCallback(); break;
-            case rules::Tool::Bomb: bombBuyCallback(); break;
+            case rules::Tool::Hammer:
+                chuiziBuyCallback();
+                break;
+            case rules::Tool::Scissors:
+                dazuiBuyCallback();
+                break;
+            case rules::Tool::Wand:
+                mofabangBuyCallback();
+                break;
+            case rules::Tool::Bomb:
+                bombBuyCallback();
+                break;
         }
         return;
     }

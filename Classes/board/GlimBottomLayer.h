@@ -74,10 +74,10 @@ public:
     gx::MenuItemImage* toolButton(int index) const;
     // What the bar shows of a tool now (read by the scenario dump and tests).
     struct ToolLook {
-        int shownCount = 0;    // the number on its label
-        bool locked = false;   // built locked
-        bool armed = false;    // its button shows the armed picture
-        bool masked = false;   // its button carries the mask (another tool is armed)
+        int shownCount = 0;   // the number on its label
+        bool locked = false;  // built locked
+        bool armed = false;   // its button shows the armed picture
+        bool masked = false;  // its button carries the mask (another tool is armed)
     };
     ToolLook toolLook(int index) const;
     // The open items panel, or nullptr.

@@ -76,8 +76,8 @@ bool GlimCoverLayer::insideHole(gx::Touch* touch) const {
 void GlimCoverLayer::layoutShades() {
     const gx::Size window = getContentSize();
     const gx::Rect h = holeRect();
-    const auto rects = rules::shadeRects(window.width, window.height, h.origin.x, h.origin.y, h.size.width,
-                                         h.size.height);
+    const auto rects =
+        rules::shadeRects(window.width, window.height, h.origin.x, h.origin.y, h.size.width, h.size.height);
     for (size_t i = 0; i < rects.size(); ++i) {
         shades[i]->setContentSize({rects[i].w, rects[i].h});
         shades[i]->setPosition(rects[i].cx, rects[i].cy);
@@ -128,7 +128,9 @@ void GlimCoverLayer::startFinger() {
     switch (level) {
         case 1:
         case 11:
-        case 61: sweepFinger({h.x - 42, y}, {h.x + 52, y}, 2); break;
+        case 61:
+            sweepFinger({h.x - 42, y}, {h.x + 52, y}, 2);
+            break;
         case 4:
         case 8: {
             // A square traced clockwise round the loop to close.
@@ -150,8 +152,12 @@ void GlimCoverLayer::startFinger() {
             finger->setPosition(h.x + 80, y + 30);
             finger->setRotation(kToolFingerRotation);
             break;
-        case 53: sweepFinger({h.x + 5, y + 47.5f}, {h.x + 5, y - 47.5f}, 2); break;
-        default: finger->setPosition(h.x, y); break;
+        case 53:
+            sweepFinger({h.x + 5, y + 47.5f}, {h.x + 5, y - 47.5f}, 2);
+            break;
+        default:
+            finger->setPosition(h.x, y);
+            break;
     }
 }
 
@@ -193,10 +199,18 @@ bool GlimCoverLayer::onTouchBegan(gx::Touch* touch, gx::Event* /*event*/) {
     if (toolLesson && phase == 1) {
         if (GlimBottomLayer* bar = b->bottomLayer) {
             switch (level) {
-                case 12: bar->chuiziCallback(nullptr); break;
-                case 19: bar->dazuiCallback(nullptr); break;
-                case 27: bar->mofabangCallback(nullptr); break;
-                case 31: bar->bombCallback(nullptr); break;
+                case 12:
+                    bar->chuiziCallback(nullptr);
+                    break;
+                case 19:
+                    bar->dazuiCallback(nullptr);
+                    break;
+                case 27:
+                    bar->mofabangCallback(nullptr);
+                    break;
+                case 31:
+                    bar->bombCallback(nullptr);
+                    break;
             }
         }
         hold();
@@ -293,7 +307,8 @@ void GlimCoverLayer::onTouchEnded(gx::Touch* /*touch*/, gx::Event* /*event*/) {
             restFinger({h.x + 5, h.y - f / 3});
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

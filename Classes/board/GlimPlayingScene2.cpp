@@ -163,7 +163,9 @@ void GlimPlayingScene2::searchSurroundPoison(PoisonSource* source, GlimSprite* p
     }
 }
 
-void GlimPlayingScene2::playingSound(int chainLength) { AudioUtil::playSound(AudioUtil::linkSoundPath(chainLength)); }
+void GlimPlayingScene2::playingSound(int chainLength) {
+    AudioUtil::playSound(AudioUtil::linkSoundPath(chainLength));
+}
 
 void GlimPlayingScene2::onExit() {
     AudioUtil::stopBgm();
@@ -180,7 +182,8 @@ GlimSprite* GlimPlayingScene2::dotAt(int row, int col) const {
 }
 
 gx::Vec2 GlimPlayingScene2::cellPosition(int row, int col) const {
-    return {origin.x + static_cast<float>(kCellSpacing * col), origin.y + static_cast<float>(kCellSpacing * row)};
+    return {origin.x + static_cast<float>(kCellSpacing * col),
+            origin.y + static_cast<float>(kCellSpacing * row)};
 }
 
 gx::Size GlimPlayingScene2::windowSize() const { return gx::Director::getInstance().getWinSize(); }

@@ -294,7 +294,8 @@ public:
     // The win's writes to the level progress and the lifetime totals.
     void recordWin();
     // An armature playing its movement "play" (looped or once) at a point of `parent`.
-    gx::Node* addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop, float speed = 1);
+    gx::Node* addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop,
+                          float speed = 1);
     // A particle effect at a point of `parent`, removed after `lifetime` seconds when that is
     // above 0, else when its particles are gone.
     gx::Node* addParticle(gx::Node* parent, const std::string& file, const gx::Vec2& at, float lifetime);

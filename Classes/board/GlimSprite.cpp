@@ -79,9 +79,7 @@ void GlimSprite::setPicture(const std::string& path) {
     setTexture(path);
 }
 
-bool GlimSprite::isLinkableKind() const {
-    return pieces::isLinkablePiece(kind, colorId);
-}
+bool GlimSprite::isLinkableKind() const { return pieces::isLinkablePiece(kind, colorId); }
 
 int GlimSprite::symbolColour() const {
     if (kind != kPiece || !pieces::isTinted(colorId) || !colourblind::enabled()) return 0;

@@ -41,9 +41,7 @@ gx::Label* makeLabel(const std::string& text, float size) {
     return label;
 }
 
-int leadingNumber(const gx::Label* label) {
-    return label ? std::atoi(label->getString().c_str()) : 0;
-}
+int leadingNumber(const gx::Label* label) { return label ? std::atoi(label->getString().c_str()) : 0; }
 
 const LevelConfig* g_pendingConfig = nullptr;
 
@@ -109,7 +107,9 @@ GlimTopLayer* createTopLayer(int level, const LevelConfig* config) {
 
 GlimTopLayer* GlimTopLayer::create(int level) { return createTopLayer(level, nullptr); }
 
-GlimTopLayer* GlimTopLayer::create(int level, const LevelConfig& config) { return createTopLayer(level, &config); }
+GlimTopLayer* GlimTopLayer::create(int level, const LevelConfig& config) {
+    return createTopLayer(level, &config);
+}
 
 bool GlimTopLayer::init() {
     if (!gx::Layer::init()) return false;
@@ -163,8 +163,9 @@ bool GlimTopLayer::init() {
         const TargetConfig& target = levelConfig.targets[static_cast<size_t>(i)];
         std::snprintf(text, sizeof text, "%d/%d", 0, target.getTargetValue());
         gx::Label* label = makeLabel(text, 22);
-        const char* picture = target.getTargetType() == kTargetIce ? pieceart::kPlainIce
-                                                                   : pieceart::piecePicture(target.getTargetId());
+        const char* picture = target.getTargetType() == kTargetIce
+                                  ? pieceart::kPlainIce
+                                  : pieceart::piecePicture(target.getTargetId());
         // Collected colours carry their symbol in the colour-blind mode; ice shows none.
         const int symbol = target.getTargetType() == kTargetIce ? 0 : target.getTargetId();
         gx::Sprite* icon = SymbolSprite::create(picture, symbol);

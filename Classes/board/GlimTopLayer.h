@@ -31,9 +31,9 @@ BarMarks marksForWidth(float windowWidth);
 float targetPercentage(float total, float s1, float s2, float s3, const BarMarks& marks);
 
 struct BarStep {
-    bool moved = false;    // the bar advanced at least one whole percent step
+    bool moved = false;         // the bar advanced at least one whole percent step
     float finalPercentage = 0;  // the last whole percentage below e (or the start when not moved)
-    int stars = 0;         // stars whose marks the steps reached (0 when not moved)
+    int stars = 0;              // stars whose marks the steps reached (0 when not moved)
 };
 // Walks the whole percentages from the bar's current one up to below e; a star lights when a
 // step comes within 10 design units of its mark.

@@ -27,9 +27,15 @@ void GlimPlayingScene2::removeSelectedDots() {
         GlimSprite* piece = before[m.id];
         gx::Vec2 from = cellPosition(m.fromRow, m.fromCol), to = cellPosition(m.toRow, m.toCol);
         switch (m.type) {
-            case rules::GravityMove::Place: piece->setPosition(to); break;
-            case rules::GravityMove::Fall: runDropAction(piece, from, to); break;
-            case rules::GravityMove::Slide: runSlopeDropAction(piece, from, cellPosition(m.viaRow, m.viaCol), to); break;
+            case rules::GravityMove::Place:
+                piece->setPosition(to);
+                break;
+            case rules::GravityMove::Fall:
+                runDropAction(piece, from, to);
+                break;
+            case rules::GravityMove::Slide:
+                runSlopeDropAction(piece, from, cellPosition(m.viaRow, m.viaCol), to);
+                break;
         }
     }
 

@@ -89,13 +89,9 @@ int32_t LevelConfig::readInt32_t(const std::vector<uint8_t>& data, size_t pos) {
     return static_cast<int32_t>(value);
 }
 
-std::string LevelConfig::stageFileName(int level) {
-    return "stagedata/stage_" + std::to_string(level);
-}
+std::string LevelConfig::stageFileName(int level) { return "stagedata/stage_" + std::to_string(level); }
 
-void LevelConfig::init(int level) {
-    initFromFile(stageFileName(level));
-}
+void LevelConfig::init(int level) { initFromFile(stageFileName(level)); }
 
 void LevelConfig::initFromFile(const std::string& path) {
     std::vector<uint8_t> data = gx::FileUtils::getInstance().getDataFromFile(path);

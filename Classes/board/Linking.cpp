@@ -26,8 +26,9 @@ gx::Color4F linkDrawColor(const gx::Color3B& tint) {
 
 // A copy of the piece's picture, as a child centred on it.
 gx::Sprite* pictureCopy(GlimSprite* piece) {
-    gx::Sprite* copy = piece->getTexture() ? gx::Sprite::createWithTexture(piece->getTexture(), piece->getTextureRect())
-                                           : gx::Sprite::create();
+    gx::Sprite* copy = piece->getTexture()
+                           ? gx::Sprite::createWithTexture(piece->getTexture(), piece->getTextureRect())
+                           : gx::Sprite::create();
     gx::Size s = piece->getContentSize();
     copy->setPosition(s.width / 2, s.height / 2);
     return copy;
@@ -79,7 +80,8 @@ void GlimPlayingScene2::onTouchMoved(gx::Touch* touch, gx::Event* /*event*/) {
         if (loopClosed) {
             loopClosed = clearColor = false;
             for (size_t i = 0; i < selectedDots.size() && !loopClosed; ++i)
-                if (std::find(selectedDots.begin() + i + 1, selectedDots.end(), selectedDots[i]) != selectedDots.end())
+                if (std::find(selectedDots.begin() + i + 1, selectedDots.end(), selectedDots[i]) !=
+                    selectedDots.end())
                     loopClosed = clearColor = true;
         }
         if (!loopClosed) {
@@ -174,8 +176,9 @@ void GlimPlayingScene2::runSelectedAction(GlimSprite* piece) {
     gx::Sprite* ripple = pictureCopy(piece);
     ripple->setOpacity(180);
     piece->addChild(ripple);
-    ripple->runAction(gx::Sequence::create(
-        gx::Spawn::create(gx::ScaleTo::create(0.5f, 2.8f), gx::FadeTo::create(0.5f, 50)), gx::RemoveSelf::create()));
+    ripple->runAction(
+        gx::Sequence::create(gx::Spawn::create(gx::ScaleTo::create(0.5f, 2.8f), gx::FadeTo::create(0.5f, 50)),
+                             gx::RemoveSelf::create()));
 }
 
 void GlimPlayingScene2::runSelectedAllAction() {
@@ -204,7 +207,8 @@ void GlimPlayingScene2::drawLink() {
     const size_t n = selectedDots.size();
     gx::Color4F color = linkDrawColor(selectedDots.front()->getColor());
     for (size_t i = 0; i + 1 < n; ++i)
-        linkDrawNode->drawSegment(selectedDots[i]->getPosition(), selectedDots[i + 1]->getPosition(), 14, color);
+        linkDrawNode->drawSegment(selectedDots[i]->getPosition(), selectedDots[i + 1]->getPosition(), 14,
+                                  color);
 
     const std::vector<rules::FrameRect> frame = rules::linkFrame(static_cast<int>(n), W, H, clearColor);
     for (const rules::FrameRect& r : frame) linkDrawNode->drawSolidRect({r.x0, r.y0}, {r.x1, r.y1}, color);
@@ -231,7 +235,8 @@ void GlimPlayingScene2::drawLinkSymbols(const std::vector<rules::FrameRect>& fra
         const int count = std::max(1, static_cast<int>(length / kEvery));
         for (int i = 0; i < count; ++i) {
             const float along = (static_cast<float>(i) + 0.5f) * length / static_cast<float>(count);
-            const gx::Vec2 at = across ? gx::Vec2(r.x0 + along, (r.y0 + r.y1) / 2) : gx::Vec2((r.x0 + r.x1) / 2, r.y0 + along);
+            const gx::Vec2 at = across ? gx::Vec2(r.x0 + along, (r.y0 + r.y1) / 2)
+                                       : gx::Vec2((r.x0 + r.x1) / 2, r.y0 + along);
             bool near = false;
             for (const gx::Vec2& p : placed) near = near || at.distance(p) < kApart;
             if (near) continue;

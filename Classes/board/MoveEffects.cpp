@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "board/GlimPlayingScene2.h"
-#include "shell/PreloadLists.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/fx/Armature.h"
 #include "engine/fx/ArmatureDataManager.h"
 #include "engine/fx/ParticleSystem.h"
+#include "shell/PreloadLists.h"
 
-gx::Node* GlimPlayingScene2::addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop,
-                                         float speed) {
+gx::Node* GlimPlayingScene2::addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at,
+                                         bool loop, float speed) {
     // A level opened without the loading screen (a development entry, tests) loads the exports
     // the first time an animation is asked for.
-    if (!gx::ArmatureDataManager::getInstance().getArmatureData(name)) preload::ensureAnimationExportsLoaded();
+    if (!gx::ArmatureDataManager::getInstance().getArmatureData(name))
+        preload::ensureAnimationExportsLoaded();
     gx::Armature* armature = gx::Armature::create(name);
     armature->setName(name);
     armature->setPosition(at);

@@ -50,8 +50,8 @@ void GlimPlayingScene2::addLessonCover() {
     const rules::LessonInfo* lesson = rules::lessonForLevel(level);
     if (!lesson || coverLayer) return;
     if (rules::guideFlag(GameDataSaver::getInstance()->getGuideProgress(), lesson->flag)) return;
-    gx::NineSliceSprite* hole =
-        gx::NineSliceSprite::create(GlimCoverLayer::kHolePicture, gx::Rect(0, 0, 70, 70), gx::Rect(20, 20, 30, 30));
+    gx::NineSliceSprite* hole = gx::NineSliceSprite::create(GlimCoverLayer::kHolePicture,
+                                                            gx::Rect(0, 0, 70, 70), gx::Rect(20, 20, 30, 30));
     hole->setContentSize({lesson->holeWidth, lesson->holeHeight});
     addChild(hole, 10);
     if (lesson->atToolBar) {
@@ -86,7 +86,7 @@ void GlimPlayingScene2::runSlopeDropAction(GlimSprite* piece, const gx::Vec2& fr
                                            const gx::Vec2& to) {
     piece->stopAllActions();
     const float height = windowSize().height;
-    piece->runAction(
-        gx::Sequence::create(gx::MoveTo::create(fallSeconds(from.y, via.y, height), via),
-                             gx::EaseBounceOut::create(gx::MoveTo::create(fallSeconds(via.y, to.y, height), to))));
+    piece->runAction(gx::Sequence::create(
+        gx::MoveTo::create(fallSeconds(from.y, via.y, height), via),
+        gx::EaseBounceOut::create(gx::MoveTo::create(fallSeconds(via.y, to.y, height), to))));
 }

@@ -32,10 +32,10 @@ struct BlastRay {
 
 // Visiting order and the flying-spark armature of each hit neighbour.
 constexpr BlastRay kBlastRays[8] = {
-    {0, -1, "xianfeixing", -90, -60, 0},   {0, 1, "xianfeixing", 90, 60, 0},
-    {1, 0, "xianfeixing", 0, 0, 40},       {-1, 0, "xianfeixing", -180, 0, -80},
+    {0, -1, "xianfeixing", -90, -60, 0},       {0, 1, "xianfeixing", 90, 60, 0},
+    {1, 0, "xianfeixing", 0, 0, 40},           {-1, 0, "xianfeixing", -180, 0, -80},
     {-1, -1, "xianfeixing45", -180, -40, -40}, {1, -1, "xianfeixing45", -90, -40, 40},
-    {-1, 1, "xianfeixing45", 90, 40, -40}, {1, 1, "xianfeixing45", 0, 40, 40},
+    {-1, 1, "xianfeixing45", 90, 40, -40},     {1, 1, "xianfeixing45", 0, 40, 40},
 };
 
 bool canBecomePayoutBomb(const GlimSprite* p) {
@@ -47,7 +47,8 @@ bool canBecomePayoutBomb(const GlimSprite* p) {
 void GlimPlayingScene2::judgeResult() {
     levelPassed = true;
     for (size_t i = 0; i < levelConfig.targets.size(); ++i)
-        if (i >= targetProgress.size() || targetProgress[i] < levelConfig.targets[i].getTargetValue()) levelPassed = false;
+        if (i >= targetProgress.size() || targetProgress[i] < levelConfig.targets[i].getTargetValue())
+            levelPassed = false;
     if (levelPassed) {
         if (movesLeftAtPass < 0) movesLeftAtPass = step;
         pauseBoardInput(true);
@@ -64,13 +65,15 @@ void GlimPlayingScene2::judgeResult() {
                 topLayer->setProgressBar(500);
             }
             AudioUtil::playSound("music/26-stepscore.mp3");
-            runAction(gx::Sequence::create(gx::DelayTime::create(0.1f), gx::CallFunc::create([this] { judgeResult(); })));
+            runAction(gx::Sequence::create(gx::DelayTime::create(0.1f),
+                                           gx::CallFunc::create([this] { judgeResult(); })));
             return;
         }
         // Bombs that fell off the board or were spent elsewhere are forgotten.
-        bombs.erase(std::remove_if(bombs.begin(), bombs.end(),
-                                   [this](GlimSprite* b) { return !isOnBoard(b) || !b->isBomb || b->selected; }),
-                    bombs.end());
+        bombs.erase(
+            std::remove_if(bombs.begin(), bombs.end(),
+                           [this](GlimSprite* b) { return !isOnBoard(b) || !b->isBomb || b->selected; }),
+            bombs.end());
         if (bombs.empty()) placePayoutBombs(step);
         if (bombs.empty()) {
             // Nothing on the board can carry a bomb: the moves left go unpaid.
@@ -83,12 +86,13 @@ void GlimPlayingScene2::judgeResult() {
         GlimSprite* bomb = bombs.back();
         bombs.pop_back();
         blastBomb(bomb, true);
-        runAction(gx::Sequence::create(gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { removeSelectedDots(); }),
-                                       gx::CallFunc::create([this] {
-                                           step = std::max(0, step - 1);
-                                           if (topLayer) topLayer->setStepNum(step);
-                                       }),
-                                       gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { checkAndRearrange(); })));
+        runAction(gx::Sequence::create(
+            gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { removeSelectedDots(); }),
+            gx::CallFunc::create([this] {
+                step = std::max(0, step - 1);
+                if (topLayer) topLayer->setStepNum(step);
+            }),
+            gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { checkAndRearrange(); })));
         return;
     }
 
@@ -182,8 +186,8 @@ void GlimPlayingScene2::blastBomb(GlimSprite* bomb, bool endOfLevel) {
         updateTopLayer(n);
         if (!endOfLevel && n->isPoison && n->isVisible()) takeOutOfPoisonGroups(n);
         bomb->setLocalZOrder(2);
-        gx::Node* spark =
-            addArmature(bomb, ray.armature, gx::Vec2(size.width / 2 + ray.dx, size.height / 2 + ray.dy), false);
+        gx::Node* spark = addArmature(bomb, ray.armature,
+                                      gx::Vec2(size.width / 2 + ray.dx, size.height / 2 + ray.dy), false);
         spark->setRotation(ray.rotation);
         n->runAction(gx::Sequence::create(gx::DelayTime::create(delay),
                                           gx::CallFuncN::create([this](gx::Node* target) {
@@ -235,9 +239,7 @@ void GlimPlayingScene2::onEnterTransitionDidFinish() {
     if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playMusic(AudioUtil::levelMusic(level), true);
 }
 
-void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) {
-    LivesTimer::tick(*GameDataSaver::getInstance());
-}
+void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) { LivesTimer::tick(*GameDataSaver::getInstance()); }
 
 void GlimPlayingScene2::onKeyReleased(gx::KeyCode key, gx::Event* /*event*/) {
     if (key != gx::KeyCode::Back) return;

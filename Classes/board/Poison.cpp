@@ -21,13 +21,14 @@ void GlimPlayingScene2::spreadPoison() {
         if (!group->getCanSpread()) continue;
         std::vector<int> members;
         for (GlimSprite* p : group->getPoisonVec())
-            if (isOnBoard(p->row, p->col) && dots[indexOf(p->row, p->col)].get() == p) members.push_back(indexOf(p->row, p->col));
+            if (isOnBoard(p->row, p->col) && dots[indexOf(p->row, p->col)].get() == p)
+                members.push_back(indexOf(p->row, p->col));
         std::vector<int> candidates = rules::spreadCandidates(members, cells, columns, rows);
         if (candidates.empty()) continue;
         int index = candidates[rules::platformRandom32() % candidates.size()];
         gx::RefPtr<GlimSprite> victim = dots[index];
         addParticle(victim, "Effects/particle2.plist",
-                  gx::Vec2(victim->getContentSize().width / 2, victim->getContentSize().height / 2), 0);
+                    gx::Vec2(victim->getContentSize().width / 2, victim->getContentSize().height / 2), 0);
         GlimSprite* poison = GlimSprite::createSprite(victim->row, victim->col, pieces::kPoisonType);
         poison->setPosition(victim->getPosition());
         addChild(poison, 1);

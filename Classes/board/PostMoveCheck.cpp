@@ -61,8 +61,9 @@ void GlimPlayingScene2::checkAndRearrange() {
             for (size_t t = 0; t < targets.size() && t < targetProgress.size(); ++t)
                 if (rules::anchorLeavingAdvances(targets[t].getTargetType(), targets[t].getTargetId()))
                     advanceTarget(t);
-            p->runAction(gx::Sequence::create(gx::DelayTime::create(0.2f),
-                                              gx::CallFunc::create([] { AudioUtil::playSound("music/19-anchor.mp3"); }),
+            p->runAction(gx::Sequence::create(gx::DelayTime::create(0.2f), gx::CallFunc::create([] {
+                                                  AudioUtil::playSound("music/19-anchor.mp3");
+                                              }),
                                               gx::ScaleTo::create(0.2f, 0.f)));
         } else if (p->isBomb && !levelPassed && !p->selected) {
             blastBomb(p, false);
@@ -76,9 +77,9 @@ void GlimPlayingScene2::checkAndRearrange() {
         }
         if (blasts > 0 && !levelPassed) tempBombs += blasts;
         ++checkPasses;
-        runAction(gx::Sequence::create(gx::DelayTime::create(0.5f), gx::CallFunc::create([this] { removeSelectedDots(); }),
-                                       gx::DelayTime::create(0.2f),
-                                       gx::CallFunc::create([this] { checkAndRearrange(); })));
+        runAction(gx::Sequence::create(
+            gx::DelayTime::create(0.5f), gx::CallFunc::create([this] { removeSelectedDots(); }),
+            gx::DelayTime::create(0.2f), gx::CallFunc::create([this] { checkAndRearrange(); })));
         return;
     }
 
@@ -88,14 +89,16 @@ void GlimPlayingScene2::checkAndRearrange() {
     if (resetCount > kMaxShuffles) return;  // lost: reset() has said so
     if (resetCount > 0) {
         resetCount = 0;
-        runAction(gx::Sequence::create(gx::DelayTime::create(0.2f), gx::CallFunc::create([this] { checkAndRearrange(); })));
+        runAction(gx::Sequence::create(gx::DelayTime::create(0.2f),
+                                       gx::CallFunc::create([this] { checkAndRearrange(); })));
         return;
     }
     judgeResult();
     // The payout keeps the board locked. Out of moves, the board takes input again under the offer
     // (its Back key closes the offer; links wait for moves); a bare board has no offer and stays locked.
     if (levelPassed || (outcome != MoveOutcome::Playing && !BoardDialogs::installed())) return;
-    runAction(gx::Sequence::create(gx::DelayTime::create(0.05f), gx::CallFunc::create([this] { resumeBoardInput(true); })));
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.05f),
+                                   gx::CallFunc::create([this] { resumeBoardInput(true); })));
 }
 
 void GlimPlayingScene2::reset() {

@@ -12,9 +12,7 @@ void RandomGenerator::init() {
     _gen.seed(static_cast<uint32_t>(device()));
 }
 
-void RandomGenerator::seed(uint32_t value) {
-    _gen.seed(value);
-}
+void RandomGenerator::seed(uint32_t value) { _gen.seed(value); }
 
 int RandomGenerator::getInt(int a, int b) {
     // Unsigned arithmetic throughout: the whole int range must not overflow a signed type.

@@ -45,8 +45,8 @@ gx::Label* label(const char* text, float size, const gx::Color3B& colour) {
 }
 
 gx::NineSliceSprite* strip(int tool) {
-    gx::NineSliceSprite* s =
-        gx::NineSliceSprite::create("Images/tools/toolinfo-bg.png", gx::Rect(0, 0, 136, 94), gx::Rect(50, 0, 20, 94));
+    gx::NineSliceSprite* s = gx::NineSliceSprite::create("Images/tools/toolinfo-bg.png",
+                                                         gx::Rect(0, 0, 136, 94), gx::Rect(50, 0, 20, 94));
     s->setPreferredSize({428, 94});
     const size_t i = static_cast<size_t>(tool);
     gx::Sprite* icon = gx::Sprite::create(rules::kTools[i].icon);
@@ -92,8 +92,8 @@ void GlimBottomLayer::toolItemsCallback(gx::Ref*) {
     layer->addChild(shade, 10);
     shade->runAction(gx::FadeTo::create(0.3f, 125));
 
-    gx::NineSliceSprite* panel =
-        gx::NineSliceSprite::create("Images/dialog/jiesuankuang.png", gx::Rect(0, 0, 56, 612), gx::Rect(20, 0, 16, 612));
+    gx::NineSliceSprite* panel = gx::NineSliceSprite::create(
+        "Images/dialog/jiesuankuang.png", gx::Rect(0, 0, 56, 612), gx::Rect(20, 0, 16, 612));
     panel->setPreferredSize({520, 612});
     layer->addChild(panel, 12, kPanelTag);
     LayoutUtil::layoutParentCenter(panel, 0, 0);
@@ -117,8 +117,9 @@ void GlimBottomLayer::toolItemsCallback(gx::Ref*) {
     buttons->setPosition(0, 0);
     buttons->setContentSize(panel->getContentSize());
     panel->addChild(buttons, 1);
-    gx::MenuItemImage* ok = gx::MenuItemImage::create("Images/dialog/btn-ok.png", "Images/dialog/btn-ok.png",
-                                                      [this](gx::Ref* sender) { toolItemsOkCallback(sender); });
+    gx::MenuItemImage* ok =
+        gx::MenuItemImage::create("Images/dialog/btn-ok.png", "Images/dialog/btn-ok.png",
+                                  [this](gx::Ref* sender) { toolItemsOkCallback(sender); });
     ok->setName("items.ok");
     buttons->addChild(ok);
     LayoutUtil::layoutParentBottom(ok, 0, 32);
@@ -130,7 +131,8 @@ void GlimBottomLayer::toolItemsCallback(gx::Ref*) {
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
     listener->onTouchEnded = [this, layer, panel](gx::Touch* touch, gx::Event*) {
-        if (!panel->getBoundingBox().containsPoint(layer->convertTouchToNodeSpace(touch))) toolItemsOkCallback(nullptr);
+        if (!panel->getBoundingBox().containsPoint(layer->convertTouchToNodeSpace(touch)))
+            toolItemsOkCallback(nullptr);
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
 

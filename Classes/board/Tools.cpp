@@ -41,10 +41,18 @@ bool GlimPlayingScene2::applyTool(GlimSprite* target) {
             dispatcher->pauseEventListenersForTarget(bottomLayer, true);
     }
     switch (tool) {
-        case rules::Tool::Bomb: applyBombTool(target); break;
-        case rules::Tool::Wand: applyWand(target); break;
-        case rules::Tool::Scissors: applyScissors(target); break;
-        case rules::Tool::Hammer: applyHammer(target); break;
+        case rules::Tool::Bomb:
+            applyBombTool(target);
+            break;
+        case rules::Tool::Wand:
+            applyWand(target);
+            break;
+        case rules::Tool::Scissors:
+            applyScissors(target);
+            break;
+        case rules::Tool::Hammer:
+            applyHammer(target);
+            break;
     }
     return true;
 }
@@ -56,13 +64,14 @@ void GlimPlayingScene2::applyBombTool(GlimSprite* target) {
     canMakeBomb = false;
     ++tempToolBomb;
     if (bottomLayer) bottomLayer->decToolOfIndex(static_cast<int>(rules::Tool::Bomb), 1);
-    runAction(gx::Sequence::create(gx::DelayTime::create(0.2f), gx::CallFunc::create([this] { checkAndRearrange(); }),
-                                   gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { spreadPoison(); }),
-                                   gx::CallFunc::create([this] {
-                                       updatePoison();
-                                       // The check counted this blast with the loop bombs.
-                                       --tempBombs;
-                                   })));
+    runAction(gx::Sequence::create(
+        gx::DelayTime::create(0.2f), gx::CallFunc::create([this] { checkAndRearrange(); }),
+        gx::DelayTime::create(0.4f), gx::CallFunc::create([this] { spreadPoison(); }),
+        gx::CallFunc::create([this] {
+            updatePoison();
+            // The check counted this blast with the loop bombs.
+            --tempBombs;
+        })));
 }
 
 void GlimPlayingScene2::applyWand(GlimSprite* target) {
@@ -85,7 +94,8 @@ void GlimPlayingScene2::applyWand(GlimSprite* target) {
 void GlimPlayingScene2::applyScissors(GlimSprite* target) {
     for (int c = 0; c < columns; ++c) {
         GlimSprite* piece = dotAt(target->row, c);
-        if (piece && rules::scissorsTakes(piece->kind, piece->colorId, piece->isVisible())) selectedDots.push_back(piece);
+        if (piece && rules::scissorsTakes(piece->kind, piece->colorId, piece->isVisible()))
+            selectedDots.push_back(piece);
     }
     // The target itself is always taken, so the row is never empty.
     const gx::Vec2 start = selectedDots.front()->getPosition() - gx::Vec2(30, 0);
@@ -130,16 +140,16 @@ void GlimPlayingScene2::applyHammer(GlimSprite* target) {
     if (bottomLayer) bottomLayer->decToolOfIndex(static_cast<int>(rules::Tool::Hammer), 1);
     const gx::Color3B tint = target->getColor();
     const std::string burst = rules::hammerBurstName(target->colorId, tint.r, tint.g, tint.b);
-    runAction(gx::Sequence::create(
-        gx::DelayTime::create(0.45f), gx::CallFunc::create([this, effect, target, burst] {
-            AudioUtil::playSound("music/28-hammer.mp3");
-            target->setVisible(false);
-            addArmature(effect, burst, gx::Vec2(0, 0), false);
-        }),
-        gx::DelayTime::create(0.7f), gx::CallFunc::create([this, effect] {
-            effect->removeFromParent();
-            onTouchEnded(nullptr, nullptr);
-        })));
+    runAction(gx::Sequence::create(gx::DelayTime::create(0.45f),
+                                   gx::CallFunc::create([this, effect, target, burst] {
+                                       AudioUtil::playSound("music/28-hammer.mp3");
+                                       target->setVisible(false);
+                                       addArmature(effect, burst, gx::Vec2(0, 0), false);
+                                   }),
+                                   gx::DelayTime::create(0.7f), gx::CallFunc::create([this, effect] {
+                                       effect->removeFromParent();
+                                       onTouchEnded(nullptr, nullptr);
+                                   })));
 }
 
 void GlimPlayingScene2::refreshToolButtons() {

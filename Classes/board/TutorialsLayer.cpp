@@ -42,7 +42,9 @@ TutorialsLayer* TutorialsLayer::openOn(gx::Node* parent) {
     return viewer;
 }
 
-std::string TutorialsLayer::pagePicture(int page) { return "Images/tutorials/tutorials-" + std::to_string(page) + ".jpg"; }
+std::string TutorialsLayer::pagePicture(int page) {
+    return "Images/tutorials/tutorials-" + std::to_string(page) + ".jpg";
+}
 
 bool TutorialsLayer::init() {
     if (!gx::Layer::init()) return false;

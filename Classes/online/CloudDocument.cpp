@@ -97,7 +97,8 @@ std::string write(const std::string& facebookId, const CloudRecord& record) {
 void read(const rapidjson::Value& entry, CloudRecord& copy) {
     for (const auto& m : kNumbers) {
         const rapidjson::Value* v = JSONHelper::member(entry, m.key);
-        if (v && !readCount(*v, copy.*m.field)) gx::log("cloud document: \"%s\" is not a whole number; ignored", m.key);
+        if (v && !readCount(*v, copy.*m.field))
+            gx::log("cloud document: \"%s\" is not a whole number; ignored", m.key);
     }
     for (const auto& m : kFlags) {
         const rapidjson::Value* v = JSONHelper::member(entry, m.key);

@@ -31,8 +31,9 @@ void FacebookHelper::onShare(ShareResult result) {
 
 void FacebookHelperAndroid::login() { facebookhelper::loginJni(); }
 void FacebookHelperAndroid::logout() { facebookhelper::logoutJni(); }
-void FacebookHelperAndroid::share(const std::string& title, const std::string& caption, const std::string& description,
-                                  const std::string& link, const std::string& picture) {
+void FacebookHelperAndroid::share(const std::string& title, const std::string& caption,
+                                  const std::string& description, const std::string& link,
+                                  const std::string& picture) {
     facebookhelper::shareJni(title, caption, description, link, picture);
 }
 void FacebookHelperAndroid::shareWithLogin(const std::string& title, const std::string& caption,
@@ -50,6 +51,7 @@ void feedpost::post(Source source, bool playerKnown) {
     if (playerKnown) {
         helper->share(title, caption, description, settings::shareLink(), settings::sharePictureLink());
     } else {
-        helper->shareWithLogin(title, caption, description, settings::shareLink(), settings::sharePictureLink());
+        helper->shareWithLogin(title, caption, description, settings::shareLink(),
+                               settings::sharePictureLink());
     }
 }

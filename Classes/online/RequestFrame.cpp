@@ -37,7 +37,8 @@ TransferCount::~TransferCount() {
 
 bool waitForTransfers(int millis) {
     std::unique_lock<std::mutex> lock(running().mutex);
-    return running().idle.wait_for(lock, std::chrono::milliseconds(millis), [] { return running().count == 0; });
+    return running().idle.wait_for(lock, std::chrono::milliseconds(millis),
+                                   [] { return running().count == 0; });
 }
 
 int runningTransfers() {

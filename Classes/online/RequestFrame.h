@@ -28,7 +28,8 @@ bool isOffline();
 
 // One attempt: POST `body` to `url` (a GET when the body is empty). True when the transfer
 // completed, whatever the HTTP status; `response` holds the answer's body, `status` its status.
-bool postRequest(const std::string& url, const std::string& body, std::string& response, long* status = nullptr);
+bool postRequest(const std::string& url, const std::string& body, std::string& response,
+                 long* status = nullptr);
 
 // One load, shared by the client that asked and the worker that runs it. The worker writes the
 // result, then sets `done` (release); the poller reads `done` (acquire), then the result.
@@ -50,7 +51,9 @@ void startLoad(std::shared_ptr<PendingLoad> load, const char* resultLog);
 // or is answered with a 5xx status, is tried again, three attempts in all.
 class UploadQueue {
 public:
-    explicit UploadQueue(bool newestOnly) : m_shared(std::make_shared<Shared>()) { m_shared->newestOnly = newestOnly; }
+    explicit UploadQueue(bool newestOnly) : m_shared(std::make_shared<Shared>()) {
+        m_shared->newestOnly = newestOnly;
+    }
     void push(const std::string& key, const std::string& url, const std::string& body);
 
 private:

@@ -53,7 +53,8 @@ void RequestHandler::init(const std::string& baseUrl, const std::string& key, co
     }
 }
 
-void RequestHandlerAndroid::init(const std::string& baseUrl, const std::string& key, const std::string& picFolder) {
+void RequestHandlerAndroid::init(const std::string& baseUrl, const std::string& key,
+                                 const std::string& picFolder) {
     RequestHandler::init(baseUrl, key, picFolder);
     const std::string& package = gx::AppInfo::getPackageName();
     if (!package.empty()) m_gameId = package;
@@ -71,7 +72,8 @@ ResultChecker* RequestHandler::checker() {
     if (!m_checker) {
         m_checker = ResultChecker::create();
         m_checker->retain();
-        m_checker->setClient([this](int kind) { return finished(kind); }, [this](int kind) { deliver(kind); });
+        m_checker->setClient([this](int kind) { return finished(kind); },
+                             [this](int kind) { deliver(kind); });
     }
     return m_checker;
 }
@@ -139,7 +141,7 @@ void RequestHandler::deliver(int kind) {
 }
 
 bool RequestHandler::fileExist(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
@@ -155,7 +157,8 @@ bool RequestHandler::download(const std::string& url, const std::string& path) {
     request.maxBodyBytes = online::kMaxPictureBytes;
     gx::HttpResponse answer = gx::HttpClient::perform(request);
     if (!answer.succeeded || answer.body.empty()) {
-        gx::log("error number: %ld (%s)", answer.statusCode, answer.completed ? "no picture in the answer" : answer.error.c_str());
+        gx::log("error number: %ld (%s)", answer.statusCode,
+                answer.completed ? "no picture in the answer" : answer.error.c_str());
         return false;
     }
     const std::string temp = path + ".temp";

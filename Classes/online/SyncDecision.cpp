@@ -8,11 +8,14 @@ namespace {
 
 // Apply where the cloud has achieved or rewarded what the local record has not, upload where the
 // local record has what the cloud has not; the first test comes first at each index.
-SyncDecision compareAchievements(const std::vector<CloudAchievement>& local, const std::vector<CloudAchievement>& cloud) {
+SyncDecision compareAchievements(const std::vector<CloudAchievement>& local,
+                                 const std::vector<CloudAchievement>& cloud) {
     size_t n = std::min(local.size(), cloud.size());
     for (size_t i = 0; i < n; ++i) {
-        if ((cloud[i].achieve && !local[i].achieve) || (cloud[i].reward && !local[i].reward)) return SyncDecision::Apply;
-        if ((local[i].achieve && !cloud[i].achieve) || (local[i].reward && !cloud[i].reward)) return SyncDecision::Upload;
+        if ((cloud[i].achieve && !local[i].achieve) || (cloud[i].reward && !local[i].reward))
+            return SyncDecision::Apply;
+        if ((local[i].achieve && !cloud[i].achieve) || (local[i].reward && !cloud[i].reward))
+            return SyncDecision::Upload;
     }
     return SyncDecision::Nothing;
 }
@@ -31,7 +34,8 @@ SyncDecision decideSync(const SyncSides& s) {
         if (!B.empty()) {
             size_t n = std::min(A.size(), B.size());
             for (size_t i = 0; i < n; ++i) {
-                if ((A[i].achieve && !B[i].achieve) || (A[i].reward && !B[i].reward)) return SyncDecision::Upload;
+                if ((A[i].achieve && !B[i].achieve) || (A[i].reward && !B[i].reward))
+                    return SyncDecision::Upload;
             }
         }
         if (s.cloudLevel < s.localLevel) return SyncDecision::Upload;

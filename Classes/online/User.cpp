@@ -47,8 +47,8 @@ void User::parse(const rapidjson::Value& entry) {
             continue;
         }
         if (!it->value.IsInt() || it->value.GetInt() < 0) {
-            gx::log("User %s: score of level %d is not a whole number of at least 0; skipped", facebookId.c_str(),
-                    level);
+            gx::log("User %s: score of level %d is not a whole number of at least 0; skipped",
+                    facebookId.c_str(), level);
             continue;
         }
         if (highScores.count(level)) continue;

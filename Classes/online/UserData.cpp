@@ -26,9 +26,10 @@ CloudRecord merged(const CloudRecord& local, const CloudRecord& copy) {
     out.curBigMouth = copy.curBigMouth;
     out.curMagicStick = copy.curMagicStick;
     out.curBomb = copy.curBomb;
-    for (int CloudRecord::*total : {&CloudRecord::totalCircles, &CloudRecord::totalBombs, &CloudRecord::totalStars,
-                                    &CloudRecord::totalFishes, &CloudRecord::totalIces, &CloudRecord::totalHammers,
-                                    &CloudRecord::totalScissors, &CloudRecord::totalMagic, &CloudRecord::totalToolbombs}) {
+    for (int CloudRecord::*total :
+         {&CloudRecord::totalCircles, &CloudRecord::totalBombs, &CloudRecord::totalStars,
+          &CloudRecord::totalFishes, &CloudRecord::totalIces, &CloudRecord::totalHammers,
+          &CloudRecord::totalScissors, &CloudRecord::totalMagic, &CloudRecord::totalToolbombs}) {
         out.*total = std::max(local.*total, copy.*total);
     }
     out.hasRated = local.hasRated || copy.hasRated;
@@ -44,9 +45,10 @@ CloudRecord merged(const CloudRecord& local, const CloudRecord& copy) {
 
 // Whether the merged record holds progress the copy lacks (so that the service should get it).
 bool aheadOfCopy(const CloudRecord& m, const CloudRecord& copy) {
-    for (int CloudRecord::*total : {&CloudRecord::totalCircles, &CloudRecord::totalBombs, &CloudRecord::totalStars,
-                                    &CloudRecord::totalFishes, &CloudRecord::totalIces, &CloudRecord::totalHammers,
-                                    &CloudRecord::totalScissors, &CloudRecord::totalMagic, &CloudRecord::totalToolbombs}) {
+    for (int CloudRecord::*total :
+         {&CloudRecord::totalCircles, &CloudRecord::totalBombs, &CloudRecord::totalStars,
+          &CloudRecord::totalFishes, &CloudRecord::totalIces, &CloudRecord::totalHammers,
+          &CloudRecord::totalScissors, &CloudRecord::totalMagic, &CloudRecord::totalToolbombs}) {
         if (m.*total != copy.*total) return true;
     }
     if (m.hasRated != copy.hasRated || m.hasPurchased != copy.hasPurchased) return true;
@@ -71,9 +73,8 @@ UserData* UserData::getInstance() {
 void UserData::resetInstance() { instanceSlot().reset(); }
 
 void UserData::init() {
-    RequestUtil::getInstance()->setDataListener([](const std::string& result) {
-        UserData::getInstance()->onDataLoaded(result);
-    });
+    RequestUtil::getInstance()->setDataListener(
+        [](const std::string& result) { UserData::getInstance()->onDataLoaded(result); });
 }
 
 void UserData::loadData() {
@@ -89,7 +90,8 @@ void UserData::onDataLoaded(const std::string& result) {
         return;
     }
     const rapidjson::Value* entry = nullptr;
-    auto it = doc.FindMember(rapidjson::Value(facebookId.data(), static_cast<rapidjson::SizeType>(facebookId.size())));
+    auto it = doc.FindMember(
+        rapidjson::Value(facebookId.data(), static_cast<rapidjson::SizeType>(facebookId.size())));
     if (it != doc.MemberEnd()) entry = &it->value;
     if (!entry || !entry->IsObject()) {
         gx::log("cloud data: no entry for this player; the local record stays");

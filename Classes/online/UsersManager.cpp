@@ -72,7 +72,8 @@ void UsersManager::loadScores() {
     if (!m_user) return;
     RequestHandler* handler = RequestHandler::getInstance();
     // Each load hands its own answer; the newest one reaches the listener.
-    handler->setScoresListener([](const std::string& result) { UsersManager::getInstance()->onScoresLoaded(result); });
+    handler->setScoresListener(
+        [](const std::string& result) { UsersManager::getInstance()->onScoresLoaded(result); });
     handler->loadScores(facebookIdsJson());
 }
 
@@ -134,7 +135,8 @@ std::vector<User*> UsersManager::getLeaderboard(int level) const {
     for (const auto& [id, user] : m_friends) {
         if (user->getHighScore(level) > 0) board.push_back(user.get());
     }
-    std::stable_sort(board.begin(), board.end(),
-                     [level](const User* a, const User* b) { return compareUsersForLeaderboard(a, b, level); });
+    std::stable_sort(board.begin(), board.end(), [level](const User* a, const User* b) {
+        return compareUsersForLeaderboard(a, b, level);
+    });
     return board;
 }

@@ -8,7 +8,7 @@ class GameDataSaver;
 
 namespace achievements {
 
-constexpr int kShown = 21;   // entries 22-30 are kept and saved but never earned
+constexpr int kShown = 21;  // entries 22-30 are kept and saved but never earned
 constexpr int kStored = 30;
 
 struct Rule {

@@ -33,12 +33,23 @@ bool collect(GameDataSaver& saver) {
     if (!saver.getHasDailyReward()) return false;
     saver.setHasDailyReward(false);
     switch (saver.getDailyCount()) {
-        case 1: saver.setCurHammer(saver.getCurHammer() + 1); break;
-        case 2: saver.setCurBigMouth(saver.getCurBigMouth() + 1); break;
-        case 3: saver.setCurYezi(saver.getCurYezi() + 50); break;
-        case 4: saver.setCurBomb(saver.getCurBomb() + 1); break;
-        case 5: saver.setCurYezi(saver.getCurYezi() + 100); break;
-        default: gx::log("daily bonus: day %d is outside the cycle; nothing given", saver.getDailyCount());
+        case 1:
+            saver.setCurHammer(saver.getCurHammer() + 1);
+            break;
+        case 2:
+            saver.setCurBigMouth(saver.getCurBigMouth() + 1);
+            break;
+        case 3:
+            saver.setCurYezi(saver.getCurYezi() + 50);
+            break;
+        case 4:
+            saver.setCurBomb(saver.getCurBomb() + 1);
+            break;
+        case 5:
+            saver.setCurYezi(saver.getCurYezi() + 100);
+            break;
+        default:
+            gx::log("daily bonus: day %d is outside the cycle; nothing given", saver.getDailyCount());
     }
     return true;
 }

@@ -53,7 +53,8 @@ void DialogStack::clear() {
 std::vector<std::string> DialogStack::names() const {
     std::vector<std::string> out;
     for (const gx::Layer* dialog : m_dialogs) {
-        out.push_back(dialog->getName().empty() ? "tag " + std::to_string(dialog->getTag()) : dialog->getName());
+        out.push_back(dialog->getName().empty() ? "tag " + std::to_string(dialog->getTag())
+                                                : dialog->getName());
     }
     return out;
 }

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <limits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <type_traits>
 #include <variant>
 
@@ -202,7 +202,7 @@ void GameDataSaver::init() {
         int amount;
         double price;
     } kProducts[] = {
-        {"coconut1", 200, 1.99},  {"coconut2", 550, 4.99},   {"coconut3", 1200, 9.99},
+        {"coconut1", 200, 1.99},   {"coconut2", 550, 4.99},   {"coconut3", 1200, 9.99},
         {"coconut4", 2600, 19.99}, {"coconut5", 4200, 29.99}, {"fivemoves", 5, 0.99},
     };
     for (const auto& p : kProducts) productAmounts.emplace(p.id, p.amount);
@@ -359,7 +359,8 @@ void GameDataSaver::requestSwitches(const std::string& baseUrl) {
     request.url = baseUrl + "p.php?game=com.game.glim";
     request.tag = kSwitchesTag;
     gx::HttpClient::getInstance().send(
-        std::move(request), [](const gx::HttpResponse& response) { GameDataSaver::getInstance()->onHttpRequestRpt(response); },
+        std::move(request),
+        [](const gx::HttpResponse& response) { GameDataSaver::getInstance()->onHttpRequestRpt(response); },
         this);
 }
 

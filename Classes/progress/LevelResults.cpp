@@ -52,7 +52,8 @@ LevelWinTotals recordLevelWin(const LevelWinStats& stats) {
     if (stats.hammers > 0) saver->setTotalHammers(addClamped(saver->getTotalHammers(), stats.hammers));
     if (stats.scissors > 0) saver->setTotalScissors(addClamped(saver->getTotalScissors(), stats.scissors));
     if (stats.magic > 0) saver->setTotalMaigic(addClamped(saver->getTotalMaigic(), stats.magic));
-    if (stats.toolBombs > 0) saver->setTotalToolbombs(addClamped(saver->getTotalToolbombs(), stats.toolBombs));
+    if (stats.toolBombs > 0)
+        saver->setTotalToolbombs(addClamped(saver->getTotalToolbombs(), stats.toolBombs));
     if (stats.anchorTarget >= 0) {
         totals.fishes = stats.anchorTarget;
         saver->setTotalFishes(addClamped(saver->getTotalFishes(), stats.anchorTarget));
@@ -67,7 +68,9 @@ std::function<void(int, int)>& bestScoreUpload() {
 }
 }  // namespace
 
-void setBestScoreUpload(std::function<void(int level, int score)> upload) { bestScoreUpload() = std::move(upload); }
+void setBestScoreUpload(std::function<void(int level, int score)> upload) {
+    bestScoreUpload() = std::move(upload);
+}
 
 void uploadBestScore(int level) {
     const auto& scores = MapControl::getInstance()->getHighScores();

@@ -8,8 +8,7 @@
 RefillResult buyRefill(GameDataSaver& saver, double analyticsPrice) {
     if (saver.getCurLives() >= GameDataSaver::kMaxLives) return RefillResult::AlreadyFull;
     if (saver.getCurYezi() < kRefillPrice) {
-        gx::log("refill: %d leaves, %d needed; nothing spent", saver.getCurYezi(),
-                kRefillPrice);
+        gx::log("refill: %d leaves, %d needed; nothing spent", saver.getCurYezi(), kRefillPrice);
         return RefillResult::TooFewLeaves;
     }
     saver.setCurYezi(saver.getCurYezi() - kRefillPrice);

@@ -165,11 +165,13 @@ int MapControl::applyText(const std::string& text) {
             curStageID = static_cast<int>(std::min<int64_t>(int64_t{id} + 1, kLevelCount));
         }
     }
-    if (records == kLevelCount && !in.atEnd()) gx::log("getLevelData: lines after level %d ignored", kLevelCount);
+    if (records == kLevelCount && !in.atEnd())
+        gx::log("getLevelData: lines after level %d ignored", kLevelCount);
     // The map and the play screen index every level: an empty, damaged or short file is completed
     // with fresh levels rather than leaving levels without an entry.
     if (records < kLevelCount) {
-        gx::log("getLevelData: %s holds %d of %d levels; the rest start fresh", kFileName, records, kLevelCount);
+        gx::log("getLevelData: %s holds %d of %d levels; the rest start fresh", kFileName, records,
+                kLevelCount);
         appendFreshLevels(records);
     }
     curStageID = std::clamp(curStageID, 1, kLevelCount);

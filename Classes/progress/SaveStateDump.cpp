@@ -15,8 +15,9 @@ rapidjson::Value saveStateJson(rapidjson::Document::AllocatorType& allocator) {
     tools.AddMember("bomb", saver->getCurBomb(), allocator);
     rapidjson::Value dialogs(rapidjson::kArrayType);
     for (const auto& name : MapControl::getInstance()->getDialogStack().names()) {
-        dialogs.PushBack(rapidjson::Value(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator),
-                         allocator);
+        dialogs.PushBack(
+            rapidjson::Value(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator),
+            allocator);
     }
     rapidjson::Value state(rapidjson::kObjectType);
     state.AddMember("lives", saver->getCurLives(), allocator);

@@ -12,7 +12,8 @@
 AvatarItem* AvatarItem::create() {
     auto* item = new AvatarItem();
     const char* picture = "Images/uibg/zuobiao.png";
-    if (!item->initWithImages(gx::Sprite::create(picture), gx::Sprite::create(picture), gx::Sprite::create(picture),
+    if (!item->initWithImages(gx::Sprite::create(picture), gx::Sprite::create(picture),
+                              gx::Sprite::create(picture),
                               [item](gx::Ref* sender) { item->avatarCallback(sender); })) {
         item->release();
         return nullptr;
@@ -49,6 +50,7 @@ void AvatarItem::avatarCallback(gx::Ref* /*sender*/) {
     m_spread = !m_spread;
     for (size_t i = 0; i < m_markers.size(); ++i) {
         m_markers[i]->stopAllActions();
-        m_markers[i]->runAction(gx::MoveTo::create(0.1f, maprules::markerPosition(static_cast<int>(i), m_spread)));
+        m_markers[i]->runAction(
+            gx::MoveTo::create(0.1f, maprules::markerPosition(static_cast<int>(i), m_spread)));
     }
 }

@@ -4,9 +4,9 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
+#include "screens/ScreenFlow.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "screens/ScreenFlow.h"
 
 BackAckDialog* BackAckDialog::create() { return gx::createNode<BackAckDialog>(); }
 
@@ -16,8 +16,8 @@ bool BackAckDialog::init() {
     text->setAlignment(gx::TextHAlignment::Center);
     m_dialogSprite->addChild(text);
     LayoutUtil::layoutParentTop(text, 0, -44);
-    gx::MenuItemImage* ok =
-        screenkit::button("Images/dialog/btn-ok.png", "leave.ok", [this](gx::Ref* sender) { ackCallback(sender); });
+    gx::MenuItemImage* ok = screenkit::button("Images/dialog/btn-ok.png", "leave.ok",
+                                              [this](gx::Ref* sender) { ackCallback(sender); });
     m_menu->addChild(ok);
     LayoutUtil::layoutParentBottom(ok, 0, 15);
     return true;

@@ -30,7 +30,8 @@ void BuyDialog::stopObserving() {
 bool BuyDialog::init() {
     if (!m_board || !gx::Layer::init()) return false;
     setName(dialogType());
-    gx::NotificationCenter::getInstance().addObserver(this, [this](void*) { onBuyMovesScucess(); }, "buyMovesScucess");
+    gx::NotificationCenter::getInstance().addObserver(
+        this, [this](void*) { onBuyMovesScucess(); }, "buyMovesScucess");
     ++s_observing;
     m_dim = gx::LayerColor::create(gx::Color4B(0, 0, 0, 0));
     addChild(m_dim, 0);
@@ -67,8 +68,9 @@ bool BuyDialog::init() {
         // Giving up: out of the list, then in one sequence the touch layer goes and the lose dialog comes.
         m_done = true;
         MapControl::getInstance()->getDialogStack().remove(this);
-        runAction(gx::Sequence::create(gx::CallFunc::create([touchLayer] { touchLayer->removeFromParentAndCleanup(true); }),
-                                       gx::CallFunc::create([this] { giveupMenuItemCallback(); })));
+        runAction(gx::Sequence::create(
+            gx::CallFunc::create([touchLayer] { touchLayer->removeFromParentAndCleanup(true); }),
+            gx::CallFunc::create([this] { giveupMenuItemCallback(); })));
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
     return true;

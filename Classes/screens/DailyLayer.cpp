@@ -25,10 +25,10 @@ struct Present {
     float amountGap;
 };
 constexpr Present kPresents[dailybonus::kDays] = {{"Images/tools/chuizi.png", 0.6f, nullptr, 0},
-                                                 {"Images/tools/dazui.png", 0.6f, nullptr, 0},
-                                                 {"Images/uibg/yezi.png", 0.8f, "50", 10},
-                                                 {"Images/tools/zhadan.png", 0.6f, nullptr, 0},
-                                                 {"Images/uibg/yezi.png", 0.8f, "100", 6}};
+                                                  {"Images/tools/dazui.png", 0.6f, nullptr, 0},
+                                                  {"Images/uibg/yezi.png", 0.8f, "50", 10},
+                                                  {"Images/tools/zhadan.png", 0.6f, nullptr, 0},
+                                                  {"Images/uibg/yezi.png", 0.8f, "100", 6}};
 const gx::Color3B kLabel(68, 93, 129);
 const gx::Color3B kToday(245, 106, 19);
 const gx::Color3B kAmount(67, 43, 24);
@@ -59,7 +59,8 @@ bool DailyLayer::init() {
     gx::Sprite* frames[dailybonus::kDays] = {};
     for (int day = 1; day <= dailybonus::kDays; ++day) {
         const bool today = day == m_day;
-        gx::Sprite* frame = screenkit::picture(today ? "Images/dialog/frame2.png" : "Images/dialog/frame1.png");
+        gx::Sprite* frame =
+            screenkit::picture(today ? "Images/dialog/frame2.png" : "Images/dialog/frame1.png");
         if (!frame) return false;
         frames[day - 1] = frame;
         m_panel->addChild(frame, 1);

@@ -20,8 +20,8 @@ bool FacebookLayer::init() {
     const float width = gx::Director::getInstance().getVisibleSize().width;
     setContentSize({width, kHeight});
 
-    gx::NineSliceSprite* background =
-        gx::NineSliceSprite::create("Images/highscore/topBG.png", gx::Rect(0, 0, 220, 210), gx::Rect(201, 0, 20, 210));
+    gx::NineSliceSprite* background = gx::NineSliceSprite::create(
+        "Images/highscore/topBG.png", gx::Rect(0, 0, 220, 210), gx::Rect(201, 0, 20, 210));
     background->setContentSize({width, kHeight});
     addChild(background);
     LayoutUtil::layoutParentCenter(background, 0, 0);
@@ -29,7 +29,8 @@ bool FacebookLayer::init() {
     gx::Label* title = gx::Label::createWithTTF("Best Score", "fonts/HAMRFAT.TTF", 34);
     addChild(title, 1);
     LayoutUtil::layoutParentTopLeft(title, 10, -3);
-    m_invitation = gx::Label::createWithTTF("See how your friends are doing! Connect to \nFacebook!", "fonts/HAMRFAT.TTF", 30);
+    m_invitation = gx::Label::createWithTTF("See how your friends are doing! Connect to \nFacebook!",
+                                            "fonts/HAMRFAT.TTF", 30);
     addChild(m_invitation, 1);
     // Narrow screens would cut the long first line: it shrinks to the strip instead.
     const float room = width - 40;
@@ -47,8 +48,8 @@ bool FacebookLayer::init() {
 
     gx::MenuItemImage* me =
         screenkit::button("Images/highscore/me.png", "strip.me", [this](gx::Ref* s) { menuMeCallback(s); });
-    gx::MenuItemImage* first =
-        screenkit::button("Images/highscore/no1.png", "strip.no1", [this](gx::Ref* s) { menuNo1Callback(s); });
+    gx::MenuItemImage* first = screenkit::button("Images/highscore/no1.png", "strip.no1",
+                                                 [this](gx::Ref* s) { menuNo1Callback(s); });
     m_jumpMenu = gx::Menu::create(me, first);
     m_jumpMenu->setContentSize(getContentSize());
     m_jumpMenu->setPosition(0, 0);
@@ -69,10 +70,13 @@ constexpr const char* kPicsDownloaded = "onPicsDownloaded";
 
 void FacebookLayer::onEnter() {
     BaseLayer::onEnter();
-    gx::NotificationCenter::getInstance().addObserver(this, [this](void*) {
-        gx::NotificationCenter::getInstance().removeObserver(this, kPicsDownloaded);
-        updateData();
-    }, kPicsDownloaded);
+    gx::NotificationCenter::getInstance().addObserver(
+        this,
+        [this](void*) {
+            gx::NotificationCenter::getInstance().removeObserver(this, kPicsDownloaded);
+            updateData();
+        },
+        kPicsDownloaded);
 }
 
 void FacebookLayer::onExit() {

@@ -9,13 +9,13 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Scene.h"
-#include "progress/GameDataSaver.h"
 #include "online/UserData.h"
+#include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "screens/ScreenFlow.h"
 #include "screens/ScreenKit.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -43,7 +43,8 @@ bool GlimGameScene::init() {
 
     gx::MenuItemImage* facebook = screenkit::button("Images/gamebg/facebook.png", "cover.login",
                                                     [this](gx::Ref* s) { menuFacebookConnectCallback(s); });
-    m_guest = screenkit::button("Images/gamebg/guest.png", "cover.guest", [this](gx::Ref* s) { playingNow(s); });
+    m_guest =
+        screenkit::button("Images/gamebg/guest.png", "cover.guest", [this](gx::Ref* s) { playingNow(s); });
 
     gx::ParticleSnow* snow = gx::ParticleSnow::create();
     snow->setScale(3.0f);

@@ -27,4 +27,6 @@ bool GlimMapBottomLayer::init() {
     return true;
 }
 
-void GlimMapBottomLayer::settingCallback(gx::Ref* /*sender*/) { SettingsPanel::open(this, SettingsPanel::Screen::Map); }
+void GlimMapBottomLayer::settingCallback(gx::Ref* /*sender*/) {
+    SettingsPanel::open(this, SettingsPanel::Screen::Map);
+}

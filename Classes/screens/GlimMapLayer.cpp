@@ -41,11 +41,11 @@ struct Decoration {
 };
 
 constexpr Decoration kDecorations[] = {
-    {"Export/1", true, 1, 2, -1, false, 86, 394},      {"Export/2", false, 0.6f, 4, -1, false, 70, 1080},
-    {"Export/3", false, 1, 2, -1, true, 150, 2948},    {"Export/4", false, 1, 2, -1, false, 120, 3472},
-    {"Export/6", false, 1, 2, 51, true, -290, 4956},   {"Export/9", false, 1, 2, 53, true, 0, 7044},
-    {"Export/9", false, 1, 2, 54, true, 400, 7768},    {"Export/9", false, 1, 2, 55, true, 0, 8392},
-    {"Export/10", false, 1, 2, -1, false, 0, 9496},    {"Export/11", false, 1, 2, -1, true, 16, 10720},
+    {"Export/1", true, 1, 2, -1, false, 86, 394},    {"Export/2", false, 0.6f, 4, -1, false, 70, 1080},
+    {"Export/3", false, 1, 2, -1, true, 150, 2948},  {"Export/4", false, 1, 2, -1, false, 120, 3472},
+    {"Export/6", false, 1, 2, 51, true, -290, 4956}, {"Export/9", false, 1, 2, 53, true, 0, 7044},
+    {"Export/9", false, 1, 2, 54, true, 400, 7768},  {"Export/9", false, 1, 2, 55, true, 0, 8392},
+    {"Export/10", false, 1, 2, -1, false, 0, 9496},  {"Export/11", false, 1, 2, -1, true, 16, 10720},
 };
 
 // The birds' flights: one way's duration and its path, run forwards then backwards for ever.
@@ -80,10 +80,14 @@ void GlimMapLayer::onEnter() {
         fill();
     }
     auto& centre = gx::NotificationCenter::getInstance();
-    centre.addObserver(this, [this](void* s) { updateLevelButton(s); }, "OnFacebookScoreDownload");
-    centre.addObserver(this, [this](void* s) { updateFriendPortraits(s); }, "onPicsDownloaded");
-    centre.addObserver(this, [this](void* s) { updateUserData(s); }, "onUserDataDownload");
-    centre.addObserver(this, [this](void* s) { onFacebookLogin(s); }, "onFacebookLogin");
+    centre.addObserver(
+        this, [this](void* s) { updateLevelButton(s); }, "OnFacebookScoreDownload");
+    centre.addObserver(
+        this, [this](void* s) { updateFriendPortraits(s); }, "onPicsDownloaded");
+    centre.addObserver(
+        this, [this](void* s) { updateUserData(s); }, "onUserDataDownload");
+    centre.addObserver(
+        this, [this](void* s) { onFacebookLogin(s); }, "onFacebookLogin");
 }
 
 void GlimMapLayer::onExit() {
@@ -148,15 +152,17 @@ gx::Vec2 GlimMapLayer::buttonOffset(int level) const {
 
 void GlimMapLayer::buildLevelButtons() {
     auto* map = MapControl::getInstance();
-    const maprules::LevelButtons rules = maprules::levelButtons(map->getComplete(), map->getStar(), map->getCurStageID());
+    const maprules::LevelButtons rules =
+        maprules::levelButtons(map->getComplete(), map->getStar(), map->getCurStageID());
     map->setCurStageID(rules.curStageID);
     for (size_t i = 0; i < rules.buttons.size(); ++i) {
         const int level = static_cast<int>(i) + 1;
         const maprules::LevelButtonState& state = rules.buttons[i];
-        LevelButton* button = LevelButton::create(level, state.open, state.stars, [this, open = state.open](gx::Ref* s) {
-            if (open) menuLevelCallback(s);
-            else menuLevelCallback2(s);
-        });
+        LevelButton* button =
+            LevelButton::create(level, state.open, state.stars, [this, open = state.open](gx::Ref* s) {
+                if (open) menuLevelCallback(s);
+                else menuLevelCallback2(s);
+            });
         if (!button) continue;
         m_buttons.push_back(button);
         m_menu->addChild(button, static_cast<int>(i));
@@ -224,4 +230,6 @@ void GlimMapLayer::updateUserData(void* /*sender*/) {
         scene->getTopLayer()->updateMapTopLayer();
 }
 
-void GlimMapLayer::onFacebookLogin(void* /*sender*/) { MapControl::getInstance()->getDialogStack().closeAll(); }
+void GlimMapLayer::onFacebookLogin(void* /*sender*/) {
+    MapControl::getInstance()->getDialogStack().closeAll();
+}

@@ -50,6 +50,6 @@ private:
     int m_playerLevel = 0;
     bool m_filled = false;
     ScrollViewMenu* m_menu = nullptr;
-    std::vector<LevelButton*> m_buttons;     // children of the menu
-    std::map<int, AvatarItem*> m_avatars;    // children of the menu, by level
+    std::vector<LevelButton*> m_buttons;   // children of the menu
+    std::map<int, AvatarItem*> m_avatars;  // children of the menu, by level
 };

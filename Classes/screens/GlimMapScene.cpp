@@ -1,24 +1,24 @@
 // Building the map screen, its entry and exit (banner, music), the start dialog and Back.
 #include "screens/GlimMapScene.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "screens/DailyLayer.h"
-#include "screens/GlimMapLayer.h"
-#include "screens/GlimMenuLayer.h"
 #include "screens/GlimMapBottomLayer.h"
+#include "screens/GlimMapLayer.h"
 #include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/MapRules.h"
+#include "screens/ScreenFlow.h"
 #include "screens/StartDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -31,7 +31,9 @@ gx::Scene* GlimMapScene::createScene(float startDialogAfter) {
     return scene;
 }
 
-GlimMapScene* GlimMapScene::create(float startDialogAfter) { return gx::createNode<GlimMapScene>(startDialogAfter); }
+GlimMapScene* GlimMapScene::create(float startDialogAfter) {
+    return gx::createNode<GlimMapScene>(startDialogAfter);
+}
 
 bool GlimMapScene::init() {
     if (!gx::Layer::init()) return false;

@@ -55,7 +55,8 @@ bool GlimMapTopLayer::init() {
     livesMenu->setContentSize(m_livesBox->getContentSize());
     livesMenu->setPosition(0, 0);
     m_livesBox->addChild(livesMenu, 3);
-    m_plus = screenkit::button("Images/uibg/plus.png", "map.refill", [this](gx::Ref* s) { plusOneCallback(s); });
+    m_plus =
+        screenkit::button("Images/uibg/plus.png", "map.refill", [this](gx::Ref* s) { plusOneCallback(s); });
     livesMenu->addChild(m_plus);
     LayoutUtil::layoutParentRight(m_plus, -10, 1);
 
@@ -83,7 +84,8 @@ bool GlimMapTopLayer::init() {
     postcardsMenu->setContentSize(getContentSize());
     postcardsMenu->setPosition(0, 0);
     addChild(postcardsMenu, 2);
-    m_postcards = screenkit::button("Images/gametop/menu-btn.png", "map.postcards", [this](gx::Ref* s) { menuCallback(s); });
+    m_postcards = screenkit::button("Images/gametop/menu-btn.png", "map.postcards",
+                                    [this](gx::Ref* s) { menuCallback(s); });
     postcardsMenu->addChild(m_postcards);
     LayoutUtil::layoutParentTopRight(m_postcards, -3, -6);
     gx::Sprite* postcardsIcon = gx::Sprite::create("Images/uibg/chengjiu.png");
@@ -123,7 +125,8 @@ void GlimMapTopLayer::showCountdown() {
     m_countdown->setVisible(lives <= 5);
     m_plus->setVisible(lives != 5);
     const bool counting = lives < 5;
-    if (counting && !m_counting) schedule([this](float dt) { recoverTimeUpdate(dt); }, 1.0f, "recoverTimeUpdate");
+    if (counting && !m_counting)
+        schedule([this](float dt) { recoverTimeUpdate(dt); }, 1.0f, "recoverTimeUpdate");
     if (!counting && m_counting) unschedule("recoverTimeUpdate");
     m_counting = counting;
 }
@@ -172,6 +175,8 @@ GlimMapTopLayer::PostcardsHook GlimMapTopLayer::s_postcardsHook;
 std::string GlimMapTopLayer::leavesText() const { return m_leavesLabel->getString(); }
 float GlimMapTopLayer::leavesScale() const { return m_leavesLabel->getScale(); }
 
-std::string GlimMapTopLayer::countdownText() const { return m_countdown->isVisible() ? m_countdown->getString() : ""; }
+std::string GlimMapTopLayer::countdownText() const {
+    return m_countdown->isVisible() ? m_countdown->getString() : "";
+}
 bool GlimMapTopLayer::isPlusShown() const { return m_plus->isVisible(); }
 std::string GlimMapTopLayer::livesText() const { return m_livesLabel->getString(); }

@@ -32,7 +32,9 @@ constexpr const char* kBadgeName = "postcards.badge";
 constexpr int kBadgeTag = 77;
 }  // namespace
 
-float GlimMenuLayer::cellWidth() { return (gx::Director::getInstance().getWinSize().width - kMargin - 68) / 3; }
+float GlimMenuLayer::cellWidth() {
+    return (gx::Director::getInstance().getWinSize().width - kMargin - 68) / 3;
+}
 
 bool GlimMenuLayer::init() {
     if (!gx::Layer::init()) return false;
@@ -54,8 +56,8 @@ bool GlimMenuLayer::init() {
     gx::Label* title = screenkit::label("Achievements", 54);
     head->addChild(title);
     LayoutUtil::layoutParentCenter(title, 0, 0);
-    gx::NineSliceSprite* frame = gx::NineSliceSprite::create("Images/uibg/postcard/postcard_back.jpg",
-                                                             gx::Rect(0, 0, 64, 64), gx::Rect(10, 10, 10, 10));
+    gx::NineSliceSprite* frame = gx::NineSliceSprite::create(
+        "Images/uibg/postcard/postcard_back.jpg", gx::Rect(0, 0, 64, 64), gx::Rect(10, 10, 10, 10));
     frame->setPreferredSize(size);
     addChild(frame, 1);
     LayoutUtil::layoutParentCenter(frame, 0, 0);
@@ -73,10 +75,11 @@ bool GlimMenuLayer::init() {
     container->addChild(menu);
     for (int i = 0; i < achievements::kShown; ++i) {
         const int row = i / kColumns, col = i % kColumns;
-        gx::MenuItemSprite* cell = gx::MenuItemSprite::create(gx::Node::create(), nullptr, [this, i](gx::Ref*) {
-            AudioUtil::playSound(screenkit::kClick);
-            openPostcard(i);
-        });
+        gx::MenuItemSprite* cell =
+            gx::MenuItemSprite::create(gx::Node::create(), nullptr, [this, i](gx::Ref*) {
+                AudioUtil::playSound(screenkit::kClick);
+                openPostcard(i);
+            });
         cell->setName("postcards." + std::to_string(i + 1));
         cell->setContentSize(gx::Size(w, cellH));
         cell->setAnchorPoint(gx::Vec2(0, 0));
@@ -165,7 +168,8 @@ void GlimMenuLayer::openPostcard(int index) {
 void GlimMenuLayer::graySprite(gx::Sprite* sprite) {
     if (!sprite) return;
     sprite->setShaderProgram("gray");
-    if (!sprite->getShaderProgram()) gx::log("postcards: the grey program is unavailable; the postcard stays in colour");
+    if (!sprite->getShaderProgram())
+        gx::log("postcards: the grey program is unavailable; the postcard stays in colour");
 }
 
 int GlimMenuLayer::refreshBadge(GlimMapTopLayer& topLayer) {
@@ -183,7 +187,8 @@ int GlimMenuLayer::refreshBadge(GlimMapTopLayer& topLayer) {
         badge->addChild(number, 1, kBadgeTag);
         LayoutUtil::layoutParentCenter(number, 0, 2);
     }
-    if (auto* number = dynamic_cast<gx::Label*>(badge->getChildByTag(kBadgeTag))) number->setString(std::to_string(count));
+    if (auto* number = dynamic_cast<gx::Label*>(badge->getChildByTag(kBadgeTag)))
+        number->setString(std::to_string(count));
     badge->setVisible(count > 0);
     return count;
 }

@@ -20,7 +20,9 @@ class GlimMapTopLayer;
 class GlimMenuLayer : public gx::Layer {
 public:
     static constexpr float kMargin = 94;  // the strip of map left showing while the list is in
-    static GlimMenuLayer* create(GlimMapTopLayer* topLayer) { return gx::createNode<GlimMenuLayer>(topLayer); }
+    static GlimMenuLayer* create(GlimMapTopLayer* topLayer) {
+        return gx::createNode<GlimMenuLayer>(topLayer);
+    }
     explicit GlimMenuLayer(GlimMapTopLayer* topLayer) : m_topLayer(topLayer) {}
     bool init() override;
 

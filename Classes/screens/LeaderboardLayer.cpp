@@ -53,7 +53,9 @@ void LeaderboardLayer::jumpToCell(int index) {
     m_table->setContentOffset({-LeaderboardItem::kWidth * static_cast<float>(index), 0});
 }
 
-long LeaderboardLayer::numberOfCellsInTableView(gx::TableView* /*table*/) { return static_cast<long>(m_users.size()); }
+long LeaderboardLayer::numberOfCellsInTableView(gx::TableView* /*table*/) {
+    return static_cast<long>(m_users.size());
+}
 
 gx::Size LeaderboardLayer::cellSizeForTable(gx::TableView* /*table*/) {
     return {LeaderboardItem::kWidth, LeaderboardItem::kHeight};

@@ -20,7 +20,8 @@ LevelButton* LevelButton::create(int level, bool unlocked, int stars, const gx::
 
 bool LevelButton::build(const gx::MenuCallback& callback) {
     const char* picture = m_unlocked ? "Images/uibg/stage2.png" : "Images/uibg/stage1.png";
-    if (!initWithImages(gx::Sprite::create(picture), gx::Sprite::create(picture), gx::Sprite::create(picture), callback))
+    if (!initWithImages(gx::Sprite::create(picture), gx::Sprite::create(picture), gx::Sprite::create(picture),
+                        callback))
         return false;
     setName("level." + std::to_string(m_level));
     if (!m_unlocked) return true;

@@ -12,15 +12,17 @@
 #include "screens/LoseDialog.h"
 #include "screens/RestartAckDialog.h"
 #include "screens/SettingsPanel.h"
-#include "screens/ToolPurchaseDialog.h"
 #include "screens/TargetDialog.h"
+#include "screens/ToolPurchaseDialog.h"
 #include "screens/WinDialog.h"
 
 namespace {
 // The tool bar's panels: the tool confirmations and the play screen's settings.
 class PlayBarPanels : public BottomBarPanels {
 public:
-    void openToolPurchase(GlimBottomLayer& bar, int toolIndex) override { ToolPurchaseDialog::open(bar, toolIndex); }
+    void openToolPurchase(GlimBottomLayer& bar, int toolIndex) override {
+        ToolPurchaseDialog::open(bar, toolIndex);
+    }
     void openSettings(GlimBottomLayer& bar) override {
         SettingsPanel::open(bar.getParent(), SettingsPanel::Screen::Play);
     }

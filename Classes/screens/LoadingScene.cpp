@@ -25,8 +25,8 @@ LoadingScene* LoadingScene::create() { return gx::createNode<LoadingScene>(); }
 
 bool LoadingScene::init() {
     if (!gx::Layer::init()) return false;
-    gx::ArmatureDataManager::getInstance().addArmatureFileInfo("Effects/loading_output/loading_20141023.plist",
-                                                               "Effects/loading_output/loading_20141023.xml");
+    gx::ArmatureDataManager::getInstance().addArmatureFileInfo(
+        "Effects/loading_output/loading_20141023.plist", "Effects/loading_output/loading_20141023.xml");
     setContentSize(gx::Director::getInstance().getWinSize());
 
     gx::Armature* loading = gx::Armature::create("loading");

@@ -14,11 +14,11 @@
 #include "progress/GameDataSaver.h"
 #include "progress/LivesRefill.h"
 #include "screens/RefillDialog.h"
+#include "screens/ScreenFlow.h"
 #include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -28,7 +28,8 @@ constexpr const char* kLoseSound = "music/16-lose.mp3";
 LoseDialog* LoseDialog::create(int level) { return gx::createNode<LoseDialog>(level); }
 
 bool LoseDialog::onInitDialog() {
-    gx::NineSliceSprite* panel = screenkit::panel("Images/dialog/buydialog/buy-back.png", 472, gx::Size(520, 472));
+    gx::NineSliceSprite* panel =
+        screenkit::panel("Images/dialog/buydialog/buy-back.png", 472, gx::Size(520, 472));
     addChild(panel, 1);
     LayoutUtil::layoutParentCenter(panel, 0, 0);
     char title[40];
@@ -95,7 +96,8 @@ void LoseDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
         ScreenFlow::request(ScreenChange::LoseRetry, level);
         return;
     }
-    if (getParent()) RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { buyAckCallback(refill); });
+    if (getParent())
+        RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { buyAckCallback(refill); });
 }
 
 void LoseDialog::backMenuItemCallback(gx::Ref* /*sender*/) {
@@ -109,5 +111,6 @@ void LoseDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
     gx::Node* board = refill.getParent();
     refill.dismiss();
-    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
+    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves)
+        StorePanel::open(board, 150, false);
 }

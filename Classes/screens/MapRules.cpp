@@ -59,7 +59,8 @@ LevelButtons levelButtons(const std::vector<bool>& complete, const std::vector<i
     return out;
 }
 
-MarkerStacks markerStacks(int playerLevel, const std::string& playerPicture, const std::vector<Friend>& friends) {
+MarkerStacks markerStacks(int playerLevel, const std::string& playerPicture,
+                          const std::vector<Friend>& friends) {
     MarkerStacks stacks;
     stacks[clampLevel(playerLevel)].push_back(playerPicture);
     for (const Friend& f : friends) {
@@ -84,7 +85,8 @@ std::string countdownText(int lives, int64_t displayTime) {
     if (lives > 5) return "";
     const int64_t t = displayTime < 0 ? 0 : displayTime;
     char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(t / 60), static_cast<long long>(t % 60));
+    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(t / 60),
+                  static_cast<long long>(t % 60));
     return text;
 }
 

@@ -40,7 +40,8 @@ struct Friend {
 };
 // The player stands at `playerLevel` (clamped; 0 puts the marker on level 1); each friend with a
 // level above 0 joins the stack of the level (clamped to 100) in the order given.
-MarkerStacks markerStacks(int playerLevel, const std::string& playerPicture, const std::vector<Friend>& friends);
+MarkerStacks markerStacks(int playerLevel, const std::string& playerPicture,
+                          const std::vector<Friend>& friends);
 // Where marker i of a stack stands in its item: folded (10 apart) or spread out (92 apart).
 gx::Vec2 markerPosition(int index, bool spread);
 

@@ -67,8 +67,9 @@ bool PanelDialog::close() {
     setOpacity(0);
     m_layerColor->setOpacity(0);
     onClose();
-    m_dialogSprite->runAction(gx::Sequence::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -1000)),
-                                                   gx::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
+    m_dialogSprite->runAction(
+        gx::Sequence::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -1000)),
+                             gx::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
     release();
     return true;
 }

@@ -38,7 +38,8 @@ public:
 
 protected:
     // Builds the frame; the subclass then fills the panel.
-    bool initPanel(const std::string& picture, float h, const gx::Size& size, int panelZ, bool closeOnAnyTouch);
+    bool initPanel(const std::string& picture, float h, const gx::Size& size, int panelZ,
+                   bool closeOnAnyTouch);
     // Called once when the dialog starts to close by a touch or by close().
     virtual void onClose() {}
 

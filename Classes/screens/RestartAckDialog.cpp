@@ -8,10 +8,10 @@
 #include "progress/LivesRefill.h"
 #include "progress/MapControl.h"
 #include "screens/RefillDialog.h"
+#include "screens/ScreenFlow.h"
 #include "screens/StorePanel.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "screens/ScreenFlow.h"
 
 RestartAckDialog* RestartAckDialog::create() { return gx::createNode<RestartAckDialog>(); }
 
@@ -42,7 +42,8 @@ void RestartAckDialog::restartAckCallback(gx::Ref* /*sender*/) {
         ScreenFlow::request(ScreenChange::RestartConfirm, level);
         return;
     }
-    if (getParent()) RefillDialog::open(getParent(), 120, [this](RefillDialog& refill) { buyAckCallback(refill); });
+    if (getParent())
+        RefillDialog::open(getParent(), 120, [this](RefillDialog& refill) { buyAckCallback(refill); });
 }
 
 void RestartAckDialog::buyAckCallback(RefillDialog& refill) {

@@ -44,20 +44,23 @@ gx::Label* label(const std::string& text, float size, gx::Color3B colour) {
 }
 
 gx::NineSliceSprite* panel(const std::string& picture, float h, const gx::Size& size) {
-    gx::NineSliceSprite* p = gx::NineSliceSprite::create(picture, gx::Rect(0, 0, 56, h), gx::Rect(20, 0, 16, h));
+    gx::NineSliceSprite* p =
+        gx::NineSliceSprite::create(picture, gx::Rect(0, 0, 56, h), gx::Rect(20, 0, 16, h));
     p->setPreferredSize(size);
     return p;
 }
 
-gx::MenuItemImage* button(const std::string& picture, const std::string& id, const gx::MenuCallback& callback) {
+gx::MenuItemImage* button(const std::string& picture, const std::string& id,
+                          const gx::MenuCallback& callback) {
     gx::MenuItemImage* item = gx::MenuItemImage::create(picture, picture, callback);
     item->setName(id);
     return item;
 }
 
 gx::Sprite* targetIcon(const TargetConfig& target) {
-    const char* picture =
-        pieces::isIceTarget(target.getTargetType()) ? pieceart::kPlainIce : pieceart::piecePicture(target.getTargetId());
+    const char* picture = pieces::isIceTarget(target.getTargetType())
+                              ? pieceart::kPlainIce
+                              : pieceart::piecePicture(target.getTargetId());
     return gx::Sprite::create(picture ? picture : pieceart::kPlainIce);
 }
 
@@ -66,7 +69,8 @@ gx::Action* popIn(float settle) {
 }
 
 gx::Action* dropIn() {
-    return gx::Sequence::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -800)), gx::MoveBy::create(0.1f, gx::Vec2(0, -50)),
+    return gx::Sequence::create(gx::MoveBy::create(0.2f, gx::Vec2(0, -800)),
+                                gx::MoveBy::create(0.1f, gx::Vec2(0, -50)),
                                 gx::MoveBy::create(0.15f, gx::Vec2(0, 50)));
 }
 

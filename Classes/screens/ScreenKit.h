@@ -40,7 +40,8 @@ gx::Label* label(const std::string& text, float size, gx::Color3B colour = gx::C
 // A panel cut from a picture 56 wide: source (0, 0, 56, h), centre (20, 0, 16, h), stretched to `size`.
 gx::NineSliceSprite* panel(const std::string& picture, float h, const gx::Size& size);
 // An image button showing the same picture in both states, named `id` for the scenario runner.
-gx::MenuItemImage* button(const std::string& picture, const std::string& id, const gx::MenuCallback& callback);
+gx::MenuItemImage* button(const std::string& picture, const std::string& id,
+                          const gx::MenuCallback& callback);
 // A target's picture as the dialogs show it: the ice for an ice target, else the piece's colour.
 gx::Sprite* targetIcon(const TargetConfig& target);
 // Scale 0 -> 1.2 in 0.15 s -> 1.0 in `settle` s.

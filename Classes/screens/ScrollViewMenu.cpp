@@ -29,7 +29,8 @@ void ScrollViewMenu::onEnter() {
         m_listener->onTouchEnded = [this](gx::Touch* t, gx::Event*) { onTouchEnded(t); };
         m_listener->onTouchCancelled = [this](gx::Touch* t, gx::Event*) { onTouchCancelled(t); };
     }
-    if (!m_listener->isRegistered()) getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    if (!m_listener->isRegistered())
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
 }
 
 void ScrollViewMenu::onExit() {

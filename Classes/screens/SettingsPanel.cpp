@@ -71,8 +71,8 @@ bool SettingsPanel::init() {
 
     gx::Node* above = m_facebook;
     if (map) {
-        gx::MenuItemImage* back =
-            screenkit::button("Images/slidemenu/back.png", "settings.back", [this](gx::Ref*) { backCallback(); });
+        gx::MenuItemImage* back = screenkit::button("Images/slidemenu/back.png", "settings.back",
+                                                    [this](gx::Ref*) { backCallback(); });
         menu->addChild(back);
         LayoutUtil::layoutBottom(back, above, 0, -30);
         above = back;
@@ -93,7 +93,8 @@ bool SettingsPanel::init() {
     showSwitch(m_voice, saver->getVoiceBtn());
     showSwitch(m_music, saver->getMusicBtn());
     const float gap = map ? -40 : -12;
-    for (auto [button, label, side] : {std::tuple{m_voice, "Sound", -1.0f}, std::tuple{m_music, "Music", 1.0f}}) {
+    for (auto [button, label, side] :
+         {std::tuple{m_voice, "Sound", -1.0f}, std::tuple{m_music, "Music", 1.0f}}) {
         menu->addChild(button);
         LayoutUtil::layoutBottom(button, above, side * (button->getContentSize().width / 2 + 30), gap);
         gx::Label* text = screenkit::label(label, 24);
@@ -112,8 +113,10 @@ bool SettingsPanel::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
 
     auto& centre = gx::NotificationCenter::getInstance();
-    centre.addObserver(this, [this](void*) { onFacebookLogin(); }, "onFacebookLogin");
-    centre.addObserver(this, [this](void*) { onFacebookPicDownloaded(); }, "onPicsDownloaded");
+    centre.addObserver(
+        this, [this](void*) { onFacebookLogin(); }, "onFacebookLogin");
+    centre.addObserver(
+        this, [this](void*) { onFacebookPicDownloaded(); }, "onPicsDownloaded");
     return true;
 }
 

@@ -36,7 +36,9 @@ public:
     void onFacebookPicDownloaded();
     void close();
 
-    std::string dialogType() const override { return m_screen == Screen::Map ? "settings.map" : "settings.play"; }
+    std::string dialogType() const override {
+        return m_screen == Screen::Map ? "settings.map" : "settings.play";
+    }
     bool isOpen() const override { return !m_closed; }
     std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const override;
 

@@ -7,7 +7,9 @@
 #include "online/User.h"
 #include "online/UserData.h"
 
-SlideLayer* SlideLayer::createWithUsers(const std::vector<User*>& users) { return gx::createNode<SlideLayer>(users); }
+SlideLayer* SlideLayer::createWithUsers(const std::vector<User*>& users) {
+    return gx::createNode<SlideLayer>(users);
+}
 
 bool SlideLayer::init() {
     setAnchorPoint({0.5f, 1});
@@ -25,7 +27,8 @@ bool SlideLayer::init() {
         m_dots.push_back(dot);
     }
     // Side by side, a dot width from centre to centre.
-    for (size_t i = 0; i < m_dots.size(); ++i) m_dots[i]->setPosition(m_dotWidth * (i + 0.5f), m_dotHeight / 2);
+    for (size_t i = 0; i < m_dots.size(); ++i)
+        m_dots[i]->setPosition(m_dotWidth * (i + 0.5f), m_dotHeight / 2);
     const float width = m_dotWidth * static_cast<float>(m_dots.size());
     setContentSize({width, m_dotHeight});
     m_centre = gx::Node::create();

@@ -16,9 +16,9 @@
 #include "screens/FacebookLayer.h"
 #include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
+#include "screens/ScreenFlow.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 StartDialog* StartDialog::create() { return gx::createNode<StartDialog>(); }
@@ -36,7 +36,8 @@ bool StartDialog::init() {
 
     const int stars = MapControl::getInstance()->getStarsAtIndex(level - 1);
     for (int i = 0; i < 3; ++i) {
-        gx::Sprite* star = gx::Sprite::create(i < stars ? "Images/dialog/bigstar.png" : "Images/dialog/bigstar2.png");
+        gx::Sprite* star =
+            gx::Sprite::create(i < stars ? "Images/dialog/bigstar.png" : "Images/dialog/bigstar2.png");
         m_dialogSprite->addChild(star, 1, i + 1);
         if (i == 0) {
             star->setRotation(-12);
@@ -87,7 +88,8 @@ void StartDialog::startCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
     if (GameDataSaver::getInstance()->getCurLives() < 1) {
         // Lives are tested like a tap on the map: none left opens the refill offer.
-        if (auto* map = dynamic_cast<GlimMapScene*>(getParent())) map->getTopLayer()->plusOneCallback(nullptr);
+        if (auto* map = dynamic_cast<GlimMapScene*>(getParent()))
+            map->getTopLayer()->plusOneCallback(nullptr);
         return;
     }
     // A level the install has no stage file for would open an empty board and spend a life on it.

@@ -50,16 +50,16 @@ bool StorePanel::init() {
     menu->setContentSize(m_panel->getContentSize());
     menu->setPosition(0, 0);
     m_panel->addChild(menu, 5);
-    gx::MenuItemImage* free =
-        screenkit::button("Images/dialog/buydialog/free.png", "store.free", [this](gx::Ref*) { tapjoyCallback(); });
+    gx::MenuItemImage* free = screenkit::button("Images/dialog/buydialog/free.png", "store.free",
+                                                [this](gx::Ref*) { tapjoyCallback(); });
     menu->addChild(free);
     LayoutUtil::layoutParentTop(free, 0, -78);
 
     gx::Node* above = free;
     for (int i = 1; i <= 5; ++i) {
         const Pack& pack = kPacks[i - 1];
-        gx::NineSliceSprite* row = gx::NineSliceSprite::create("Images/dialog/buydialog/store-back.png",
-                                                               gx::Rect(0, 0, 136, 66), gx::Rect(50, 0, 20, 66));
+        gx::NineSliceSprite* row = gx::NineSliceSprite::create(
+            "Images/dialog/buydialog/store-back.png", gx::Rect(0, 0, 136, 66), gx::Rect(50, 0, 20, 66));
         row->setPreferredSize(gx::Size(428, 66));
         m_panel->addChild(row, 1);
         LayoutUtil::layoutBottom(row, above, 0, -12);

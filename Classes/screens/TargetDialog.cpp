@@ -13,7 +13,8 @@
 TargetDialog* TargetDialog::create(GlimPlayingScene2* board) { return gx::createNode<TargetDialog>(board); }
 
 bool TargetDialog::init() {
-    if (!m_board || !initPanel("Images/dialog/startkuang.png", 252, gx::Size(400, 252), 1, true)) return false;
+    if (!m_board || !initPanel("Images/dialog/startkuang.png", 252, gx::Size(400, 252), 1, true))
+        return false;
     level = MapControl::getInstance()->getCurLevel();
     gx::Label* title = screenkit::label("Target:", 44);
     m_dialogSprite->addChild(title);

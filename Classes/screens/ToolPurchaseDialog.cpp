@@ -43,8 +43,8 @@ bool ToolPurchaseDialog::init() {
     gx::Label* name = screenkit::label(offer.name, 30);
     m_panel->addChild(name);
     LayoutUtil::layoutParentTop(name, 0, -10);
-    gx::NineSliceSprite* strip = gx::NineSliceSprite::create("Images/tools/toolinfo-bg.png", gx::Rect(0, 0, 136, 94),
-                                                             gx::Rect(50, 0, 20, 94));
+    gx::NineSliceSprite* strip = gx::NineSliceSprite::create(
+        "Images/tools/toolinfo-bg.png", gx::Rect(0, 0, 136, 94), gx::Rect(50, 0, 20, 94));
     strip->setPreferredSize(gx::Size(336, 94));
     m_panel->addChild(strip, 1);
     LayoutUtil::layoutParentTop(strip, 0, -50);

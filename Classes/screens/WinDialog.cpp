@@ -15,28 +15,29 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "online/FacebookHelper.h"
+#include "online/UsersManager.h"
 #include "progress/AchievementRules.h"
 #include "progress/Ads.h"
 #include "progress/GameDataSaver.h"
 #include "progress/LevelResults.h"
 #include "progress/LivesRefill.h"
 #include "progress/MapControl.h"
-#include "online/FacebookHelper.h"
-#include "online/UsersManager.h"
 #include "screens/FacebookLayer.h"
 #include "screens/RateDialog.h"
 #include "screens/RefillDialog.h"
+#include "screens/ScreenFlow.h"
 #include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
-#include "screens/ScreenFlow.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
 const char* const kStarSounds[3] = {"music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"};
 
-gx::MenuItemImage* iconButton(const char* icon, const std::string& id, float iconDx, const gx::MenuCallback& cb) {
+gx::MenuItemImage* iconButton(const char* icon, const std::string& id, float iconDx,
+                              const gx::MenuCallback& cb) {
     gx::MenuItemImage* item = screenkit::button("Images/dialog/retry-btn.png", id, cb);
     gx::Sprite* sprite = gx::Sprite::create(icon);
     item->addChild(sprite);
@@ -45,7 +46,9 @@ gx::MenuItemImage* iconButton(const char* icon, const std::string& id, float ico
 }
 }  // namespace
 
-WinDialog* WinDialog::create(int level, int stars, int score) { return gx::createNode<WinDialog>(level, stars, score); }
+WinDialog* WinDialog::create(int level, int stars, int score) {
+    return gx::createNode<WinDialog>(level, stars, score);
+}
 
 bool WinDialog::onInitDialog() {
     gx::ArmatureDataManager::getInstance().addArmatureFileInfo("Effects/xingxing2");
@@ -87,7 +90,8 @@ bool WinDialog::onInitDialog() {
     scoreLabel->setPosition(zero.getMinX(), zero.getMidY());
     // A score of 0 shows "0" and never schedules the count (its interval would be 1 / 0).
     if (targetScore > 0) {
-        schedule([this](float dt) { increaseCallback(dt); }, 1.0f / static_cast<float>(targetScore), "increase");
+        schedule([this](float dt) { increaseCallback(dt); }, 1.0f / static_cast<float>(targetScore),
+                 "increase");
     }
 
     if (gx::Armature* girl = screenkit::armature("daochu/nv_xiao")) {
@@ -97,10 +101,12 @@ bool WinDialog::onInitDialog() {
         LayoutUtil::layoutParentBottom(girl, 0, 228);
     }
 
-    gx::MenuItemImage* share =
-        screenkit::button("Images/dialog/share.png", "win.share", [this](gx::Ref* s) { shareMenuItemCallback(s); });
-    retryButton = iconButton("Images/dialog/retry.png", "win.retry", 0, [this](gx::Ref* s) { retryMenuItemCallback(s); });
-    nextButton = iconButton("Images/dialog/next.png", "win.next", 10, [this](gx::Ref* s) { nextMenuItemCallback(s); });
+    gx::MenuItemImage* share = screenkit::button("Images/dialog/share.png", "win.share",
+                                                 [this](gx::Ref* s) { shareMenuItemCallback(s); });
+    retryButton = iconButton("Images/dialog/retry.png", "win.retry", 0,
+                             [this](gx::Ref* s) { retryMenuItemCallback(s); });
+    nextButton =
+        iconButton("Images/dialog/next.png", "win.next", 10, [this](gx::Ref* s) { nextMenuItemCallback(s); });
     const gx::Size b = retryButton->getContentSize();
     share->setPosition(300 - b.width / 2, 330 - b.height / 2);
     retryButton->setPosition(-16 - b.width / 2, -270 + b.height / 2);
@@ -151,8 +157,9 @@ void WinDialog::particlePlayAction(gx::Sprite* star) {
     burst->setAutoRemoveOnFinish(true);
     star->addChild(burst, 2);
     LayoutUtil::layoutParentCenter(burst, 0, 0);
-    runAction(gx::Sequence::create(gx::MoveBy::create(0.05f, gx::Vec2(10, 10)), gx::MoveBy::create(0.05f, gx::Vec2(-10, -20)),
-                                   gx::MoveBy::create(0.05f, gx::Vec2(-10, 20)), gx::MoveBy::create(0.05f, gx::Vec2(10, -10))));
+    runAction(gx::Sequence::create(
+        gx::MoveBy::create(0.05f, gx::Vec2(10, 10)), gx::MoveBy::create(0.05f, gx::Vec2(-10, -20)),
+        gx::MoveBy::create(0.05f, gx::Vec2(-10, 20)), gx::MoveBy::create(0.05f, gx::Vec2(10, -10))));
 }
 
 void WinDialog::increaseCallback(float /*dt*/) {
@@ -179,7 +186,8 @@ void WinDialog::showAdCallback() {
 
 void WinDialog::onEnter() {
     DialogLayer::onEnter();
-    for (const char* sound : {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
+    for (const char* sound :
+         {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
         AudioUtil::preLoadSound(sound);
     if (m_saved) return;
     m_saved = true;
@@ -201,7 +209,8 @@ void WinDialog::updateAchievement() {
 }
 
 void WinDialog::onExit() {
-    for (const char* sound : {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
+    for (const char* sound :
+         {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
         AudioUtil::unloadSound(sound);
     DialogLayer::onExit();
 }
@@ -219,14 +228,16 @@ void WinDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
         ScreenFlow::request(ScreenChange::WinRetry, level);
         return;
     }
-    if (getParent()) RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { buyAckCallback(refill); });
+    if (getParent())
+        RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { buyAckCallback(refill); });
 }
 
 void WinDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
     gx::Node* board = refill.getParent();
     refill.dismiss();
-    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
+    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves)
+        StorePanel::open(board, 150, false);
 }
 
 void WinDialog::nextMenuItemCallback(gx::Ref* /*sender*/) {

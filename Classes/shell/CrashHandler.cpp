@@ -1,5 +1,6 @@
 // Fatal-signal handler writing a plain-text crash report. Everything it needs (the path, a stack of
-// its own, the loaded unwinder) is prepared at installation: the handler only calls async-signal-safe functions.
+// its own, the loaded unwinder) is prepared at installation: the handler only calls async-signal-safe
+// functions.
 #include "shell/CrashHandler.h"
 
 #include <execinfo.h>
@@ -7,8 +8,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/Clock.h"
@@ -34,7 +35,9 @@ bool g_moveRecording = true;
 void prepareMovedRecording() {
     g_recordingMoved[0] = '\0';
     const size_t length = std::strlen(g_path);
-    if (!g_moveRecording || g_recording[0] == '\0' || length < 4 || std::strcmp(g_path + length - 4, ".txt") != 0) return;
+    if (!g_moveRecording || g_recording[0] == '\0' || length < 4 ||
+        std::strcmp(g_path + length - 4, ".txt") != 0)
+        return;
     std::memcpy(g_recordingMoved, g_path, length - 4);
     std::memcpy(g_recordingMoved + length - 4, ".scn", 5);
 }
@@ -77,12 +80,18 @@ void writeNumber(int fd, int value) {
 
 const char* signalName(int sig) {
     switch (sig) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGABRT: return "SIGABRT";
-        case SIGFPE: return "SIGFPE";
-        case SIGILL: return "SIGILL";
-        case SIGBUS: return "SIGBUS";
-        default: return "?";
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGABRT:
+            return "SIGABRT";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGBUS:
+            return "SIGBUS";
+        default:
+            return "?";
     }
 }
 

@@ -8,8 +8,8 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "shell/JSONHelper.h"
 #include "shell/Analytics.h"
+#include "shell/JSONHelper.h"
 
 namespace settings {
 namespace {

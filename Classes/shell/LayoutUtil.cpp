@@ -15,8 +15,8 @@ gx::Vec2 positionAnchor(const gx::Node* node) {
 
 }  // namespace
 
-void LayoutUtil::layout(gx::Node* node, const gx::Vec2& nodePoint, gx::Node* target, const gx::Vec2& targetPoint,
-                        bool targetIsParent, float dx, float dy) {
+void LayoutUtil::layout(gx::Node* node, const gx::Vec2& nodePoint, gx::Node* target,
+                        const gx::Vec2& targetPoint, bool targetIsParent, float dx, float dy) {
     if (!node || !target) {
         gx::log("LayoutUtil: placement without a node or target ignored");
         return;
@@ -54,23 +54,41 @@ void parent(gx::Node* node, float ax, float ay, float tx, float ty, float dx, fl
 
 }  // namespace
 
-void LayoutUtil::layoutLeft(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 1, 0.5f, 0, 0.5f, dx, dy); }
-void LayoutUtil::layoutRight(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 0, 0.5f, 1, 0.5f, dx, dy); }
-void LayoutUtil::layoutTop(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 0.5f, 0, 0.5f, 1, dx, dy); }
-void LayoutUtil::layoutBottom(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 0.5f, 1, 0.5f, 0, dx, dy); }
+void LayoutUtil::layoutLeft(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 1, 0.5f, 0, 0.5f, dx, dy);
+}
+void LayoutUtil::layoutRight(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 0, 0.5f, 1, 0.5f, dx, dy);
+}
+void LayoutUtil::layoutTop(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 0.5f, 0, 0.5f, 1, dx, dy);
+}
+void LayoutUtil::layoutBottom(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 0.5f, 1, 0.5f, 0, dx, dy);
+}
 void LayoutUtil::layoutCenter(gx::Node* n, gx::Node* t, float dx, float dy) {
     sibling(n, t, 0.5f, 0.5f, 0.5f, 0.5f, dx, dy);
 }
-void LayoutUtil::layoutTopLeft(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 1, 1, 0, 1, dx, dy); }
-void LayoutUtil::layoutTopRight(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 0, 1, 1, 1, dx, dy); }
-void LayoutUtil::layoutBottomLeft(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 1, 0, 0, 0, dx, dy); }
-void LayoutUtil::layoutBottomRight(gx::Node* n, gx::Node* t, float dx, float dy) { sibling(n, t, 0, 0, 1, 0, dx, dy); }
+void LayoutUtil::layoutTopLeft(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 1, 1, 0, 1, dx, dy);
+}
+void LayoutUtil::layoutTopRight(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 0, 1, 1, 1, dx, dy);
+}
+void LayoutUtil::layoutBottomLeft(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 1, 0, 0, 0, dx, dy);
+}
+void LayoutUtil::layoutBottomRight(gx::Node* n, gx::Node* t, float dx, float dy) {
+    sibling(n, t, 0, 0, 1, 0, dx, dy);
+}
 
 void LayoutUtil::layoutParentLeft(gx::Node* n, float dx, float dy) { parent(n, 0, 0.5f, 0, 0.5f, dx, dy); }
 void LayoutUtil::layoutParentRight(gx::Node* n, float dx, float dy) { parent(n, 1, 0.5f, 1, 0.5f, dx, dy); }
 void LayoutUtil::layoutParentTop(gx::Node* n, float dx, float dy) { parent(n, 0.5f, 1, 0.5f, 1, dx, dy); }
 void LayoutUtil::layoutParentBottom(gx::Node* n, float dx, float dy) { parent(n, 0.5f, 0, 0.5f, 0, dx, dy); }
-void LayoutUtil::layoutParentCenter(gx::Node* n, float dx, float dy) { parent(n, 0.5f, 0.5f, 0.5f, 0.5f, dx, dy); }
+void LayoutUtil::layoutParentCenter(gx::Node* n, float dx, float dy) {
+    parent(n, 0.5f, 0.5f, 0.5f, 0.5f, dx, dy);
+}
 void LayoutUtil::layoutParentTopLeft(gx::Node* n, float dx, float dy) { parent(n, 0, 1, 0, 1, dx, dy); }
 void LayoutUtil::layoutParentTopRight(gx::Node* n, float dx, float dy) { parent(n, 1, 1, 1, 1, dx, dy); }
 void LayoutUtil::layoutParentBottomLeft(gx::Node* n, float dx, float dy) { parent(n, 0, 0, 0, 0, dx, dy); }

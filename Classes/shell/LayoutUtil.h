@@ -14,8 +14,8 @@ class Node;
 // use the target's position and scaled bounding box. A positive dx moves right, dy up.
 class LayoutUtil {
 public:
-    static void layout(gx::Node* node, const gx::Vec2& nodePoint, gx::Node* target, const gx::Vec2& targetPoint,
-                       bool targetIsParent, float dx, float dy);
+    static void layout(gx::Node* node, const gx::Vec2& nodePoint, gx::Node* target,
+                       const gx::Vec2& targetPoint, bool targetIsParent, float dx, float dy);
 
     // Against a sibling.
     static void layoutLeft(gx::Node* node, gx::Node* target, float dx = 0, float dy = 0);

@@ -18,9 +18,7 @@ Screen* Screen::init(float width, float height, bool landscape) {
     return s_current.get();
 }
 
-Screen* Screen::getCurrentScreen() {
-    return s_current.get();
-}
+Screen* Screen::getCurrentScreen() { return s_current.get(); }
 
 gx::Vec2 Screen::fitScales(const gx::Size& window) {
     if (s_current) return {s_current->fitScreenScaleX, s_current->fitScreenScaleY};

@@ -1,14 +1,15 @@
 // Plays per second of the autoplay bot on a 20-move 7 x 7 level (greedy and random policies, the
-// bot's default 0.05 s frames and the window's 1/60 s). Goal: about 1,000 greedy plays per second on one core.
+// bot's default 0.05 s frames and the window's 1/60 s). Goal: about 1,000 greedy plays per second on one
+// core.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "Autoplay.h"
-#include "hosts/headless/HeadlessGame.h"
 #include "board/levelfile/LevelSource.h"
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
+#include "hosts/headless/HeadlessGame.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ void playLevel(benchmark::State& state, autoplay::Policy policy, float frame) {
 
 void BM_GreedyPlay(benchmark::State& state) { playLevel(state, autoplay::Policy::Greedy, 0.05f); }
 void BM_RandomPlay(benchmark::State& state) { playLevel(state, autoplay::Policy::Random, 0.05f); }
-void BM_GreedyPlayWindowFrames(benchmark::State& state) { playLevel(state, autoplay::Policy::Greedy, 1.0f / 60); }
+void BM_GreedyPlayWindowFrames(benchmark::State& state) {
+    playLevel(state, autoplay::Policy::Greedy, 1.0f / 60);
+}
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // bar) and to run its opening drop to rest, on the null renderer.
 #include <benchmark/benchmark.h>
 
-#include "board/levelfile/StageWriter.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/RandomGenerator.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"

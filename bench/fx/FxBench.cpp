@@ -46,7 +46,8 @@ void BM_ParticleDraw(benchmark::State& state) {
     gx::TextureData data;
     data.width = data.height = 16;
     gx::Texture2D* texture = renderer.createTexture(data);
-    gx::ParticleSystem* system = gx::ParticleSystem::createWithConfig(poolConfig(static_cast<int>(state.range(0))));
+    gx::ParticleSystem* system =
+        gx::ParticleSystem::createWithConfig(poolConfig(static_cast<int>(state.range(0))));
     system->retain();
     system->setTexture(texture);
     system->setPositionType(gx::ParticlePositionType::Relative);

@@ -108,7 +108,8 @@ public:
 
     int drawCalls() const {
         return m_renderer ? m_renderer->getLastFrameDrawCalls()
-                          : static_cast<int>(Director::getInstance().getNullRenderer().getLastFrameStats().drawCalls);
+                          : static_cast<int>(
+                                Director::getInstance().getNullRenderer().getLastFrameStats().drawCalls);
     }
 
 private:
@@ -155,7 +156,8 @@ void BM_SpriteScene_WholeFrame_GL(benchmark::State& state) {
         scene.frame();
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = scene.drawCalls();
 }
 BENCHMARK(BM_SpriteScene_WholeFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -49,9 +49,18 @@ double millis(const std::string& text) {
 }
 
 // Runs wrk and reads its summary.
-Figures runWrk(const std::string& url, const std::string& bodies, int seconds, int connections, const std::string& log) {
-    std::vector<std::string> args = {"wrk", "-t", "4", "-c", std::to_string(connections), "-d",
-                                     std::to_string(seconds) + "s", "--latency", "--timeout", "10s"};
+Figures runWrk(const std::string& url, const std::string& bodies, int seconds, int connections,
+               const std::string& log) {
+    std::vector<std::string> args = {"wrk",
+                                     "-t",
+                                     "4",
+                                     "-c",
+                                     std::to_string(connections),
+                                     "-d",
+                                     std::to_string(seconds) + "s",
+                                     "--latency",
+                                     "--timeout",
+                                     "10s"};
     if (!bodies.empty()) {
         args.insert(args.end(), {"-s", GLIM_BENCH_LUA, url, "--", bodies});
     } else {
@@ -75,7 +84,8 @@ Figures runWrk(const std::string& url, const std::string& bodies, int seconds, i
         // "Socket errors: connect 0, read 0, write 0, timeout 0"
         std::string line = out.substr(at, out.find('\n', at) - at);
         for (size_t i = 0; i < line.size(); ++i) {
-            if (isdigit(static_cast<unsigned char>(line[i])) && (i == 0 || line[i - 1] == ' ')) f.errors += atol(line.c_str() + i);
+            if (isdigit(static_cast<unsigned char>(line[i])) && (i == 0 || line[i - 1] == ' '))
+                f.errors += atol(line.c_str() + i);
         }
     }
     if (!f.ok) fprintf(stderr, "wrk printed:\n%s\n", out.c_str());
@@ -91,17 +101,19 @@ std::string friendsOf(int n) {
 }
 
 std::string cloudDocument(const std::string& player, int n) {
-    std::string doc = "{\"" + player + "\":{\"yezi\":" + std::to_string(n % 5000) +
-                      ",\"hammer\":3,\"scissor\":3,\"magic\":3,\"bomb\":3,\"maxlevel\":" + std::to_string(n % 100 + 1) +
-                      ",\"totalcircles\":12,\"totalbombs\":4,\"totalstars\":60,\"totalfishes\":0,\"totalices\":9,"
-                      "\"totalhammers\":1,\"totalscissors\":0,\"totalmagic\":2,\"totaltoolbombs\":0,"
-                      "\"hasrated\":false,\"haspurchased\":false,\"achievements\":[";
+    std::string doc =
+        "{\"" + player + "\":{\"yezi\":" + std::to_string(n % 5000) +
+        ",\"hammer\":3,\"scissor\":3,\"magic\":3,\"bomb\":3,\"maxlevel\":" + std::to_string(n % 100 + 1) +
+        ",\"totalcircles\":12,\"totalbombs\":4,\"totalstars\":60,\"totalfishes\":0,\"totalices\":9,"
+        "\"totalhammers\":1,\"totalscissors\":0,\"totalmagic\":2,\"totaltoolbombs\":0,"
+        "\"hasrated\":false,\"haspurchased\":false,\"achievements\":[";
     for (int a = 1; a <= 30; ++a) {
-        doc += std::string(a > 1 ? "," : "") + "{\"id\":" + std::to_string(a) + ",\"achieve\":" +
-               (a % 3 ? "false" : "true") + ",\"reward\":false}";
+        doc += std::string(a > 1 ? "," : "") + "{\"id\":" + std::to_string(a) +
+               ",\"achieve\":" + (a % 3 ? "false" : "true") + ",\"reward\":false}";
     }
     doc += "],\"scores\":[";
-    for (int l = 0; l < 100; ++l) doc += std::string(l ? "," : "") + std::to_string(l < 40 ? 500 + l * 37 : 0);
+    for (int l = 0; l < 100; ++l)
+        doc += std::string(l ? "," : "") + std::to_string(l < 40 ? 500 + l * 37 : 0);
     return doc + "]}}";
 }
 
@@ -113,9 +125,12 @@ bool seed(const ServiceProcess& service, const std::string& key) {
             httplib::Client c(service.origin());
             for (int n = w; n < kPlayers; n += 8) {
                 std::string scores = "{";
-                for (int l = 1; l <= 40; ++l) scores += std::string(l > 1 ? "," : "") + "\"" + std::to_string(l) + "\":" + std::to_string((n * 31 + l * 17) % 3000);
+                for (int l = 1; l <= 40; ++l)
+                    scores += std::string(l > 1 ? "," : "") + "\"" + std::to_string(l) +
+                              "\":" + std::to_string((n * 31 + l * 17) % 3000);
                 scores += "}";
-                auto r = c.Post("/commonserver/service/savescore.php", saveScoresForm(kGame, playerId(n), scores, key),
+                auto r = c.Post("/commonserver/service/savescore.php",
+                                saveScoresForm(kGame, playerId(n), scores, key),
                                 "application/x-www-form-urlencoded");
                 if (!r || r->status != 200) ++failed;
             }
@@ -138,18 +153,19 @@ double ratioOf(const Figures& service, const Figures& nginx) {
 }
 
 // Runs the pair `repeat` times and keeps the one with the median ratio.
-Row measure(const std::string& what, const std::string& url, const std::string& bodies, const std::string& staticUrl,
-            int seconds, int connections, int repeat, const std::string& log) {
+Row measure(const std::string& what, const std::string& url, const std::string& bodies,
+            const std::string& staticUrl, int seconds, int connections, int repeat, const std::string& log) {
     std::vector<std::pair<Figures, Figures>> pairs;
     for (int i = 0; i < repeat; ++i) {
         Figures service = runWrk(url, bodies, seconds, connections, log);
         Figures nginx = runWrk(staticUrl, "", seconds, connections, log);
-        fprintf(stderr, "   %s: %.0f/s beside nginx %.0f/s (%.2f)\n", what.c_str(), service.perSecond, nginx.perSecond,
-                ratioOf(service, nginx));
+        fprintf(stderr, "   %s: %.0f/s beside nginx %.0f/s (%.2f)\n", what.c_str(), service.perSecond,
+                nginx.perSecond, ratioOf(service, nginx));
         pairs.emplace_back(service, nginx);
     }
-    std::sort(pairs.begin(), pairs.end(),
-              [](const auto& a, const auto& b) { return ratioOf(a.first, a.second) < ratioOf(b.first, b.second); });
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return ratioOf(a.first, a.second) < ratioOf(b.first, b.second);
+    });
     Row row{what, pairs[pairs.size() / 2].first, pairs[pairs.size() / 2].second, 0, 0};
     row.lowestRatio = ratioOf(pairs.front().first, pairs.front().second);
     row.highestRatio = ratioOf(pairs.back().first, pairs.back().second);
@@ -186,7 +202,8 @@ int main(int argc, char** argv) {
     std::string answer = "{";
     for (int p = 0; p <= kFriends; ++p) {
         answer += std::string(p ? "," : "") + "\"" + playerId(p) + "\":{";
-        for (int l = 1; l <= 40; ++l) answer += std::string(l > 1 ? "," : "") + "\"" + std::to_string(l) + "\":1234";
+        for (int l = 1; l <= 40; ++l)
+            answer += std::string(l > 1 ? "," : "") + "\"" + std::to_string(l) + "\":1234";
         answer += "}";
     }
     answer += "}";
@@ -194,11 +211,18 @@ int main(int argc, char** argv) {
     writeFile(nginxDir + "/nginx.conf",
               "daemon off;\nworker_processes auto;\npid " + nginxDir + "/nginx.pid;\nerror_log " + nginxDir +
                   "/logs/error.log;\nevents { worker_connections 4096; }\nhttp {\n"
-                  "  access_log " + nginxDir + "/logs/access.log combined buffer=64k;\n"
-                  "  client_body_temp_path " + nginxDir + "/tmp; proxy_temp_path " + nginxDir + "/tmp;\n"
-                  "  fastcgi_temp_path " + nginxDir + "/tmp; uwsgi_temp_path " + nginxDir + "/tmp; scgi_temp_path " + nginxDir + "/tmp;\n"
+                  "  access_log " +
+                  nginxDir +
+                  "/logs/access.log combined buffer=64k;\n"
+                  "  client_body_temp_path " +
+                  nginxDir + "/tmp; proxy_temp_path " + nginxDir +
+                  "/tmp;\n"
+                  "  fastcgi_temp_path " +
+                  nginxDir + "/tmp; uwsgi_temp_path " + nginxDir + "/tmp; scgi_temp_path " + nginxDir +
+                  "/tmp;\n"
                   "  sendfile on; keepalive_requests 100000;\n"
-                  "  server { listen 127.0.0.1:" + std::to_string(nginxPort) + "; root " + nginxDir + "/html; }\n}\n");
+                  "  server { listen 127.0.0.1:" +
+                  std::to_string(nginxPort) + "; root " + nginxDir + "/html; }\n}\n");
     pid_t nginx = spawn({"nginx", "-p", nginxDir, "-c", nginxDir + "/nginx.conf"}, log);
     if (nginx < 0 || !waitForPort(nginxPort, 10)) {
         fprintf(stderr, "nginx did not start (./glim setup installs it); see %s\n", log.c_str());
@@ -232,7 +256,8 @@ int main(int argc, char** argv) {
         const char* name;
         std::string db;
     };
-    std::vector<Backend> backends = {{"SQLite", "sqlite:glim.db"}, {"PostgreSQL", cluster.createDatabase("bench")}};
+    std::vector<Backend> backends = {{"SQLite", "sqlite:glim.db"},
+                                     {"PostgreSQL", cluster.createDatabase("bench")}};
     for (const auto& backend : backends) {
         ServiceProcess service;
         ServiceConfig config;
@@ -248,10 +273,12 @@ int main(int argc, char** argv) {
         }
         if (!seed(service, key)) fprintf(stderr, "seeding %s had failures\n", backend.name);
         fprintf(stderr, "== %s\n", backend.name);
-        rows.push_back(measure(std::string("loadscore.php (read), ") + backend.name, service.baseUrl() + "loadscore.php",
-                               readBodies, staticUrl, seconds, connections, repeat, log));
-        rows.push_back(measure(std::string("savedata.php (write), ") + backend.name, service.baseUrl() + "savedata.php",
-                               writeBodies, staticUrl, seconds, connections, repeat, log));
+        rows.push_back(measure(std::string("loadscore.php (read), ") + backend.name,
+                               service.baseUrl() + "loadscore.php", readBodies, staticUrl, seconds,
+                               connections, repeat, log));
+        rows.push_back(measure(std::string("savedata.php (write), ") + backend.name,
+                               service.baseUrl() + "savedata.php", writeBodies, staticUrl, seconds,
+                               connections, repeat, log));
         service.stop();
     }
     kill(nginx, SIGTERM);
@@ -260,18 +287,21 @@ int main(int argc, char** argv) {
 
     char host[256] = "";
     gethostname(host, sizeof host);
-    std::string table = "| request | requests/s | p99 | nginx static requests/s | nginx p99 | ratio (range) | errors |\n"
-                        "|---|---:|---:|---:|---:|---:|---:|\n";
+    std::string table =
+        "| request | requests/s | p99 | nginx static requests/s | nginx p99 | ratio (range) | errors |\n"
+        "|---|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& r : rows) {
         char line[512];
         snprintf(line, sizeof line, "| %s | %.0f | %.2f ms | %.0f | %.2f ms | %.2f (%.2f-%.2f) | %ld |\n",
-                 r.what.c_str(), r.service.perSecond, r.service.p99Millis, r.nginx.perSecond, r.nginx.p99Millis,
-                 ratioOf(r.service, r.nginx), r.lowestRatio, r.highestRatio, r.service.errors + r.nginx.errors);
+                 r.what.c_str(), r.service.perSecond, r.service.p99Millis, r.nginx.perSecond,
+                 r.nginx.p99Millis, ratioOf(r.service, r.nginx), r.lowestRatio, r.highestRatio,
+                 r.service.errors + r.nginx.errors);
         table += line;
     }
     char footer[256];
-    snprintf(footer, sizeof footer, "\n%d connections, %d s per run, wrk -t4, %u cores; the median of %d pairs.\n",
-             connections, seconds, std::thread::hardware_concurrency(), repeat);
+    snprintf(footer, sizeof footer,
+             "\n%d connections, %d s per run, wrk -t4, %u cores; the median of %d pairs.\n", connections,
+             seconds, std::thread::hardware_concurrency(), repeat);
     table += footer;
     printf("%s", table.c_str());
     if (!outPath.empty()) writeFile(outPath, table);

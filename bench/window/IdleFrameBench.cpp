@@ -70,7 +70,13 @@ void idleBoard(benchmark::State& state, bool skipUnchanged) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(idleBoard, drawing_every_frame, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(idleBoard, drawing_changed_frames_only, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(idleBoard, drawing_every_frame, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(idleBoard, drawing_changed_frames_only, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

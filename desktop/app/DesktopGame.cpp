@@ -61,9 +61,9 @@ int playGame(const gx::desktop::WindowOptions& given, const PlayHooks& hooks) {
     }
 
     const std::string folder = gx::FileUtils::getInstance().getWritablePath();
-    const std::string path = options.record.empty()
-                                 ? scenario::recordings::preparePlayRecording(folder, gx::WallClock::get().nowMillis())
-                                 : options.record;
+    const std::string path = options.record.empty() ? scenario::recordings::preparePlayRecording(
+                                                          folder, gx::WallClock::get().nowMillis())
+                                                    : options.record;
     scenario::RecordingWriter writer;
     const bool recording = !path.empty() && writer.open(path);
     if (recording) {
@@ -88,7 +88,9 @@ int playGame(const gx::desktop::WindowOptions& given, const PlayHooks& hooks) {
         return true;
     };
     if (hooks.beforeFrame)
-        windowHooks.beforeFrame = [&](int frame) { hooks.beforeFrame(frame, recording ? &recorder : nullptr); };
+        windowHooks.beforeFrame = [&](int frame) {
+            hooks.beforeFrame(frame, recording ? &recorder : nullptr);
+        };
     const int code = gx::desktop::runWindowed(options, createGlimApplication, windowHooks);
     host.reset();
     crash::nameRecording("");

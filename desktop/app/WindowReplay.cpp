@@ -64,7 +64,8 @@ int replayInWindow(const gx::desktop::WindowOptions& options, const ReplayHooks&
         if (played > now) SDL_Delay(static_cast<Uint32>((played - now) * 1000.0));
     };
     run.stopRequested = [&] { return closed; };
-    const int code = scenario::runScenarioFile(options.replay, hooks.dumps ? *hooks.dumps : std::cout, std::cerr, run);
+    const int code =
+        scenario::runScenarioFile(options.replay, hooks.dumps ? *hooks.dumps : std::cout, std::cerr, run);
     if (closed) gx::log("desktop: the replay was closed before its end");
     frames.forget();
     gx::desktop::releaseRendererResources();

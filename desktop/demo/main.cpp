@@ -13,7 +13,6 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/nodes/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/nodes/ClippingRectangleNode.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
@@ -22,6 +21,7 @@
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRasterizer.h"
@@ -67,7 +67,8 @@ Image panelPicture(int size, uint8_t r, uint8_t g, uint8_t b) {
     const float radius = 12;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float cx = std::clamp(x + 0.5f, radius, size - radius), cy = std::clamp(y + 0.5f, radius, size - radius);
+            float cx = std::clamp(x + 0.5f, radius, size - radius),
+                  cy = std::clamp(y + 0.5f, radius, size - radius);
             float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
             float coverage = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
             bool border = d > radius - 4 || x < 4 || y < 4 || x >= size - 4 || y >= size - 4;
@@ -153,11 +154,13 @@ private:
         scene->addChild(title);
 
         // A nine-slice panel behind a row of tinted pieces joined by a link.
-        NineSliceSprite* panel = NineSliceSprite::create("demo/panel.png", Rect(0, 0, 48, 48), Rect(16, 16, 16, 16));
+        NineSliceSprite* panel =
+            NineSliceSprite::create("demo/panel.png", Rect(0, 0, 48, 48), Rect(16, 16, 16, 16));
         panel->setPreferredSize(Size(W - 30, 200));
         panel->setPosition(W / 2, H - 220);
         scene->addChild(panel);
-        const Color3B colours[] = {{255, 120, 170}, {90, 200, 90}, {250, 210, 60}, {250, 140, 40}, {220, 60, 60}, {70, 130, 240}};
+        const Color3B colours[] = {{255, 120, 170}, {90, 200, 90}, {250, 210, 60},
+                                   {250, 140, 40},  {220, 60, 60}, {70, 130, 240}};
         DrawNode* link = DrawNode::create();
         scene->addChild(link, 1);
         for (int i = 0; i < 6; ++i) {
@@ -166,7 +169,9 @@ private:
             float x = 60 + i * (W - 120) / 5;
             ball->setPosition(x, H - 220);
             scene->addChild(ball, 2);
-            if (i > 0) link->drawSegment(Vec2(x - (W - 120) / 5, H - 220), Vec2(x, H - 220), 14, Color4F(1, 1, 1, 0.8f));
+            if (i > 0)
+                link->drawSegment(Vec2(x - (W - 120) / 5, H - 220), Vec2(x, H - 220), 14,
+                                  Color4F(1, 1, 1, 0.8f));
         }
 
         // A spinning, pulsing, flipped sprite and its grey twin.
@@ -180,7 +185,8 @@ private:
         grey->setShaderProgram("gray");
         grey->setPosition(W / 2 + 120, H / 2 + 60);
         grey->setScale(1.5f);
-        grey->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.6f, 1.8f), ScaleTo::create(0.6f, 1.5f))));
+        grey->runAction(RepeatForever::create(
+            Sequence::create(ScaleTo::create(0.6f, 1.8f), ScaleTo::create(0.6f, 1.5f))));
         scene->addChild(grey);
         Label* greyCaption = Label::createWithTTF("grey program", kFont, 22);
         greyCaption->setPosition(W / 2 + 120, H / 2 - 10);
@@ -198,12 +204,18 @@ private:
         bar->setBarChangeRate(Vec2(1, 0));
         bar->setScale((W - 120) / 48, 0.6f);
         bar->setPosition(W / 2, H / 2 - 90);
-        bar->runAction(RepeatForever::create(Sequence::create(ProgressFromTo::create(3, 0, 100), DelayTime::create(0.5f))));
+        bar->runAction(RepeatForever::create(
+            Sequence::create(ProgressFromTo::create(3, 0, 100), DelayTime::create(0.5f))));
         scene->addChild(bar);
-        const char* digits = FileUtils::getInstance().isFileExist("fonts/number.png") ? "fonts/number.png" : "demo/number.png";
+        const char* digits =
+            FileUtils::getInstance().isFileExist("fonts/number.png") ? "fonts/number.png" : "demo/number.png";
         LabelAtlas* percent = LabelAtlas::create("0", digits, 18, 24, '0');
         percent->setPosition(W / 2 - 20, H / 2 - 140);
-        percent->schedule([bar, percent](float) { percent->setString(std::to_string(static_cast<int>(bar->getPercentage()))); }, "percent");
+        percent->schedule(
+            [bar, percent](float) {
+                percent->setString(std::to_string(static_cast<int>(bar->getPercentage())));
+            },
+            "percent");
         scene->addChild(percent);
 
         // A clipped strip that scrolls pieces past its edges.
@@ -211,8 +223,11 @@ private:
         clip->setPosition(60, H / 2 - 280);
         scene->addChild(clip);
         DrawNode* frame = DrawNode::create();
-        frame->drawPolygon(std::vector<Vec2>{{58, H / 2 - 282}, {W - 58, H / 2 - 282}, {W - 58, H / 2 - 188}, {58, H / 2 - 188}}.data(), 4,
-                           Color4F(0, 0, 0, 0.3f), 3, Color4F(1, 1, 1, 0.6f));
+        frame->drawPolygon(
+            std::vector<Vec2>{
+                {58, H / 2 - 282}, {W - 58, H / 2 - 282}, {W - 58, H / 2 - 188}, {58, H / 2 - 188}}
+                .data(),
+            4, Color4F(0, 0, 0, 0.3f), 3, Color4F(1, 1, 1, 0.6f));
         scene->addChild(frame);
         Node* strip = Node::create();
         for (int i = 0; i < 12; ++i) {
@@ -221,17 +236,21 @@ private:
             piece->setPosition(i * 80.0f, 45);
             strip->addChild(piece);
         }
-        strip->runAction(RepeatForever::create(Sequence::create(MoveBy::create(3, Vec2(-480, 0)), MoveBy::create(3, Vec2(480, 0)))));
+        strip->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(3, Vec2(-480, 0)), MoveBy::create(3, Vec2(480, 0)))));
         clip->addChild(strip);
 
         // An image button that counts its presses.
-        Label* pressed = Label::createWithTTF("Tap the button\n(Esc quits)", kFont, 26, Size::zero(), TextHAlignment::Center);
+        Label* pressed = Label::createWithTTF("Tap the button\n(Esc quits)", kFont, 26, Size::zero(),
+                                              TextHAlignment::Center);
         pressed->setPosition(W / 2, 90);
         scene->addChild(pressed);
-        auto* button = MenuItemImage::create("demo/button.png", "demo/button-pressed.png", [pressed, this](Ref*) {
-            ++m_presses;
-            pressed->setString("Pressed " + std::to_string(m_presses) + (m_presses == 1 ? " time" : " times"));
-        });
+        auto* button =
+            MenuItemImage::create("demo/button.png", "demo/button-pressed.png", [pressed, this](Ref*) {
+                ++m_presses;
+                pressed->setString("Pressed " + std::to_string(m_presses) +
+                                   (m_presses == 1 ? " time" : " times"));
+            });
         button->setScale(3.0f, 1.2f);
         Label* buttonText = Label::createWithTTF("PLAY", kFont, 24);
         buttonText->setScale(1 / 3.0f, 1 / 1.2f);

@@ -9,9 +9,7 @@ void Action::startWithTarget(Node* target) {
     m_originalTarget = target;
 }
 
-void Action::stop() {
-    m_target = nullptr;
-}
+void Action::stop() { m_target = nullptr; }
 void Action::update(float) {}
 
 void ActionInterval::startWithTarget(Node* target) {
@@ -27,10 +25,8 @@ void ActionInterval::step(float dt) {
 void ActionInterval::progressTo(double seconds) {
     m_elapsed = seconds;
     double t;
-    if (m_duration <= 0 || seconds + kActionEpsilon >= m_duration)
-        t = 1;
-    else
-        t = seconds < 0 ? 0 : seconds / m_duration;
+    if (m_duration <= 0 || seconds + kActionEpsilon >= m_duration) t = 1;
+    else t = seconds < 0 ? 0 : seconds / m_duration;
     update(static_cast<float>(t));
 }
 
@@ -39,9 +35,7 @@ void ActionInstant::startWithTarget(Node* target) {
     m_done = false;
 }
 
-void ActionInstant::step(float) {
-    progressTo(0);
-}
+void ActionInstant::step(float) { progressTo(0); }
 
 void ActionInstant::progressTo(double) {
     if (m_done) return;

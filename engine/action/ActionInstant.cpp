@@ -16,9 +16,7 @@ void CallFunc::update(float) {
     auto f = m_function;
     f();
 }
-CallFunc* CallFunc::clone() const {
-    return create(m_function);
-}
+CallFunc* CallFunc::clone() const { return create(m_function); }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> f) {
     auto* a = new CallFuncN;
@@ -30,33 +28,21 @@ void CallFuncN::update(float) {
     auto f = m_function;
     f(m_target);
 }
-CallFuncN* CallFuncN::clone() const {
-    return create(m_function);
-}
+CallFuncN* CallFuncN::clone() const { return create(m_function); }
 
-Show* Show::create() {
-    return autoreleased(new Show);
-}
+Show* Show::create() { return autoreleased(new Show); }
 void Show::update(float) {
     if (m_target) m_target->setVisible(true);
 }
-ActionInstant* Show::reverse() const {
-    return Hide::create();
-}
+ActionInstant* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() {
-    return autoreleased(new Hide);
-}
+Hide* Hide::create() { return autoreleased(new Hide); }
 void Hide::update(float) {
     if (m_target) m_target->setVisible(false);
 }
-ActionInstant* Hide::reverse() const {
-    return Show::create();
-}
+ActionInstant* Hide::reverse() const { return Show::create(); }
 
-ToggleVisibility* ToggleVisibility::create() {
-    return autoreleased(new ToggleVisibility);
-}
+ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility); }
 void ToggleVisibility::update(float) {
     if (m_target) m_target->setVisible(!m_target->isVisible());
 }

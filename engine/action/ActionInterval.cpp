@@ -45,9 +45,7 @@ DelayTime* DelayTime::create(float d) {
     a->initWithDuration(d);
     return autoreleased(a);
 }
-DelayTime* DelayTime::clone() const {
-    return create(m_duration);
-}
+DelayTime* DelayTime::clone() const { return create(m_duration); }
 
 MoveBy* MoveBy::create(float d, const Vec2& delta) {
     auto* a = new MoveBy;
@@ -67,12 +65,8 @@ void MoveBy::update(float t) {
     m_target->setPosition(next);
     m_previous = next;
 }
-MoveBy* MoveBy::clone() const {
-    return create(m_duration, m_delta);
-}
-MoveBy* MoveBy::reverse() const {
-    return create(m_duration, -m_delta);
-}
+MoveBy* MoveBy::clone() const { return create(m_duration, m_delta); }
+MoveBy* MoveBy::reverse() const { return create(m_duration, -m_delta); }
 
 MoveTo* MoveTo::create(float d, const Vec2& position) {
     auto* a = new MoveTo;
@@ -84,9 +78,7 @@ void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     m_delta = m_end - target->getPosition();
 }
-MoveTo* MoveTo::clone() const {
-    return create(m_duration, m_end);
-}
+MoveTo* MoveTo::clone() const { return create(m_duration, m_end); }
 
 // --- scale and rotation ------------------------------------------------------------------------
 
@@ -109,9 +101,7 @@ void ScaleTo::update(float t) {
     m_target->setScaleX(m_startX + m_deltaX * t);
     m_target->setScaleY(m_startY + m_deltaY * t);
 }
-ScaleTo* ScaleTo::clone() const {
-    return create(m_duration, m_endX, m_endY);
-}
+ScaleTo* ScaleTo::clone() const { return create(m_duration, m_endX, m_endY); }
 
 ScaleBy* ScaleBy::create(float d, float sx, float sy) {
     auto* a = new ScaleBy;
@@ -127,9 +117,7 @@ void ScaleBy::startWithTarget(Node* target) {
     m_deltaX = m_startX * m_endX - m_startX;
     m_deltaY = m_startY * m_endY - m_startY;
 }
-ScaleBy* ScaleBy::clone() const {
-    return create(m_duration, m_endX, m_endY);
-}
+ScaleBy* ScaleBy::clone() const { return create(m_duration, m_endX, m_endY); }
 ScaleBy* ScaleBy::reverse() const {
     return create(m_duration, m_endX != 0 ? 1 / m_endX : 0, m_endY != 0 ? 1 / m_endY : 0);
 }
@@ -150,9 +138,7 @@ void RotateTo::startWithTarget(Node* target) {
 void RotateTo::update(float t) {
     if (m_target) m_target->setRotation(m_start + m_delta * t);
 }
-RotateTo* RotateTo::clone() const {
-    return create(m_duration, m_end);
-}
+RotateTo* RotateTo::clone() const { return create(m_duration, m_end); }
 
 RotateBy* RotateBy::create(float d, float degrees) {
     auto* a = new RotateBy;
@@ -167,12 +153,8 @@ void RotateBy::startWithTarget(Node* target) {
 void RotateBy::update(float t) {
     if (m_target) m_target->setRotation(m_start + m_delta * t);
 }
-RotateBy* RotateBy::clone() const {
-    return create(m_duration, m_delta);
-}
-RotateBy* RotateBy::reverse() const {
-    return create(m_duration, -m_delta);
-}
+RotateBy* RotateBy::clone() const { return create(m_duration, m_delta); }
+RotateBy* RotateBy::reverse() const { return create(m_duration, -m_delta); }
 
 // --- opacity and colour ------------------------------------------------------------------------
 
@@ -189,9 +171,7 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     if (m_target) m_target->setOpacity(lerpByte(m_from, m_to, t));
 }
-FadeTo* FadeTo::clone() const {
-    return create(m_duration, m_to);
-}
+FadeTo* FadeTo::clone() const { return create(m_duration, m_to); }
 
 FadeIn* FadeIn::create(float d) {
     auto* a = new FadeIn;
@@ -199,12 +179,8 @@ FadeIn* FadeIn::create(float d) {
     a->m_to = 255;
     return autoreleased(a);
 }
-FadeIn* FadeIn::clone() const {
-    return create(m_duration);
-}
-FadeTo* FadeIn::reverse() const {
-    return FadeOut::create(m_duration);
-}
+FadeIn* FadeIn::clone() const { return create(m_duration); }
+FadeTo* FadeIn::reverse() const { return FadeOut::create(m_duration); }
 
 FadeOut* FadeOut::create(float d) {
     auto* a = new FadeOut;
@@ -212,12 +188,8 @@ FadeOut* FadeOut::create(float d) {
     a->m_to = 0;
     return autoreleased(a);
 }
-FadeOut* FadeOut::clone() const {
-    return create(m_duration);
-}
-FadeTo* FadeOut::reverse() const {
-    return FadeIn::create(m_duration);
-}
+FadeOut* FadeOut::clone() const { return create(m_duration); }
+FadeTo* FadeOut::reverse() const { return FadeIn::create(m_duration); }
 
 TintTo* TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) {
     auto* a = new TintTo;
@@ -234,9 +206,7 @@ void TintTo::update(float t) {
         m_target->setColor(
             {lerpByte(m_from.r, m_to.r, t), lerpByte(m_from.g, m_to.g, t), lerpByte(m_from.b, m_to.b, t)});
 }
-TintTo* TintTo::clone() const {
-    return create(m_duration, m_to);
-}
+TintTo* TintTo::clone() const { return create(m_duration, m_to); }
 
 TintBy* TintBy::create(float d, int16_t dr, int16_t dg, int16_t db) {
     auto* a = new TintBy;
@@ -260,9 +230,7 @@ void TintBy::update(float t) {
     };
     m_target->setColor({channel(m_fromR, m_dr), channel(m_fromG, m_dg), channel(m_fromB, m_db)});
 }
-TintBy* TintBy::clone() const {
-    return create(m_duration, m_dr, m_dg, m_db);
-}
+TintBy* TintBy::clone() const { return create(m_duration, m_dr, m_dg, m_db); }
 TintBy* TintBy::reverse() const {
     return create(m_duration, static_cast<int16_t>(-m_dr), static_cast<int16_t>(-m_dg),
                   static_cast<int16_t>(-m_db));
@@ -298,9 +266,7 @@ void BezierBy::update(float t) {
     m_target->setPosition(next);
     m_previous = next;
 }
-BezierBy* BezierBy::clone() const {
-    return create(m_duration, m_config);
-}
+BezierBy* BezierBy::clone() const { return create(m_duration, m_config); }
 BezierBy* BezierBy::reverse() const {
     const BezierConfig& c = m_config;
     BezierConfig r;
@@ -323,9 +289,7 @@ void BezierTo::startWithTarget(Node* target) {
     m_config.controlPoint2 = m_absolute.controlPoint2 - s;
     m_config.endPosition = m_absolute.endPosition - s;
 }
-BezierTo* BezierTo::clone() const {
-    return create(m_duration, m_absolute);
-}
+BezierTo* BezierTo::clone() const { return create(m_duration, m_absolute); }
 
 ActionFloat* ActionFloat::create(float d, float from, float to, std::function<void(float)> callback) {
     auto* a = new ActionFloat;
@@ -338,9 +302,7 @@ ActionFloat* ActionFloat::create(float d, float from, float to, std::function<vo
 void ActionFloat::update(float t) {
     if (m_callback) m_callback(m_from + (m_to - m_from) * t);
 }
-ActionFloat* ActionFloat::clone() const {
-    return create(m_duration, m_from, m_to, m_callback);
-}
+ActionFloat* ActionFloat::clone() const { return create(m_duration, m_from, m_to, m_callback); }
 
 // --- blink, jump, targeted ----------------------------------------------------------------------
 
@@ -367,9 +329,7 @@ void Blink::update(float t) {
     float slice = 1.0f / static_cast<float>(m_times);
     m_target->setVisible(std::fmod(t, slice) > slice / 2);
 }
-Blink* Blink::clone() const {
-    return create(m_duration, m_times);
-}
+Blink* Blink::clone() const { return create(m_duration, m_times); }
 
 JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {
     auto* a = new JumpBy;
@@ -393,12 +353,8 @@ void JumpBy::update(float t) {
     m_target->setPosition(next);
     m_previous = next;
 }
-JumpBy* JumpBy::clone() const {
-    return create(m_duration, m_delta, m_height, m_jumps);
-}
-JumpBy* JumpBy::reverse() const {
-    return create(m_duration, -m_delta, m_height, m_jumps);
-}
+JumpBy* JumpBy::clone() const { return create(m_duration, m_delta, m_height, m_jumps); }
+JumpBy* JumpBy::reverse() const { return create(m_duration, -m_delta, m_height, m_jumps); }
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
     if (!target || !action) return nullptr;
@@ -424,9 +380,7 @@ void TargetedAction::stop() {
     m_innerRunning = false;
     ActionInterval::stop();
 }
-void TargetedAction::update(float t) {
-    progressTo(static_cast<double>(t) * m_duration);
-}
+void TargetedAction::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
 void TargetedAction::progressTo(double seconds) {
     m_elapsed = seconds;
     if (!m_innerRunning) return;
@@ -437,9 +391,7 @@ void TargetedAction::progressTo(double seconds) {
         m_innerRunning = false;
     }
 }
-TargetedAction* TargetedAction::clone() const {
-    return create(m_forcedTarget, m_action->clone());
-}
+TargetedAction* TargetedAction::clone() const { return create(m_forcedTarget, m_action->clone()); }
 
 // --- sequence ----------------------------------------------------------------------------------
 
@@ -455,9 +407,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(s);
 }
 
-Sequence::~Sequence() {
-    releaseList(m_actions);
-}
+Sequence::~Sequence() { releaseList(m_actions); }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -471,9 +421,7 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::update(float t) {
-    progressTo(static_cast<double>(t) * m_duration);
-}
+void Sequence::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
 
 void Sequence::progressTo(double seconds) {
     m_elapsed = seconds;
@@ -496,9 +444,7 @@ void Sequence::progressTo(double seconds) {
     }
 }
 
-Sequence* Sequence::clone() const {
-    return create(clonedList(m_actions));
-}
+Sequence* Sequence::clone() const { return create(clonedList(m_actions)); }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> list;
@@ -521,9 +467,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(s);
 }
 
-Spawn::~Spawn() {
-    releaseList(m_actions);
-}
+Spawn::~Spawn() { releaseList(m_actions); }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -538,9 +482,7 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-void Spawn::update(float t) {
-    progressTo(static_cast<double>(t) * m_duration);
-}
+void Spawn::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
 
 void Spawn::progressTo(double seconds) {
     m_elapsed = seconds;
@@ -556,9 +498,7 @@ void Spawn::progressTo(double seconds) {
     }
 }
 
-Spawn* Spawn::clone() const {
-    return create(clonedList(m_actions));
-}
+Spawn* Spawn::clone() const { return create(clonedList(m_actions)); }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> list;
@@ -582,9 +522,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return autoreleased(r);
 }
 
-Repeat::~Repeat() {
-    releaseAndNull(m_inner);
-}
+Repeat::~Repeat() { releaseAndNull(m_inner); }
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -598,9 +536,7 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
-void Repeat::update(float t) {
-    progressTo(static_cast<double>(t) * m_duration);
-}
+void Repeat::update(float t) { progressTo(static_cast<double>(t) * m_duration); }
 
 void Repeat::progressTo(double seconds) {
     m_elapsed = seconds;
@@ -620,9 +556,7 @@ void Repeat::progressTo(double seconds) {
     }
 }
 
-Repeat* Repeat::clone() const {
-    return create(m_inner->clone(), m_times);
-}
+Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = m_inner->reverse();
@@ -637,9 +571,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return autoreleased(r);
 }
 
-RepeatForever::~RepeatForever() {
-    releaseAndNull(m_inner);
-}
+RepeatForever::~RepeatForever() { releaseAndNull(m_inner); }
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -665,9 +597,7 @@ void RepeatForever::step(float dt) {
     }
 }
 
-RepeatForever* RepeatForever::clone() const {
-    return create(m_inner->clone());
-}
+RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = m_inner->reverse();

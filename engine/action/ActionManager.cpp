@@ -9,9 +9,7 @@
 
 namespace gx {
 
-ActionManager::~ActionManager() {
-    removeAllActions();
-}
+ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
     auto it = m_byTarget.find(target);

@@ -94,8 +94,6 @@ Mat4 Mat4::inverseAffine() const {
     return r;
 }
 
-bool Mat4::operator==(const Mat4& o) const {
-    return std::memcmp(m, o.m, sizeof m) == 0;
-}
+bool Mat4::operator==(const Mat4& o) const { return std::memcmp(m, o.m, sizeof m) == 0; }
 
 }  // namespace gx

@@ -16,10 +16,8 @@ public:
     void retain() { ++m_refCount; }
     // Drops one reference; the object is deleted when none are left.
     void release() {
-        if (m_refCount <= 1)
-            releaseLast();
-        else
-            --m_refCount;
+        if (m_refCount <= 1) releaseLast();
+        else --m_refCount;
     }
     // Schedules one release for the end of the current frame; returns this.
     Ref* autorelease();

@@ -89,15 +89,9 @@ void Scheduler::unscheduleAll() {
     if (!m_updating) compact();
 }
 
-void Scheduler::pauseTarget(void* target) {
-    m_paused.insert(target);
-}
-void Scheduler::resumeTarget(void* target) {
-    m_paused.erase(target);
-}
-bool Scheduler::isTargetPaused(void* target) const {
-    return m_paused.count(target) != 0;
-}
+void Scheduler::pauseTarget(void* target) { m_paused.insert(target); }
+void Scheduler::resumeTarget(void* target) { m_paused.erase(target); }
+bool Scheduler::isTargetPaused(void* target) const { return m_paused.count(target) != 0; }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
     std::lock_guard<std::mutex> lock(m_queueMutex);

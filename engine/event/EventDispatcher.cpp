@@ -152,12 +152,9 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
     std::vector<EventListener*> fixedLow, graph, fixedHigh;
     for (EventListener* l : m_listeners) {
         if (!l->m_registered || l->m_type != type) continue;
-        if (l->m_node)
-            graph.push_back(l);
-        else if (l->m_fixedPriority < 0)
-            fixedLow.push_back(l);
-        else
-            fixedHigh.push_back(l);
+        if (l->m_node) graph.push_back(l);
+        else if (l->m_fixedPriority < 0) fixedLow.push_back(l);
+        else fixedHigh.push_back(l);
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         if (a->m_fixedPriority != b->m_fixedPriority) return a->m_fixedPriority < b->m_fixedPriority;
@@ -195,9 +192,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
 }
 
 namespace {
-bool callable(const EventListener* l) {
-    return l->isRegistered() && l->isEnabled() && !l->isPaused();
-}
+bool callable(const EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); }
 
 // Keeps a listener's node alive while its callback runs; the listener itself is held by the
 // dispatch's retained snapshot.

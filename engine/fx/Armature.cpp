@@ -57,7 +57,8 @@ bool Armature::initWithName(const std::string& name) {
         addChild(sprite, bone.z);
         if (!frame) continue;
         Size s = frame->getOriginalSize();
-        float hw = s.width * std::fabs(bone.setup.scaleX) / 2, hh = s.height * std::fabs(bone.setup.scaleY) / 2;
+        float hw = s.width * std::fabs(bone.setup.scaleX) / 2,
+              hh = s.height * std::fabs(bone.setup.scaleY) / 2;
         float x0 = bone.setup.position.x - hw, x1 = bone.setup.position.x + hw;
         float y0 = bone.setup.position.y - hh, y1 = bone.setup.position.y + hh;
         minX = any ? std::min(minX, x0) : x0;

@@ -45,9 +45,9 @@ private:
     std::shared_ptr<const ArmatureData> m_data;
     std::string m_armatureName;
     ArmatureAnimation m_animation{this, nullptr};
-    std::vector<Sprite*> m_bones;         // children, by bone index
-    std::vector<std::string> m_shown;     // frame each bone shows now
-    Vec2 m_originInNode;                  // the armature's origin inside its content box
+    std::vector<Sprite*> m_bones;      // children, by bone index
+    std::vector<std::string> m_shown;  // frame each bone shows now
+    Vec2 m_originInNode;               // the armature's origin inside its content box
 };
 
 }  // namespace gx

@@ -15,7 +15,8 @@ enum class MovementEventType { Start, Complete, LoopComplete };
 
 class ArmatureAnimation {
 public:
-    using MovementEventCallback = std::function<void(Armature*, MovementEventType, const std::string& movement)>;
+    using MovementEventCallback =
+        std::function<void(Armature*, MovementEventType, const std::string& movement)>;
 
     ArmatureAnimation(Armature* owner, const ArmatureData* data) : m_owner(owner), m_data(data) {}
 

@@ -62,10 +62,10 @@ void readMovement(const tinyxml2::XMLElement* m, ArmatureData& armature, const s
         TrackData track;
         track.bone = static_cast<size_t>(bone - armature.bones.begin());
         std::vector<const tinyxml2::XMLElement*> keys;
-        for (const auto* k = t->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) keys.push_back(k);
-        std::stable_sort(keys.begin(), keys.end(), [](auto* a, auto* b) {
-            return attr(a, "frame", 0) < attr(b, "frame", 0);
-        });
+        for (const auto* k = t->FirstChildElement("key"); k; k = k->NextSiblingElement("key"))
+            keys.push_back(k);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](auto* a, auto* b) { return attr(a, "frame", 0) < attr(b, "frame", 0); });
         BonePose previous = bone->setup;
         for (const auto* k : keys) {
             KeyFrame key;
@@ -118,7 +118,8 @@ BonePose ArmatureData::poseAt(size_t bone, const MovementData* movement, float f
         const KeyFrame& b = *next;
         const KeyFrame& a = *(next - 1);
         float t = b.frame > a.frame ? (frame - a.frame) / (b.frame - a.frame) : 1.0f;
-        pose.position = {lerp(a.pose.position.x, b.pose.position.x, t), lerp(a.pose.position.y, b.pose.position.y, t)};
+        pose.position = {lerp(a.pose.position.x, b.pose.position.x, t),
+                         lerp(a.pose.position.y, b.pose.position.y, t)};
         pose.rotation = lerp(a.pose.rotation, b.pose.rotation, t);
         pose.scaleX = lerp(a.pose.scaleX, b.pose.scaleX, t);
         pose.scaleY = lerp(a.pose.scaleY, b.pose.scaleY, t);

@@ -26,12 +26,12 @@ struct BoneData {
 
 struct KeyFrame {
     float frame = 0;
-    BonePose pose;           // every value resolved (missing ones carry over from the key before)
+    BonePose pose;               // every value resolved (missing ones carry over from the key before)
     bool switchesFrame = false;  // the key names a picture of its own
 };
 
 struct TrackData {
-    size_t bone = 0;  // index into ArmatureData::bones
+    size_t bone = 0;             // index into ArmatureData::bones
     std::vector<KeyFrame> keys;  // sorted by frame
 };
 

@@ -71,7 +71,8 @@ Reader flag(bool ParticleConfig::*field) {
 
 const std::unordered_map<std::string, Reader>& readers() {
     static const std::unordered_map<std::string, Reader> table = {
-        {"texture", [](const tinyxml2::XMLElement* v, ParticleConfig& c) { return readString(v, c.texture); }},
+        {"texture",
+         [](const tinyxml2::XMLElement* v, ParticleConfig& c) { return readString(v, c.texture); }},
         {"maxParticles",
          [](const tinyxml2::XMLElement* v, ParticleConfig& c) {
              float f = 0;
@@ -87,8 +88,10 @@ const std::unordered_map<std::string, Reader>& readers() {
         {"angleVariance", real(&ParticleConfig::angleVariance)},
         {"speed", real(&ParticleConfig::speed)},
         {"speedVariance", real(&ParticleConfig::speedVariance)},
-        {"gravityX", [](const tinyxml2::XMLElement* v, ParticleConfig& c) { return readReal(v, c.gravity.x); }},
-        {"gravityY", [](const tinyxml2::XMLElement* v, ParticleConfig& c) { return readReal(v, c.gravity.y); }},
+        {"gravityX",
+         [](const tinyxml2::XMLElement* v, ParticleConfig& c) { return readReal(v, c.gravity.x); }},
+        {"gravityY",
+         [](const tinyxml2::XMLElement* v, ParticleConfig& c) { return readReal(v, c.gravity.y); }},
         {"sourceVarianceX",
          [](const tinyxml2::XMLElement* v, ParticleConfig& c) { return readReal(v, c.sourceVariance.x); }},
         {"sourceVarianceY",

@@ -17,7 +17,7 @@ enum class ParticlePositionType {
 struct ParticleConfig {
     std::string texture;  // as resolved by the loader (see parseParticleConfig)
     int maxParticles = 100;
-    float duration = -1;  // seconds; -1 = forever
+    float duration = -1;      // seconds; -1 = forever
     float emissionRate = -1;  // particles per second; -1 = maxParticles / life
     float life = 1, lifeVariance = 0;
     float angle = 90, angleVariance = 0;  // degrees, counter-clockwise from +x

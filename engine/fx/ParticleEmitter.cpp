@@ -17,7 +17,8 @@ Color4F clampColor(const Color4F& c) {
 
 }  // namespace
 
-ParticleEmitter::ParticleEmitter(const ParticleConfig& config, uint32_t seed) : m_config(config), m_random(seed) {}
+ParticleEmitter::ParticleEmitter(const ParticleConfig& config, uint32_t seed)
+    : m_config(config), m_random(seed) {}
 
 void ParticleEmitter::reset() {
     m_particles.clear();

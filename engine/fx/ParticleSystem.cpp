@@ -87,7 +87,8 @@ Vec2 ParticleSystem::currentOrigin() const {
         case ParticlePositionType::Relative:
             return {};
         case ParticlePositionType::Grouped:
-            return getParent() ? getParent()->convertToNodeSpace(convertToWorldSpace({})) : convertToWorldSpace({});
+            return getParent() ? getParent()->convertToNodeSpace(convertToWorldSpace({}))
+                               : convertToWorldSpace({});
         case ParticlePositionType::Free:
         default:
             return convertToWorldSpace({});
@@ -144,14 +145,16 @@ void ParticleSystem::draw(Renderer& renderer, const Mat4& transform) {
         Color4B color = vertexColorFor(m_texture, straight);
         for (int k = 0; k < 4; ++k) {
             Vec2 w = transform.transformPoint(pts[k]);
-            m_quads[n * 4 + static_cast<size_t>(k)] = Vertex{w.x, w.y, color.r, color.g, color.b, color.a, us[k], vs[k]};
+            m_quads[n * 4 + static_cast<size_t>(k)] =
+                Vertex{w.x, w.y, color.r, color.g, color.b, color.a, us[k], vs[k]};
         }
         ++n;
     }
     if (n == 0) return;
     BlendFunc blend = defaultBlendFor(m_texture);
     if (config().additive) {
-        blend = m_texture->hasPremultipliedAlpha() ? BlendFunc{BlendFunc::One, BlendFunc::One} : BlendFunc::additive();
+        blend = m_texture->hasPremultipliedAlpha() ? BlendFunc{BlendFunc::One, BlendFunc::One}
+                                                   : BlendFunc::additive();
     }
     drawQuads(renderer, m_texture, m_quads.data(), n, nullptr, blend);
 }

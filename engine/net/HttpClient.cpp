@@ -107,7 +107,8 @@ struct Job {
     int readMillis;
 };
 
-HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled, const std::atomic<bool>& closed) {
+HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled,
+                         const std::atomic<bool>& closed) {
     HttpResponse response;
     response.tag = job.request.tag;
     CURL* curl = curl_easy_init();
@@ -174,7 +175,7 @@ HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled, con
 }  // namespace
 
 HttpClient& HttpClient::getInstance() {
-    static HttpClient& instance = [] () -> HttpClient& {
+    static HttpClient& instance = []() -> HttpClient& {
         // Never destroyed: detached workers and the Director's scheduler may refer to it until exit.
         auto* client = new HttpClient();
         client->m_followsDirector = true;
@@ -222,8 +223,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
         response = runTransfer(job, never, never);
     }
     if (!response.completed) {
-        log("http: [%s] %s %s failed: %s", request.tag.c_str(), methodName(request.method), forLog(request.url).c_str(),
-            response.error.c_str());
+        log("http: [%s] %s %s failed: %s", request.tag.c_str(), methodName(request.method),
+            forLog(request.url).c_str(), response.error.c_str());
     }
     return response;
 }
@@ -241,8 +242,8 @@ HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const voi
 
     Job job{id, std::move(request), "", 0, 0};
     job.scheme = schemeOf(job.request.url);
-    job.connectMillis = job.request.connectTimeoutMillis > 0 ? job.request.connectTimeoutMillis
-                                                             : m_connectTimeoutMillis;
+    job.connectMillis =
+        job.request.connectTimeoutMillis > 0 ? job.request.connectTimeoutMillis : m_connectTimeoutMillis;
     job.readMillis = job.request.readTimeoutMillis > 0 ? job.request.readTimeoutMillis : m_readTimeoutMillis;
 
     std::shared_ptr<Shared> shared = m_shared;

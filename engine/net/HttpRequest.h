@@ -13,10 +13,10 @@ enum class HttpMethod { Get, Post };
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
-    std::string url;   // http:// or https:// only
-    std::string body;  // POST data, sent as it stands
+    std::string url;                   // http:// or https:// only
+    std::string body;                  // POST data, sent as it stands
     std::vector<std::string> headers;  // "Name: value"
-    std::string tag;   // handed back in the response so one callback can serve several requests
+    std::string tag;  // handed back in the response so one callback can serve several requests
     // Per-request limits in milliseconds; 0 takes the client's settings.
     int connectTimeoutMillis = 0;
     int readTimeoutMillis = 0;  // the whole transfer
@@ -34,7 +34,7 @@ struct HttpResponse {
     bool succeeded = false;
     long statusCode = 0;  // 0 when no answer came
     std::string body;
-    std::string error;    // why it failed; "" on success
+    std::string error;  // why it failed; "" on success
 };
 
 using HttpRequestId = uint64_t;

@@ -118,11 +118,18 @@ void DrawNode::draw(Renderer& renderer, const Mat4& t) {
             const ColoredPoint& cp = m_triangles[start + i];
             Color4B c = withOpacity(cp.c, opacity);
             if (premultiply) {
-                c = Color4B(static_cast<uint8_t>((c.r * c.a + 127) / 255), static_cast<uint8_t>((c.g * c.a + 127) / 255),
+                c = Color4B(static_cast<uint8_t>((c.r * c.a + 127) / 255),
+                            static_cast<uint8_t>((c.g * c.a + 127) / 255),
                             static_cast<uint8_t>((c.b * c.a + 127) / 255), c.a);
             }
             m_scratch[i] = Vertex{t.m[0] * cp.p.x + t.m[4] * cp.p.y + t.m[12],
-                                  t.m[1] * cp.p.x + t.m[5] * cp.p.y + t.m[13], c.r, c.g, c.b, c.a, 0, 0};
+                                  t.m[1] * cp.p.x + t.m[5] * cp.p.y + t.m[13],
+                                  c.r,
+                                  c.g,
+                                  c.b,
+                                  c.a,
+                                  0,
+                                  0};
             m_indices[i] = static_cast<uint16_t>(i);
         }
         renderer.drawTriangles(nullptr, m_scratch.data(), count, m_indices.data(), count, nullptr, m_blend);

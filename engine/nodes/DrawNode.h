@@ -20,7 +20,8 @@ public:
     // A convex polygon (points in order, either winding), optionally outlined.
     void drawSolidPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth = 0,
                           const Color4F& border = Color4F(0, 0, 0, 0));
-    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth, const Color4F& border);
+    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth,
+                     const Color4F& border);
     void drawDot(const Vec2& centre, float radius, const Color4F& color);
 
     void clear() {

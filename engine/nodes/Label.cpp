@@ -94,13 +94,16 @@ void Label::draw(Renderer& renderer, const Mat4& transform) {
     }
     if (!m_texture) return;
     const Size& size = getContentSize();
-    float w = static_cast<float>(m_texture->getPixelsWide()), h = static_cast<float>(m_texture->getPixelsHigh());
+    float w = static_cast<float>(m_texture->getPixelsWide()),
+          h = static_cast<float>(m_texture->getPixelsHigh());
     float x = 0;
     if (m_alignment == TextHAlignment::Center) x = (size.width - w) / 2;
     if (m_alignment == TextHAlignment::Right) x = size.width - w;
     Color4B node = displayedColor4B(*this);
-    Color4B c(static_cast<uint8_t>(node.r * m_textColor.r / 255), static_cast<uint8_t>(node.g * m_textColor.g / 255),
-              static_cast<uint8_t>(node.b * m_textColor.b / 255), static_cast<uint8_t>(node.a * m_textColor.a / 255));
+    Color4B c(static_cast<uint8_t>(node.r * m_textColor.r / 255),
+              static_cast<uint8_t>(node.g * m_textColor.g / 255),
+              static_cast<uint8_t>(node.b * m_textColor.b / 255),
+              static_cast<uint8_t>(node.a * m_textColor.a / 255));
     Vertex quad[4];
     makeQuad(quad, transform, Rect(x, size.height - h, w, h), UvRect{}, vertexColorFor(m_texture, c));
     drawQuads(renderer, m_texture, quad, 1, nullptr, defaultBlendFor(m_texture));

@@ -59,8 +59,9 @@ void LabelAtlas::draw(Renderer& renderer, const Mat4& transform) {
     for (unsigned char ch : m_text) {
         int index = static_cast<int>(ch) - m_startChar;
         if (index >= 0 && index < columns * rows) {
-            Rect pixels(static_cast<float>(index % columns * m_itemWidth), static_cast<float>(index / columns * m_itemHeight),
-                        static_cast<float>(m_itemWidth), static_cast<float>(m_itemHeight));
+            Rect pixels(static_cast<float>(index % columns * m_itemWidth),
+                        static_cast<float>(index / columns * m_itemHeight), static_cast<float>(m_itemWidth),
+                        static_cast<float>(m_itemHeight));
             m_quads.resize(m_quads.size() + 4);
             makeQuad(&m_quads[m_quads.size() - 4], transform,
                      Rect(x, 0, static_cast<float>(m_itemWidth), static_cast<float>(m_itemHeight)),

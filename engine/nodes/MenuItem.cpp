@@ -44,7 +44,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
     return item;
 }
 
-bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
+bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled,
+                                    const MenuCallback& callback) {
     m_callback = callback;
     setNormalImage(normal);
     setSelectedImage(selected);
@@ -109,7 +110,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, const MenuCallback& callback) {
     MenuItemImage* item = createNode<MenuItemImage>();
-    if (item) item->initWithImages(spriteOrNull(normal), spriteOrNull(selected), spriteOrNull(disabled), callback);
+    if (item)
+        item->initWithImages(spriteOrNull(normal), spriteOrNull(selected), spriteOrNull(disabled), callback);
     return item;
 }
 

@@ -33,8 +33,8 @@ std::array<float, 3> targetSpan(const Span& s, float size) {
 }  // namespace
 
 std::array<NineSlicePatch, 9> computeNineSlice(const Rect& source, const Rect& centre, const Size& size) {
-    const bool noCentre = centre.size.width <= 0 && centre.size.height <= 0 && centre.origin.x <= 0 &&
-                          centre.origin.y <= 0;
+    const bool noCentre =
+        centre.size.width <= 0 && centre.size.height <= 0 && centre.origin.x <= 0 && centre.origin.y <= 0;
     Span h = noCentre ? clampSpan(source.size.width, 0, 0)
                       : clampSpan(source.size.width, centre.origin.x, centre.size.width);
     Span v = noCentre ? clampSpan(source.size.height, 0, 0)

@@ -24,8 +24,10 @@ void NineSliceSprite::setSource(Texture2D* texture, const Rect& rect, const Rect
     Size size = texturePixelSize(texture);
     Rect source = rect.size.width > 0 && rect.size.height > 0 ? rect : Rect(0, 0, size.width, size.height);
     // Keep the source inside the picture.
-    float x0 = std::clamp(source.getMinX(), 0.0f, size.width), y0 = std::clamp(source.getMinY(), 0.0f, size.height);
-    float x1 = std::clamp(source.getMaxX(), x0, size.width), y1 = std::clamp(source.getMaxY(), y0, size.height);
+    float x0 = std::clamp(source.getMinX(), 0.0f, size.width),
+          y0 = std::clamp(source.getMinY(), 0.0f, size.height);
+    float x1 = std::clamp(source.getMaxX(), x0, size.width),
+          y1 = std::clamp(source.getMaxY(), y0, size.height);
     m_rect = Rect(x0, y0, x1 - x0, y1 - y0);
     m_capInsets = capInsets;
     setContentSize(m_rect.size);
@@ -48,7 +50,8 @@ NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, cons
     return sprite;
 }
 
-NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
+NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& frameName,
+                                                            const Rect& capInsets) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(frameName), capInsets);
 }
 

@@ -14,7 +14,8 @@ void makeQuad(Vertex out[4], const Mat4& t, const Rect& rect, const UvRect& uv, 
     const float x0 = rect.getMinX(), x1 = rect.getMaxX(), y0 = rect.getMinY(), y1 = rect.getMaxY();
     // A 2D affine transform: x' = m0 x + m4 y + m12, y' = m1 x + m5 y + m13.
     auto corner = [&](float x, float y, float u, float v) {
-        return Vertex{t.m[0] * x + t.m[4] * y + t.m[12], t.m[1] * x + t.m[5] * y + t.m[13], c.r, c.g, c.b, c.a, u, v};
+        return Vertex{
+            t.m[0] * x + t.m[4] * y + t.m[12], t.m[1] * x + t.m[5] * y + t.m[13], c.r, c.g, c.b, c.a, u, v};
     };
     out[0] = corner(x0, y0, uv.u0, uv.v1);
     out[1] = corner(x1, y0, uv.u1, uv.v1);
@@ -30,7 +31,8 @@ void drawQuads(Renderer& renderer, Texture2D* texture, const Vertex* quads, size
         size_t have = indices.size() / 6;
         for (size_t q = have; q < quadCount; ++q) {
             auto b = static_cast<uint16_t>(q * 4);
-            for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
+            for (uint16_t i :
+                 {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
                 indices.push_back(i);
         }
     }
@@ -38,11 +40,14 @@ void drawQuads(Renderer& renderer, Texture2D* texture, const Vertex* quads, size
     renderer.drawTriangles(texture, quads, quadCount * 4, indices.data(), quadCount * 6, program, blend);
 }
 
-Color4B displayedColor4B(const Node& node) { return Color4B(node.getDisplayedColor(), node.getDisplayedOpacity()); }
+Color4B displayedColor4B(const Node& node) {
+    return Color4B(node.getDisplayedColor(), node.getDisplayedOpacity());
+}
 
 Color4B withOpacity(const Color4F& color, uint8_t opacity) {
     auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return Color4B(byte(color.r), byte(color.g), byte(color.b), static_cast<uint8_t>((byte(color.a) * opacity + 127) / 255));
+    return Color4B(byte(color.r), byte(color.g), byte(color.b),
+                   static_cast<uint8_t>((byte(color.a) * opacity + 127) / 255));
 }
 
 Color4B vertexColorFor(const Texture2D* texture, Color4B c) {

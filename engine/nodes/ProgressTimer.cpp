@@ -67,10 +67,12 @@ void ProgressTimer::draw(Renderer& renderer, const Mat4& transform) {
     Color4B own = displayedColor4B(*this);
     Color3B sc = m_sprite->getColor();
     Color4B c(static_cast<uint8_t>(own.r * sc.r / 255), static_cast<uint8_t>(own.g * sc.g / 255),
-              static_cast<uint8_t>(own.b * sc.b / 255), static_cast<uint8_t>(own.a * m_sprite->getOpacity() / 255));
+              static_cast<uint8_t>(own.b * sc.b / 255),
+              static_cast<uint8_t>(own.a * m_sprite->getOpacity() / 255));
     Vertex quad[4];
     makeQuad(quad, transform, local, uv, vertexColorFor(m_sprite->getTexture(), c));
-    drawQuads(renderer, m_sprite->getTexture(), quad, 1, m_sprite->getShaderProgram(), m_sprite->getBlendFunc());
+    drawQuads(renderer, m_sprite->getTexture(), quad, 1, m_sprite->getShaderProgram(),
+              m_sprite->getBlendFunc());
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float from, float to) {
@@ -83,7 +85,8 @@ ProgressFromTo* ProgressFromTo::create(float duration, float from, float to) {
 }
 
 void ProgressFromTo::update(float t) {
-    if (auto* timer = dynamic_cast<ProgressTimer*>(m_target)) timer->setPercentage(m_from + (m_to - m_from) * t);
+    if (auto* timer = dynamic_cast<ProgressTimer*>(m_target))
+        timer->setPercentage(m_from + (m_to - m_from) * t);
 }
 
 ProgressFromTo* ProgressFromTo::clone() const { return create(m_duration, m_from, m_to); }
@@ -104,7 +107,8 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-    if (auto* timer = dynamic_cast<ProgressTimer*>(m_target)) timer->setPercentage(m_from + (m_to - m_from) * t);
+    if (auto* timer = dynamic_cast<ProgressTimer*>(m_target))
+        timer->setPercentage(m_from + (m_to - m_from) * t);
 }
 
 ProgressTo* ProgressTo::clone() const { return create(m_duration, m_to); }

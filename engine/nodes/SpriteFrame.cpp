@@ -14,7 +14,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
     auto* frame = new SpriteFrame();
     assignRetained(frame->m_texture, texture);
     Size size = texturePixelSize(texture);
-    float x0 = std::clamp(rect.getMinX(), 0.0f, size.width), y0 = std::clamp(rect.getMinY(), 0.0f, size.height);
+    float x0 = std::clamp(rect.getMinX(), 0.0f, size.width),
+          y0 = std::clamp(rect.getMinY(), 0.0f, size.height);
     float x1 = std::clamp(rect.getMaxX(), x0, size.width), y1 = std::clamp(rect.getMaxY(), y0, size.height);
     frame->m_rect = Rect(x0, y0, x1 - x0, y1 - y0);
     frame->autorelease();

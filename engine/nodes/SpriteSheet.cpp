@@ -54,7 +54,8 @@ bool parseSpriteSheet(const std::string& xml, SpriteSheet& out) {
     out.texture = texture->GetText();
     const XMLElement* frames = valueFor(root, "frames");
     if (!frames || std::strcmp(frames->Name(), "dict") != 0) return true;
-    for (const XMLElement* key = frames->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
+    for (const XMLElement* key = frames->FirstChildElement("key"); key;
+         key = key->NextSiblingElement("key")) {
         const XMLElement* frame = key->NextSiblingElement();
         if (!key->GetText() || !frame || std::strcmp(frame->Name(), "dict") != 0) continue;
         float x = 0, y = 0, w = 0, h = 0;

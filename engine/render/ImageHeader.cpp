@@ -13,9 +13,7 @@ namespace {
 uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
-uint32_t be16(const uint8_t* p) {
-    return (uint32_t{p[0]} << 8) | uint32_t{p[1]};
-}
+uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | uint32_t{p[1]}; }
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     char line[160];
@@ -37,9 +35,7 @@ std::string checkSize(uint32_t w, uint32_t h, int maxSide) {
     return {};
 }
 
-bool isLetter(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The CRC-32 of PNG chunks (polynomial 0xEDB88320), over the chunk's type and data.
 uint32_t pngCrc(const uint8_t* p, size_t n) {
@@ -57,9 +53,7 @@ uint32_t pngCrc(const uint8_t* p, size_t n) {
     return c ^ 0xFFFFFFFFu;
 }
 
-bool isType(const uint8_t* type, const char* name) {
-    return std::memcmp(type, name, 4) == 0;
-}
+bool isType(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
 // A chunk whose checksum matches its type and data. `at` is the chunk's start, inside the bytes.
 bool crcHolds(const uint8_t* at) {
@@ -116,9 +110,7 @@ std::string checkPng(const uint8_t* d, size_t n, ImageHeader& out, ImageCheck ch
     return {};
 }
 
-bool isStartOfFrame(uint8_t m) {
-    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-}
+bool isStartOfFrame(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 // Walks the marker segments to the first frame header, each segment's length inside the bytes.
 std::string checkJpeg(const uint8_t* d, size_t n, ImageHeader& out, int maxSide) {

@@ -16,7 +16,8 @@ ShaderCache& ShaderCache::getInstance() {
 
 ShaderCache::ShaderCache() { addProgram("gray", "gray.vsh", "gray.fsh"); }
 
-void ShaderCache::addProgram(const std::string& name, const std::string& vertexFile, const std::string& fragmentFile) {
+void ShaderCache::addProgram(const std::string& name, const std::string& vertexFile,
+                             const std::string& fragmentFile) {
     if (name.empty()) return;
     Entry& entry = m_entries[name];
     releaseAndNull(entry.program);

@@ -98,8 +98,8 @@ TextLayout layoutText(const std::string& text, const TextStyle& style) {
     if (text.empty()) return layout;
     TTF_Font* font = cache().get(style.fontFile, style.fontSize);
     if (!font) return layout;
-    layout.lineHeight = style.lineHeight > 0 ? static_cast<int>(std::lround(style.lineHeight))
-                                             : TTF_FontLineSkip(font);
+    layout.lineHeight =
+        style.lineHeight > 0 ? static_cast<int>(std::lround(style.lineHeight)) : TTF_FontLineSkip(font);
     layout.lines = splitLines(text);
     for (const std::string& line : layout.lines) {
         int w = line.empty() ? 0 : cache().width(font, line);
@@ -142,7 +142,8 @@ Image rasterizeText(const std::string& text, const TextStyle& style) {
         for (int y = 0; y < rgba->h; ++y) {
             int dy = top + y;
             if (dy < 0 || dy >= image.height) continue;
-            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            const uint8_t* src =
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
             for (int x = 0; x < rgba->w; ++x) {
                 int dx = offsetX + x;
                 if (dx < 0 || dx >= image.width) continue;

@@ -9,9 +9,7 @@
 
 namespace gx {
 
-TextureCache::~TextureCache() {
-    removeAllTextures();
-}
+TextureCache::~TextureCache() { removeAllTextures(); }
 
 // Every new piece asks for its picture by name; FileUtils remembers where each name was found, so
 // this costs no walk through the search folders.
@@ -85,9 +83,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
         }
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) {
-    removeTexture(getTextureForKey(key));
-}
+void TextureCache::removeTextureForKey(const std::string& key) { removeTexture(getTextureForKey(key)); }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {

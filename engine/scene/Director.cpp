@@ -64,9 +64,7 @@ void Director::replaceScene(Scene* scene) {
     assignRetained(m_next, scene);
 }
 
-bool Director::isInTransition() const {
-    return m_running && m_running->isTransition();
-}
+bool Director::isInTransition() const { return m_running && m_running->isTransition(); }
 
 void Director::applyPendingScene() {
     if (!m_next) return;

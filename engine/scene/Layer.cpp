@@ -6,9 +6,7 @@
 
 namespace gx {
 
-Layer* Layer::create() {
-    return createNode<Layer>();
-}
+Layer* Layer::create() { return createNode<Layer>(); }
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
@@ -17,9 +15,7 @@ bool Layer::init() {
     return true;
 }
 
-LayerColor* LayerColor::create() {
-    return create(Color4B(0, 0, 0, 0));
-}
+LayerColor* LayerColor::create() { return create(Color4B(0, 0, 0, 0)); }
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size win = Director::getInstance().getWinSize();

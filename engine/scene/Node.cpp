@@ -17,9 +17,7 @@ namespace {
 uint64_t g_nextArrival = 1;
 }
 
-Node* Node::create() {
-    return createNode<Node>();
-}
+Node* Node::create() { return createNode<Node>(); }
 
 Node::Node() = default;
 
@@ -37,43 +35,21 @@ Node::~Node() {
 
 // --- transform ---------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& p) {
-    m_position = p;
-}
-void Node::setAnchorPoint(const Vec2& a) {
-    m_anchorPoint = a;
-}
-void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    m_ignoreAnchorPointForPosition = ignore;
-}
-void Node::setContentSize(const Size& s) {
-    m_contentSize = s;
-}
-void Node::setScale(float s) {
-    m_scaleX = m_scaleY = s;
-}
+void Node::setPosition(const Vec2& p) { m_position = p; }
+void Node::setAnchorPoint(const Vec2& a) { m_anchorPoint = a; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+void Node::setContentSize(const Size& s) { m_contentSize = s; }
+void Node::setScale(float s) { m_scaleX = m_scaleY = s; }
 void Node::setScale(float sx, float sy) {
     setScaleX(sx);
     setScaleY(sy);
 }
-void Node::setScaleX(float sx) {
-    m_scaleX = sx;
-}
-void Node::setScaleY(float sy) {
-    m_scaleY = sy;
-}
-void Node::setRotation(float degrees) {
-    m_rotation = degrees;
-}
-void Node::setVisible(bool v) {
-    m_visible = v;
-}
-void Node::setOpacity(uint8_t o) {
-    m_opacity = o;
-}
-void Node::setColor(const Color3B& c) {
-    m_color = c;
-}
+void Node::setScaleX(float sx) { m_scaleX = sx; }
+void Node::setScaleY(float sy) { m_scaleY = sy; }
+void Node::setRotation(float degrees) { m_rotation = degrees; }
+void Node::setVisible(bool v) { m_visible = v; }
+void Node::setOpacity(uint8_t o) { m_opacity = o; }
+void Node::setColor(const Color3B& c) { m_color = c; }
 
 uint8_t Node::getDisplayedOpacity() const {
     if (m_parent && m_parent->m_cascadeOpacity)
@@ -119,28 +95,18 @@ Mat4 Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Mat4 Node::getWorldToNodeTransform() const {
-    return getNodeToWorldTransform().inverseAffine();
-}
+Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverseAffine(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& w) const {
-    return getWorldToNodeTransform().transformPoint(w);
-}
-Vec2 Node::convertToWorldSpace(const Vec2& n) const {
-    return getNodeToWorldTransform().transformPoint(n);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& w) const { return getWorldToNodeTransform().transformPoint(w); }
+Vec2 Node::convertToWorldSpace(const Vec2& n) const { return getNodeToWorldTransform().transformPoint(n); }
 Vec2 Node::convertToNodeSpaceAR(const Vec2& w) const {
     return convertToNodeSpace(w) - getAnchorPointInPoints();
 }
 Vec2 Node::convertToWorldSpaceAR(const Vec2& n) const {
     return convertToWorldSpace(n + getAnchorPointInPoints());
 }
-Vec2 Node::convertTouchToNodeSpace(const Touch* t) const {
-    return convertToNodeSpace(t->getLocation());
-}
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* t) const {
-    return convertToNodeSpaceAR(t->getLocation());
-}
+Vec2 Node::convertTouchToNodeSpace(const Touch* t) const { return convertToNodeSpace(t->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* t) const { return convertToNodeSpaceAR(t->getLocation()); }
 
 Rect Node::getBoundingBox() const {
     Mat4 t = getNodeToParentTransform();
@@ -159,9 +125,7 @@ Rect Node::getBoundingBox() const {
 
 // --- children ----------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) {
-    addChild(child, child ? child->m_localZOrder : 0);
-}
+void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0); }
 
 void Node::addChild(Node* child, int z) {
     if (!child) {
@@ -243,9 +207,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     child->release();
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) {
-    removeChild(getChildByTag(tag), cleanup);
-}
+void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
 void Node::removeChildByName(const std::string& name, bool cleanup) {
     removeChild(getChildByName(name), cleanup);
 }
@@ -266,10 +228,8 @@ void Node::reorderChild(Node* child, int z) {
 }
 
 void Node::setLocalZOrder(int z) {
-    if (m_parent)
-        m_parent->reorderChild(this, z);
-    else
-        m_localZOrder = z;
+    if (m_parent) m_parent->reorderChild(this, z);
+    else m_localZOrder = z;
 }
 
 void Node::sortAllChildren() {
@@ -353,36 +313,20 @@ void Node::draw(Renderer&, const Mat4&) {}
 
 // --- actions, timers, pausing ------------------------------------------------------------------
 
-Scheduler* Node::getScheduler() const {
-    return Director::getInstance().getScheduler();
-}
-ActionManager* Node::getActionManager() const {
-    return Director::getInstance().getActionManager();
-}
-EventDispatcher* Node::getEventDispatcher() const {
-    return Director::getInstance().getEventDispatcher();
-}
+Scheduler* Node::getScheduler() const { return Director::getInstance().getScheduler(); }
+ActionManager* Node::getActionManager() const { return Director::getInstance().getActionManager(); }
+EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance().getEventDispatcher(); }
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
     getActionManager()->addAction(action, this, !m_running);
     return action;
 }
-void Node::stopAllActions() {
-    getActionManager()->removeAllActionsFromTarget(this);
-}
-void Node::stopAction(Action* action) {
-    getActionManager()->removeAction(action);
-}
-void Node::stopActionByTag(int tag) {
-    getActionManager()->removeActionByTag(tag, this);
-}
-void Node::stopAllActionsByTag(int tag) {
-    getActionManager()->removeAllActionsByTag(tag, this);
-}
-Action* Node::getActionByTag(int tag) const {
-    return getActionManager()->getActionByTag(tag, this);
-}
+void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
+void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
 size_t Node::getNumberOfRunningActions() const {
     return getActionManager()->getNumberOfRunningActionsInTarget(this);
 }
@@ -397,24 +341,16 @@ void Node::schedule(SchedulerFunc callback, float interval, unsigned repeat, flo
 void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key) {
     getScheduler()->schedule(std::move(callback), this, 0, 0, delay, !m_running, key);
 }
-void Node::unschedule(const std::string& key) {
-    getScheduler()->unschedule(key, this);
-}
+void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
 bool Node::isScheduled(const std::string& key) const {
     return getScheduler()->isScheduled(key, const_cast<Node*>(this));
 }
-void Node::scheduleUpdate() {
-    scheduleUpdateWithPriority(0);
-}
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 void Node::scheduleUpdateWithPriority(int priority) {
     getScheduler()->scheduleUpdate(this, priority, !m_running, [this](float dt) { update(dt); });
 }
-void Node::unscheduleUpdate() {
-    getScheduler()->unscheduleUpdate(this);
-}
-void Node::unscheduleAllCallbacks() {
-    getScheduler()->unscheduleAllForTarget(this);
-}
+void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
 void Node::update(float) {}
 
 void Node::pause() {

@@ -6,9 +6,7 @@
 
 namespace gx {
 
-Scene* Scene::create() {
-    return createNode<Scene>();
-}
+Scene* Scene::create() { return createNode<Scene>(); }
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);

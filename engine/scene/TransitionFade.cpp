@@ -30,9 +30,7 @@ TransitionFade::~TransitionFade() {
     releaseAndNull(m_cover);
 }
 
-uint8_t TransitionFade::getCoverOpacity() const {
-    return m_cover ? m_cover->getOpacity() : 0;
-}
+uint8_t TransitionFade::getCoverOpacity() const { return m_cover ? m_cover->getOpacity() : 0; }
 
 void TransitionFade::onEnter() {
     Scene::onEnter();

@@ -6,12 +6,12 @@
 
 namespace gx {
 namespace {
-constexpr float kFriction = 3.0f;          // per second: inertia loses ~95% in one second
+constexpr float kFriction = 3.0f;  // per second: inertia loses ~95% in one second
 constexpr float kOverscrollFriction = 18.0f;
-constexpr float kSpring = 12.0f;           // per second, for the way back into range
-constexpr float kStopSpeed = 8.0f;         // points per second below which inertia ends
-constexpr float kSnap = 0.5f;              // points from the end at which the spring snaps
-constexpr float kMaxRestForInertia = 0.1f; // a finger that rested longer flicks nothing
+constexpr float kSpring = 12.0f;            // per second, for the way back into range
+constexpr float kStopSpeed = 8.0f;          // points per second below which inertia ends
+constexpr float kSnap = 0.5f;               // points from the end at which the spring snaps
+constexpr float kMaxRestForInertia = 0.1f;  // a finger that rested longer flicks nothing
 constexpr float kMaxSpeed = 6000.0f;
 }  // namespace
 

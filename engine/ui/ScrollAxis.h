@@ -46,13 +46,13 @@ private:
 
     float m_min = 0, m_max = 0;
     float m_offset = 0;
-    float m_velocity = 0;     // points per second
-    float m_frameDrag = 0;    // drag since the last trackDrag
-    float m_finger = 0;       // the drag's offset before the rubber band
-    float m_restTime = 0;     // seconds the finger has rested
+    float m_velocity = 0;   // points per second
+    float m_frameDrag = 0;  // drag since the last trackDrag
+    float m_finger = 0;     // the drag's offset before the rubber band
+    float m_restTime = 0;   // seconds the finger has rested
     bool m_bounceable = true;
     bool m_held = false;
-    bool m_parked = false;    // put there by code: no spring back until touched
+    bool m_parked = false;  // put there by code: no spring back until touched
 };
 
 }  // namespace gx

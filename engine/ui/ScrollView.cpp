@@ -120,7 +120,9 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float seconds) {
 
 Vec2 ScrollView::getContentOffset() const { return {m_x.offset(), m_y.offset()}; }
 
-bool ScrollView::isScrolling() const { return m_animating || (!m_dragging && (m_x.isMoving() || m_y.isMoving())); }
+bool ScrollView::isScrolling() const {
+    return m_animating || (!m_dragging && (m_x.isMoving() || m_y.isMoving()));
+}
 
 void ScrollView::applyOffset() {
     if (!m_container) return;

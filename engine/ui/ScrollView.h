@@ -41,7 +41,9 @@ public:
     Size getViewSize() const { return Node::getContentSize(); }
     // The scrollable extent (the container's content size).
     void setContentSize(const Size& size) override;
-    const Size& getContentSize() const { return m_container ? m_container->getContentSize() : Node::getContentSize(); }
+    const Size& getContentSize() const {
+        return m_container ? m_container->getContentSize() : Node::getContentSize();
+    }
     Size getContainerSize() const { return getContentSize(); }
     Node* getContainer() const { return m_container; }
     // Replaces the container (retained as the view's child); nullptr makes an empty one.

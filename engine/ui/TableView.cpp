@@ -88,8 +88,9 @@ void TableView::layoutCells() {
         for (long i = 0; i < count; ++i) {
             long r = i / m_columns, c = i % m_columns;
             float x = c * (s.width + m_spacing.width);
-            float y = m_fillOrder == VerticalFillOrder::TopDown ? height - (r + 1) * s.height - r * m_spacing.height
-                                                                : r * (s.height + m_spacing.height);
+            float y = m_fillOrder == VerticalFillOrder::TopDown
+                          ? height - (r + 1) * s.height - r * m_spacing.height
+                          : r * (s.height + m_spacing.height);
             m_origins.push_back({x, y});
             m_sizes.push_back(s);
         }
@@ -125,7 +126,8 @@ void TableView::reloadData() {
     Size view = getViewSize();
     // Back to the start: the first cell at the left, or the top row at the top.
     bool horizontal = getDirection() == Direction::Horizontal;
-    Vec2 start = horizontal ? Vec2(0, maxContainerOffset().y) : Vec2(0, view.height - getContainerSize().height);
+    Vec2 start =
+        horizontal ? Vec2(0, maxContainerOffset().y) : Vec2(0, view.height - getContainerSize().height);
     if (!horizontal && m_fillOrder == VerticalFillOrder::BottomUp) start.y = 0;
     m_reloading = false;
     setContentOffset(start);

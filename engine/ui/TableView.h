@@ -29,9 +29,15 @@ public:
     virtual ~TableViewDataSource() = default;
     virtual long numberOfCellsInTableView(TableView* table) = 0;
     // Size of every cell; grids use this for all cells.
-    virtual Size cellSizeForTable(TableView* table) { (void)table; return {}; }
+    virtual Size cellSizeForTable(TableView* table) {
+        (void)table;
+        return {};
+    }
     // Size of one cell of a row or a column (defaults to cellSizeForTable).
-    virtual Size tableCellSizeForIndex(TableView* table, long idx) { (void)idx; return cellSizeForTable(table); }
+    virtual Size tableCellSizeForIndex(TableView* table, long idx) {
+        (void)idx;
+        return cellSizeForTable(table);
+    }
     // The cell to show at `idx`: take one from table->dequeueCell() when there is one, else create
     // one. Asked only for cells coming into sight.
     virtual TableViewCell* tableCellAtIndex(TableView* table, long idx) = 0;
@@ -109,8 +115,8 @@ private:
     Size m_spacing;
     std::vector<Vec2> m_origins;  // bottom-left of each cell in the container
     std::vector<Size> m_sizes;
-    std::map<long, TableViewCell*> m_cellsUsed;    // children of the container
-    std::vector<TableViewCell*> m_cellsFree;       // retained here
+    std::map<long, TableViewCell*> m_cellsUsed;  // children of the container
+    std::vector<TableViewCell*> m_cellsFree;     // retained here
     bool m_reloading = false;
     long m_touchedIdx = -1;
 };

@@ -3,9 +3,9 @@
 #include "hosts/headless/HeadlessGame.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -21,25 +21,25 @@
 #include "board/rules/LessonRules.h"
 #include "board/rules/PlatformRandom.h"
 #include "board/rules/ToolRules.h"
-#include "hosts/headless/Recording.h"
-#include "hosts/headless/ScreenReader.h"
-#include "hosts/sandbox/SandboxHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/net/HttpClient.h"
 #include "engine/nodes/Application.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/scene/Director.h"
 #include "engine/nodes/MenuItem.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/net/HttpClient.h"
+#include "hosts/headless/Recording.h"
+#include "hosts/headless/ScreenReader.h"
+#include "hosts/sandbox/SandboxHost.h"
 #include "online/RequestFrame.h"
-#include "engine/render/ShaderCache.h"
 #include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
@@ -141,10 +141,14 @@ void addSavedSections(DumpState& s, int level) {
 const char* outcomeWord(const GlimPlayingScene2* b) {
     if (!b) return "none";
     switch (b->outcome) {
-        case GlimPlayingScene2::MoveOutcome::Playing: return "playing";
-        case GlimPlayingScene2::MoveOutcome::Won: return "won";
-        case GlimPlayingScene2::MoveOutcome::OutOfMoves: return "out-of-moves";
-        case GlimPlayingScene2::MoveOutcome::Lost: return "lost";
+        case GlimPlayingScene2::MoveOutcome::Playing:
+            return "playing";
+        case GlimPlayingScene2::MoveOutcome::Won:
+            return "won";
+        case GlimPlayingScene2::MoveOutcome::OutOfMoves:
+            return "out-of-moves";
+        case GlimPlayingScene2::MoveOutcome::Lost:
+            return "lost";
     }
     return "playing";
 }
@@ -178,7 +182,9 @@ private:
 };
 
 HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::string& dataFolder, bool online)
-    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)), m_ownEnvironment(ownEnvironment), m_online(online) {
+    : m_clock(std::make_unique<gx::VirtualClock>(frameStep)),
+      m_ownEnvironment(ownEnvironment),
+      m_online(online) {
     m_frameMicros = std::llround(static_cast<double>(m_clock->getStep()) * 1e6);
     m_clock->install();
     auto& files = gx::FileUtils::getInstance();
@@ -269,14 +275,16 @@ void HeadlessGame::moveWallClock(double seconds) {
 
 void HeadlessGame::setLessonsDone(bool done, int level) {
     Call call(*this, [&] {
-        return std::string("lessons ") + (done ? "done" : "clear") + (level > 0 ? " " + std::to_string(level) : "");
+        return std::string("lessons ") + (done ? "done" : "clear") +
+               (level > 0 ? " " + std::to_string(level) : "");
     });
     GameDataSaver* saver = GameDataSaver::getInstance();
     std::vector<bool>& guide = saver->getGuideProgress();
     for (const rules::LessonInfo& lesson : rules::kLessons) {
         if (level > 0 && lesson.level != level) continue;
         if (done) rules::setGuideFlag(guide, lesson.flag);
-        else if (static_cast<size_t>(lesson.flag) < guide.size()) guide[static_cast<size_t>(lesson.flag)] = false;
+        else if (static_cast<size_t>(lesson.flag) < guide.size())
+            guide[static_cast<size_t>(lesson.flag)] = false;
     }
     saver->saveData();
 }
@@ -467,7 +475,8 @@ bool HeadlessGame::corruptFile(const std::string& name, std::string& error) {
         error = "corrupt: " + name + " is not a plain file name of the writable folder";
         return false;
     }
-    std::ofstream out(gx::FileUtils::getInstance().getWritablePath() + name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(gx::FileUtils::getInstance().getWritablePath() + name,
+                      std::ios::binary | std::ios::trunc);
     out << "GS1:this is not what the encoder wrote\n\x01\xff{\"curLives\":";
     if (!out) {
         error = "corrupt: cannot write " + name;
@@ -489,7 +498,8 @@ bool HeadlessGame::setStage(int level, const std::vector<uint8_t>& bytes, std::s
         return false;
     }
     fs::create_directories(m_stageDir + "/stagedata");
-    std::ofstream out(m_stageDir + "/stagedata/stage_" + std::to_string(level), std::ios::binary | std::ios::trunc);
+    std::ofstream out(m_stageDir + "/stagedata/stage_" + std::to_string(level),
+                      std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         error = "cannot write the stage file of level " + std::to_string(level);
@@ -575,15 +585,23 @@ void HeadlessGame::setLeaves(int leaves) {
 }
 
 bool HeadlessGame::setRecord(const std::string& field, int value, std::string& error) {
-    Call call(*this, [&] { return field == "achievements" ? std::string("record achievements") : "record " + field + " " + std::to_string(value); });
+    Call call(*this, [&] {
+        return field == "achievements" ? std::string("record achievements")
+                                       : "record " + field + " " + std::to_string(value);
+    });
     auto* saver = GameDataSaver::getInstance();
     using Setter = void (GameDataSaver::*)(int);
     static const std::pair<const char*, Setter> totals[] = {
-        {"totalCircles", &GameDataSaver::setTotalCircles}, {"totalBombs", &GameDataSaver::setTotalBombs},
-        {"totalStars", &GameDataSaver::setTotalStars},     {"totalFishes", &GameDataSaver::setTotalFishes},
-        {"totalIces", &GameDataSaver::setTotalIces},       {"totalHammers", &GameDataSaver::setTotalHammers},
-        {"totalScissors", &GameDataSaver::setTotalScissors}, {"totalMagic", &GameDataSaver::setTotalMaigic},
-        {"totalToolbombs", &GameDataSaver::setTotalToolbombs}, {"dailyCount", &GameDataSaver::setDailyCount}};
+        {"totalCircles", &GameDataSaver::setTotalCircles},
+        {"totalBombs", &GameDataSaver::setTotalBombs},
+        {"totalStars", &GameDataSaver::setTotalStars},
+        {"totalFishes", &GameDataSaver::setTotalFishes},
+        {"totalIces", &GameDataSaver::setTotalIces},
+        {"totalHammers", &GameDataSaver::setTotalHammers},
+        {"totalScissors", &GameDataSaver::setTotalScissors},
+        {"totalMagic", &GameDataSaver::setTotalMaigic},
+        {"totalToolbombs", &GameDataSaver::setTotalToolbombs},
+        {"dailyCount", &GameDataSaver::setDailyCount}};
     bool known = false;
     if (field == "achievements") {
         achievements::update(*saver);
@@ -608,7 +626,9 @@ bool HeadlessGame::setRecord(const std::string& field, int value, std::string& e
 bool HeadlessGame::scrollMap(float y, std::string& error) {
     Call call(*this, [&] { return "scroll " + RecordingWriter::formatDouble(y); });
     gx::Scene* scene = gx::Director::getInstance().getRunningScene();
-    auto* map = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
+    auto* map = scene && !scene->getChildren().empty()
+                    ? dynamic_cast<GlimMapScene*>(scene->getChildren().front())
+                    : nullptr;
     if (!map) {
         error = "scroll: the map is not the running screen";
         return false;
@@ -764,7 +784,8 @@ void addScreenSections(DumpState& s) {
     }
     addSection(s, "dialogs", dialogs);
     rapidjson::Value buttons(rapidjson::kArrayType);
-    for (const PressableButton& b : view.buttons) buttons.PushBack(rapidjson::Value(b.id.c_str(), allocator), allocator);
+    for (const PressableButton& b : view.buttons)
+        buttons.PushBack(rapidjson::Value(b.id.c_str(), allocator), allocator);
     addSection(s, "buttons", buttons);
     if (view.onLoading) {
         rapidjson::Value loading(rapidjson::kObjectType);
@@ -788,13 +809,19 @@ void addScreenSections(DumpState& s) {
     // Two decimals: enough to tell the label's three sizes apart, and stable across compilers.
     map.AddMember("leavesScale", std::round(view.map.leavesScale * 100.0) / 100.0, allocator);
     gx::Scene* scene = gx::Director::getInstance().getRunningScene();
-    auto* mapScene = scene && !scene->getChildren().empty() ? dynamic_cast<GlimMapScene*>(scene->getChildren().front()) : nullptr;
+    auto* mapScene = scene && !scene->getChildren().empty()
+                         ? dynamic_cast<GlimMapScene*>(scene->getChildren().front())
+                         : nullptr;
     addSection(s, "map", map);
     // The postcards list, the head bar's badge and the record's achievement and daily-present state.
     const auto* saver = GameDataSaver::getInstance();
     rapidjson::Value postcards(rapidjson::kObjectType);
-    postcards.AddMember("badge", mapScene && mapScene->getTopLayer() ? GlimMenuLayer::badgeShown(*mapScene->getTopLayer()) : 0, allocator);
-    postcards.AddMember("shown", mapScene && mapScene->getMenuLayer() && mapScene->getMenuLayer()->isShown(), allocator);
+    postcards.AddMember(
+        "badge",
+        mapScene && mapScene->getTopLayer() ? GlimMenuLayer::badgeShown(*mapScene->getTopLayer()) : 0,
+        allocator);
+    postcards.AddMember("shown", mapScene && mapScene->getMenuLayer() && mapScene->getMenuLayer()->isShown(),
+                        allocator);
     postcards.AddMember("uncollected", achievements::uncollected(*saver), allocator);
     postcards.AddMember("dailyCount", saver->getDailyCount(), allocator);
     postcards.AddMember("hasDailyReward", saver->getHasDailyReward(), allocator);

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/headless/ScenarioDump.h"
 #include "engine/base/Types.h"
 #include "engine/event/Event.h"
+#include "hosts/headless/ScenarioDump.h"
 
 class GlimPlayingScene2;
 class SandboxHost;
@@ -20,7 +20,7 @@ struct BoardSnapshot;
 namespace gx {
 class Application;
 class VirtualClock;
-}
+}  // namespace gx
 
 namespace scenario {
 
@@ -46,8 +46,8 @@ public:
     // `dataFolder`, when not empty, is the writable folder instead of the temporary one (kept).
     // `online`: the online services reach the web service the settings name (off by default: a
     // headless run repeats or simulates plays and must not touch a player's cloud copy).
-    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true, const std::string& dataFolder = "",
-                          bool online = false);
+    explicit HeadlessGame(float frameStep = 1.0f / 60, bool ownEnvironment = true,
+                          const std::string& dataFolder = "", bool online = false);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -129,7 +129,8 @@ public:
     void runFrames(const std::vector<std::pair<long long, long long>>& frames);
     // Sets a file of the writable folder before a launch reads it: "none" removes it, "raw"
     // writes the bytes, "sealed" writes the host's encoding of them (a save file's plain text).
-    bool writeFile(const std::string& name, const std::string& mode, const std::string& bytes, std::string& error);
+    bool writeFile(const std::string& name, const std::string& mode, const std::string& bytes,
+                   std::string& error);
     // Called after every frame (a window replay draws, paces and watches for a closed window).
     void setFrameHook(std::function<void(float step)> hook);
 

@@ -26,10 +26,14 @@ constexpr size_t kStopNoteRoom = 128;
 
 const char* phaseWord(gx::TouchPhase phase) {
     switch (phase) {
-        case gx::TouchPhase::Began: return "down";
-        case gx::TouchPhase::Moved: return "move";
-        case gx::TouchPhase::Ended: return "up";
-        case gx::TouchPhase::Cancelled: return "cancel";
+        case gx::TouchPhase::Began:
+            return "down";
+        case gx::TouchPhase::Moved:
+            return "move";
+        case gx::TouchPhase::Ended:
+            return "up";
+        case gx::TouchPhase::Cancelled:
+            return "cancel";
     }
     return "cancel";
 }
@@ -42,7 +46,8 @@ bool RecordingWriter::open(const std::string& path, size_t limitBytes) {
     close();
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (m_fd < 0) {
-        gx::log("recording: cannot write %s (%s); this play is not recorded", path.c_str(), std::strerror(errno));
+        gx::log("recording: cannot write %s (%s); this play is not recorded", path.c_str(),
+                std::strerror(errno));
         return false;
     }
     m_path = path;
@@ -68,7 +73,8 @@ void RecordingWriter::stop(const char* why) {
     closeFramesLine();
     m_stopped = true;
     const std::string note = std::string("# the recording stops here: ") + why + "\n";
-    if (m_fd >= 0 && ::pwrite(m_fd, note.data(), note.size(), static_cast<off_t>(m_end)) == static_cast<ssize_t>(note.size()))
+    if (m_fd >= 0 && ::pwrite(m_fd, note.data(), note.size(), static_cast<off_t>(m_end)) ==
+                         static_cast<ssize_t>(note.size()))
         m_end += note.size();
     gx::log("recording: %s stops: %s", m_path.c_str(), why);
 }
@@ -81,7 +87,8 @@ bool RecordingWriter::append(const std::string& line) {
         stop("it reached its size limit");
         return false;
     }
-    if (::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_end)) != static_cast<ssize_t>(text.size())) {
+    if (::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_end)) !=
+        static_cast<ssize_t>(text.size())) {
         stop("the file could not be written");
         return false;
     }
@@ -112,7 +119,8 @@ void RecordingWriter::writeFramesLine() {
         stop("it reached its size limit");
         return;
     }
-    if (::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_end)) != static_cast<ssize_t>(text.size())) {
+    if (::pwrite(m_fd, text.data(), text.size(), static_cast<off_t>(m_end)) !=
+        static_cast<ssize_t>(text.size())) {
         stop("the file could not be written");
         return;
     }
@@ -180,15 +188,19 @@ void RecordingWriter::file(const std::string& name, const std::string& mode, con
 
 void RecordingWriter::dumpWithExpects(const DumpState& state) {
     append("dump");
-    std::vector<std::string> keys = {"level", "step", "outcome", "levelPassed", "m_total", "m_star",
-                                     "save.lives", "save.lifeTimer", "save.leaves", "progress.totalStars"};
-    for (size_t i = 0; i < state.targets.size(); ++i) keys.push_back("targets." + std::to_string(i) + ".progress");
+    std::vector<std::string> keys = {
+        "level",  "step",       "outcome",        "levelPassed", "m_total",
+        "m_star", "save.lives", "save.lifeTimer", "save.leaves", "progress.totalStars"};
+    for (size_t i = 0; i < state.targets.size(); ++i)
+        keys.push_back("targets." + std::to_string(i) + ".progress");
     for (int r = 0; r < state.rows; ++r)
-        for (int c = 0; c < state.cols; ++c) keys.push_back("cell." + std::to_string(r) + "." + std::to_string(c) + ".type");
+        for (int c = 0; c < state.cols; ++c)
+            keys.push_back("cell." + std::to_string(r) + "." + std::to_string(c) + ".type");
     for (const std::string& key : keys) {
         std::string value;
         // A value an expect cannot spell (empty, or with a space) is left to the dump line.
-        if (!dumpValue(state, key, value) || value.empty() || value.find_first_of(" \t#") != std::string::npos)
+        if (!dumpValue(state, key, value) || value.empty() ||
+            value.find_first_of(" \t#") != std::string::npos)
             continue;
         append("expect " + key + " == " + value);
     }

@@ -61,7 +61,8 @@ std::string preparePlayRecording(const std::string& writableFolder, int64_t mill
     // Two plays started in the same millisecond get a number after it.
     std::string name = "play-" + padded(millis);
     fs::path path = folder / (name + ".scn");
-    for (int k = 2; fs::exists(path, ec) && k < 100; ++k) path = folder / (name + "-" + std::to_string(k) + ".scn");
+    for (int k = 2; fs::exists(path, ec) && k < 100; ++k)
+        path = folder / (name + "-" + std::to_string(k) + ".scn");
     return path.string();
 }
 

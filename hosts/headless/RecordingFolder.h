@@ -1,7 +1,7 @@
 // Where the desktop keeps its recordings in the writable folder, and how few: the newest plays in
 // recordings/play-<ms>.scn, and the recordings of plays that crashed beside their reports
-// (crash-<ms>.scn next to crash-<ms>.txt, moved there by the crash handler). Each holds at most RecordingWriter's limit, so the
-// folder never holds more than the two counts times that.
+// (crash-<ms>.scn next to crash-<ms>.txt, moved there by the crash handler). Each holds at most
+// RecordingWriter's limit, so the folder never holds more than the two counts times that.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,8 @@ const char* flag(bool b) { return b ? "true" : "false"; }
 
 std::string number(double v) {
     char buf[64];
-    if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
     else std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
 }
@@ -49,10 +50,12 @@ const DumpCell* cellAt(const DumpState& s, int row, int col) {
     return i < s.cells.size() ? &s.cells[i] : nullptr;
 }
 
-void flatten(const std::string& key, const rapidjson::Value& v, std::vector<std::pair<std::string, std::string>>& out) {
+void flatten(const std::string& key, const rapidjson::Value& v,
+             std::vector<std::pair<std::string, std::string>>& out) {
     if (v.IsObject()) {
         for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it)
-            flatten(key + "." + std::string(it->name.GetString(), it->name.GetStringLength()), it->value, out);
+            flatten(key + "." + std::string(it->name.GetString(), it->name.GetStringLength()), it->value,
+                    out);
     } else if (v.IsArray()) {
         out.emplace_back(key + ".length", std::to_string(v.Size()));
         for (rapidjson::SizeType i = 0; i < v.Size(); ++i) flatten(key + "." + std::to_string(i), v[i], out);
@@ -78,17 +81,20 @@ void addSection(DumpState& state, const std::string& name, const rapidjson::Valu
 }
 
 std::string writeDump(const DumpState& s) {
-    std::string o = "{\"screen\":\"" + s.screen + "\",\"level\":" + std::to_string(s.level) + ",\"step\":" + std::to_string(s.step) +
-                    ",\"levelPassed\":" + flag(s.levelPassed) + ",\"outcome\":\"" + s.outcome + "\",\"targets\":[";
+    std::string o = "{\"screen\":\"" + s.screen + "\",\"level\":" + std::to_string(s.level) +
+                    ",\"step\":" + std::to_string(s.step) + ",\"levelPassed\":" + flag(s.levelPassed) +
+                    ",\"outcome\":\"" + s.outcome + "\",\"targets\":[";
     for (size_t i = 0; i < s.targets.size(); ++i) {
         const DumpTarget& t = s.targets[i];
-        o += (i ? "," : "") + std::string("{\"type\":") + std::to_string(t.type) + ",\"id\":" + std::to_string(t.id) +
-             ",\"value\":" + std::to_string(t.value) + ",\"progress\":" + std::to_string(t.progress) + "}";
+        o += (i ? "," : "") + std::string("{\"type\":") + std::to_string(t.type) +
+             ",\"id\":" + std::to_string(t.id) + ",\"value\":" + std::to_string(t.value) +
+             ",\"progress\":" + std::to_string(t.progress) + "}";
     }
-    o += "],\"m_total\":" + number(s.total) + ",\"m_star\":" + std::to_string(s.star) + ",\"locked\":" + flag(s.locked) +
-         ",\"counters\":{";
+    o += "],\"m_total\":" + number(s.total) + ",\"m_star\":" + std::to_string(s.star) +
+         ",\"locked\":" + flag(s.locked) + ",\"counters\":{";
     for (size_t i = 0; i < s.counters.size(); ++i)
-        o += (i ? "," : "") + std::string("\"") + s.counters[i].first + "\":" + std::to_string(s.counters[i].second);
+        o += (i ? "," : "") + std::string("\"") + s.counters[i].first +
+             "\":" + std::to_string(s.counters[i].second);
     o += "}";
     for (const auto& [name, json] : s.sections) o += ",\"" + name + "\":" + json;
     o += ",\"grid\":[";
@@ -97,9 +103,9 @@ std::string writeDump(const DumpState& s) {
         for (int c = 0; c < s.cols; ++c) {
             const DumpCell* p = cellAt(s, r, c);
             DumpCell cell = p ? *p : DumpCell{};
-            o += (c ? "," : "") + std::string("{\"type\":") + std::to_string(cell.type) + ",\"selected\":" +
-                 flag(cell.selected) + ",\"bomb\":" + flag(cell.bomb) + ",\"poison\":" + flag(cell.poison) +
-                 ",\"ice\":" + std::to_string(cell.ice) + "}";
+            o += (c ? "," : "") + std::string("{\"type\":") + std::to_string(cell.type) +
+                 ",\"selected\":" + flag(cell.selected) + ",\"bomb\":" + flag(cell.bomb) +
+                 ",\"poison\":" + flag(cell.poison) + ",\"ice\":" + std::to_string(cell.ice) + "}";
         }
         o += "]";
     }

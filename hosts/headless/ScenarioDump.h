@@ -30,8 +30,8 @@ struct DumpState {
     double total = 0;  // m_total
     int star = 0;      // m_star
     int rows = 0, cols = 0;
-    std::vector<DumpCell> cells;  // board index row x cols + col, row 0 at the bottom
-    bool locked = false;          // the board is not taking touches
+    std::vector<DumpCell> cells;                        // board index row x cols + col, row 0 at the bottom
+    bool locked = false;                                // the board is not taking touches
     std::vector<std::pair<std::string, int>> counters;  // tempCircles and the like, in order
     // The saved state ("save") and the stored progress of the last level opened ("progress"):
     // each section's JSON text, and its values under dotted keys for expect.
@@ -43,7 +43,8 @@ struct DumpState {
 void addSection(DumpState& state, const std::string& name, const rapidjson::Value& object);
 
 // {"screen":..,"level":..,"step":..,"levelPassed":..,"outcome":..,"targets":[..],"m_total":..,"m_star":..,
-//  "locked":..,"counters":{..},"dialogs":[..],"buttons":[..],("map":{..},)"save":{..},"progress":{..},"grid":[[..top row..],..,[..bottom row..]]}; a cell is
+//  "locked":..,"counters":{..},"dialogs":[..],"buttons":[..],("map":{..},)"save":{..},"progress":{..},"grid":[[..top
+//  row..],..,[..bottom row..]]}; a cell is
 // {"type":101,"selected":false,"bomb":false,"poison":false,"ice":0}.
 std::string writeDump(const DumpState& state);
 

@@ -7,15 +7,15 @@
 #include <iostream>
 #include <sstream>
 
-#include "hosts/headless/CountingRecord.h"
-#include "hosts/headless/HeadlessGame.h"
 #include "board/levelfile/LevelSource.h"
-#include "hosts/headless/ScenarioScript.h"
 #include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "engine/scene/VirtualClock.h"
-#include "progress/Purchases.h"
+#include "hosts/headless/CountingRecord.h"
+#include "hosts/headless/HeadlessGame.h"
+#include "hosts/headless/ScenarioScript.h"
 #include "progress/GameDataSaver.h"
+#include "progress/Purchases.h"
 #include "shell/host/HostCalls.h"
 
 namespace scenario {
@@ -86,7 +86,8 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
     // Only a script that logs in or waits for the web service reaches it; every other run (a
     // replayed recording among them) keeps the online services offline.
     bool online = false;
-    for (const Command& cmd : script.commands) online = online || cmd.type == Command::Login || cmd.type == Command::Online;
+    for (const Command& cmd : script.commands)
+        online = online || cmd.type == Command::Login || cmd.type == Command::Online;
     HeadlessGame game(step, options.ownEnvironment, options.dataFolder, online);
     if (options.afterSetup) options.afterSetup();
     if (options.afterFrame) game.setFrameHook(options.afterFrame);
@@ -97,7 +98,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
         std::string error;
         bool ok = true;
         switch (cmd.type) {
-            case Command::Seed: game.seed(static_cast<uint32_t>(cmd.number)); break;
+            case Command::Seed:
+                game.seed(static_cast<uint32_t>(cmd.number));
+                break;
             case Command::Stage: {
                 std::vector<uint8_t> bytes;
                 fs::path file = cmd.text;
@@ -113,36 +116,84 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::StageText: {
                 levelc::ParseResult parsed = levelc::parseLevel(cmd.text);
                 if (!parsed.ok()) {
-                    error = "stage text, line " + std::to_string(parsed.errors[0].line) + ": " + parsed.errors[0].message;
+                    error = "stage text, line " + std::to_string(parsed.errors[0].line) + ": " +
+                            parsed.errors[0].message;
                     ok = false;
                 } else {
-                    ok = game.setStage(static_cast<int>(cmd.number), levelc::StageWriter::write(parsed.level), error);
+                    ok = game.setStage(static_cast<int>(cmd.number), levelc::StageWriter::write(parsed.level),
+                                       error);
                 }
                 break;
             }
-            case Command::Level: ok = game.openLevel(static_cast<int>(cmd.number), error); break;
-            case Command::Start: ok = game.start(error); break;
-            case Command::Press: ok = game.press(cmd.text, error); break;
-            case Command::Map: game.openMap(); break;
-            case Command::Complete: game.complete(cmd.first, cmd.last, static_cast<int>(cmd.number)); break;
-            case Command::Lives: game.setLives(static_cast<int>(cmd.number), cmd.seconds); break;
-            case Command::Leaves: game.setLeaves(static_cast<int>(cmd.number)); break;
-            case Command::Record: ok = game.setRecord(cmd.text, static_cast<int>(cmd.number), error); break;
-            case Command::Scroll: ok = game.scrollMap(static_cast<float>(cmd.seconds), error); break;
-            case Command::Wait: game.wait(cmd.seconds); break;
-            case Command::Dialog: ok = game.openRestartQuestion(error); break;
-            case Command::TouchDown: ok = touchAt(game, gx::TouchPhase::Began, cmd, error); break;
-            case Command::TouchMove: ok = touchAt(game, gx::TouchPhase::Moved, cmd, error); break;
-            case Command::TouchUp: ok = touchAt(game, gx::TouchPhase::Ended, cmd, error); break;
-            case Command::Link: ok = game.link(cmd.cells, error); break;
-            case Command::Tap: ok = game.tap(cmd.cells[0].first, cmd.cells[0].second, error); break;
-            case Command::Drag: ok = drag(game, cmd.cells, error); break;
-            case Command::KeyBack: game.keyBack(); break;
-            case Command::Tool: ok = game.press("tool." + cmd.text, error); break;
-            case Command::Reach: game.reachLevel(static_cast<int>(cmd.number)); break;
-            case Command::Lessons: game.setLessonsDone(cmd.number != 0, cmd.first); break;
-            case Command::ColourBlind: game.setColourBlind(cmd.number != 0); break;
-            case Command::Handbook: ok = game.openHandbook(error); break;
+            case Command::Level:
+                ok = game.openLevel(static_cast<int>(cmd.number), error);
+                break;
+            case Command::Start:
+                ok = game.start(error);
+                break;
+            case Command::Press:
+                ok = game.press(cmd.text, error);
+                break;
+            case Command::Map:
+                game.openMap();
+                break;
+            case Command::Complete:
+                game.complete(cmd.first, cmd.last, static_cast<int>(cmd.number));
+                break;
+            case Command::Lives:
+                game.setLives(static_cast<int>(cmd.number), cmd.seconds);
+                break;
+            case Command::Leaves:
+                game.setLeaves(static_cast<int>(cmd.number));
+                break;
+            case Command::Record:
+                ok = game.setRecord(cmd.text, static_cast<int>(cmd.number), error);
+                break;
+            case Command::Scroll:
+                ok = game.scrollMap(static_cast<float>(cmd.seconds), error);
+                break;
+            case Command::Wait:
+                game.wait(cmd.seconds);
+                break;
+            case Command::Dialog:
+                ok = game.openRestartQuestion(error);
+                break;
+            case Command::TouchDown:
+                ok = touchAt(game, gx::TouchPhase::Began, cmd, error);
+                break;
+            case Command::TouchMove:
+                ok = touchAt(game, gx::TouchPhase::Moved, cmd, error);
+                break;
+            case Command::TouchUp:
+                ok = touchAt(game, gx::TouchPhase::Ended, cmd, error);
+                break;
+            case Command::Link:
+                ok = game.link(cmd.cells, error);
+                break;
+            case Command::Tap:
+                ok = game.tap(cmd.cells[0].first, cmd.cells[0].second, error);
+                break;
+            case Command::Drag:
+                ok = drag(game, cmd.cells, error);
+                break;
+            case Command::KeyBack:
+                game.keyBack();
+                break;
+            case Command::Tool:
+                ok = game.press("tool." + cmd.text, error);
+                break;
+            case Command::Reach:
+                game.reachLevel(static_cast<int>(cmd.number));
+                break;
+            case Command::Lessons:
+                game.setLessonsDone(cmd.number != 0, cmd.first);
+                break;
+            case Command::ColourBlind:
+                game.setColourBlind(cmd.number != 0);
+                break;
+            case Command::Handbook:
+                ok = game.openHandbook(error);
+                break;
             case Command::Dump:
                 lastDump = game.dumpState();
                 dumped = true;
@@ -152,11 +203,21 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 error = checkExpect(dumped ? &lastDump : nullptr, cmd.text, cmd.op, cmd.value);
                 ok = error.empty();
                 break;
-            case Command::Clock: game.moveWallClock(cmd.seconds); break;
-            case Command::Restart: ok = game.restart(error); break;
-            case Command::Corrupt: ok = game.corruptFile(cmd.text, error); break;
-            case Command::Login: facebookhelper::loginJni(); break;
-            case Command::Purchase: purchases::request(cmd.text); break;
+            case Command::Clock:
+                game.moveWallClock(cmd.seconds);
+                break;
+            case Command::Restart:
+                ok = game.restart(error);
+                break;
+            case Command::Corrupt:
+                ok = game.corruptFile(cmd.text, error);
+                break;
+            case Command::Login:
+                facebookhelper::loginJni();
+                break;
+            case Command::Purchase:
+                purchases::request(cmd.text);
+                break;
             case Command::Stock: {
                 // The four counts as buying tools leaves them: saved, then uploaded.
                 auto* saver = GameDataSaver::getInstance();
@@ -185,8 +246,11 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 // Continues the count from the record the launch read (leaves 0 on a first start).
                 saveCountingRecords(GameDataSaver::getInstance()->getCurYezi() + 1, cmd.number, out);
                 break;
-            case Command::FrameStep: break;  // taken when the game was made
-            case Command::Frames: game.runFrames(cmd.frames); break;
+            case Command::FrameStep:
+                break;  // taken when the game was made
+            case Command::Frames:
+                game.runFrames(cmd.frames);
+                break;
             case Command::Launch:
                 if (cmd.width == 0) {
                     game.openCover();
@@ -199,12 +263,24 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 if (options.onCanvas) options.onCanvas(cmd.width, cmd.height);
                 game.resize(cmd.width, cmd.height);
                 break;
-            case Command::File: ok = game.writeFile(cmd.text, cmd.op, cmd.value, error); break;
-            case Command::Background: ok = game.background(error); break;
-            case Command::Foreground: ok = game.foreground(error); break;
-            case Command::KeyBackDown: game.keyBack(true); break;
-            case Command::KeyBackUp: game.keyBack(false); break;
-            case Command::TouchCancel: ok = touchAt(game, gx::TouchPhase::Cancelled, cmd, error); break;
+            case Command::File:
+                ok = game.writeFile(cmd.text, cmd.op, cmd.value, error);
+                break;
+            case Command::Background:
+                ok = game.background(error);
+                break;
+            case Command::Foreground:
+                ok = game.foreground(error);
+                break;
+            case Command::KeyBackDown:
+                game.keyBack(true);
+                break;
+            case Command::KeyBackUp:
+                game.keyBack(false);
+                break;
+            case Command::TouchCancel:
+                ok = touchAt(game, gx::TouchPhase::Cancelled, cmd, error);
+                break;
             case Command::Screenshot:
                 if (!options.screenshot) {
                     gx::log("scenario: screenshot %s skipped (no window in this build)", cmd.text.c_str());
@@ -222,7 +298,8 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
     return 0;
 }
 
-int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& err, const RunOptions& options) {
+int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& err,
+                    const RunOptions& options) {
     std::ifstream in(path);
     if (!in) {
         err << path << ": cannot read the script\n";

@@ -31,6 +31,7 @@ struct RunOptions {
 // 0 when every command ran and every expect held, 1 otherwise (the reason is on `err`).
 int runScenarioText(const std::string& text, const std::string& name, std::ostream& out, std::ostream& err,
                     const RunOptions& options = {});
-int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& err, const RunOptions& options = {});
+int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& err,
+                    const RunOptions& options = {});
 
 }  // namespace scenario

@@ -104,11 +104,17 @@ Script parseScript(std::string_view text) {
         size_t argc = w.size() - 1;
         long long n = 0;
         if (key == "seed") {
-            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 0xFFFFFFFFll) { fail(lineNo, "usage: seed N (0..4294967295)"); continue; }
+            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 0xFFFFFFFFll) {
+                fail(lineNo, "usage: seed N (0..4294967295)");
+                continue;
+            }
             cmd.type = Command::Seed;
             cmd.number = n;
         } else if (key == "stage") {
-            if (argc < 1 || argc > 2 || !toInt(w[1], n) || n < 1 || n > 9999) { fail(lineNo, "usage: stage N FILE, or stage N followed by level text and endstage"); continue; }
+            if (argc < 1 || argc > 2 || !toInt(w[1], n) || n < 1 || n > 9999) {
+                fail(lineNo, "usage: stage N FILE, or stage N followed by level text and endstage");
+                continue;
+            }
             cmd.number = n;
             if (argc == 2) {
                 cmd.type = Command::Stage;
@@ -120,22 +126,37 @@ Script parseScript(std::string_view text) {
                 bool closed = false;
                 for (; j < lines.size(); ++j) {
                     std::vector<std::string> lw = words(lines[j]);
-                    if (lw.size() == 1 && lw[0] == "endstage") { closed = true; break; }
+                    if (lw.size() == 1 && lw[0] == "endstage") {
+                        closed = true;
+                        break;
+                    }
                     cmd.text.append(lines[j]).push_back('\n');
                 }
-                if (!closed) { fail(lineNo, "stage text is not closed by endstage"); break; }
+                if (!closed) {
+                    fail(lineNo, "stage text is not closed by endstage");
+                    break;
+                }
                 i = j;
             }
         } else if (key == "level") {
-            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 9999) { fail(lineNo, "usage: level N"); continue; }
+            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 9999) {
+                fail(lineNo, "usage: level N");
+                continue;
+            }
             cmd.type = Command::Level;
             cmd.number = n;
         } else if (key == "reach") {
-            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 100) { fail(lineNo, "usage: reach N (1..100)"); continue; }
+            if (argc != 1 || !toInt(w[1], n) || n < 1 || n > 100) {
+                fail(lineNo, "usage: reach N (1..100)");
+                continue;
+            }
             cmd.type = Command::Reach;
             cmd.number = n;
         } else if (key == "start" || key == "dump" || key == "map") {
-            if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
+            if (argc != 0) {
+                fail(lineNo, key + " takes no arguments");
+                continue;
+            }
             cmd.type = key == "start" ? Command::Start : key == "dump" ? Command::Dump : Command::Map;
         } else if (key == "complete") {
             // complete A[-B] STARS: the levels stored as won with that many stars.
@@ -144,14 +165,20 @@ Script parseScript(std::string_view text) {
             bool good = argc == 2 && toInt(w[2], stars) && stars >= 0 && stars <= 3;
             if (good && dash == std::string::npos) good = toInt(w[1], a) && (b = a, true);
             else if (good) good = toInt(w[1].substr(0, dash), a) && toInt(w[1].substr(dash + 1), b);
-            if (!good || a < 1 || b < a || b > 100) { fail(lineNo, "usage: complete LEVEL[-LEVEL] STARS (levels 1..100, stars 0..3)"); continue; }
+            if (!good || a < 1 || b < a || b > 100) {
+                fail(lineNo, "usage: complete LEVEL[-LEVEL] STARS (levels 1..100, stars 0..3)");
+                continue;
+            }
             cmd.type = Command::Complete;
             cmd.first = static_cast<int>(a);
             cmd.last = static_cast<int>(b);
             cmd.number = stars;
         } else if (key == "dialog") {
             // The restart question has no button of its own until the play screen's bars exist.
-            if (argc != 1 || w[1] != "restart") { fail(lineNo, "usage: dialog restart"); continue; }
+            if (argc != 1 || w[1] != "restart") {
+                fail(lineNo, "usage: dialog restart");
+                continue;
+            }
             cmd.type = Command::Dialog;
             cmd.text = w[1];
         } else if (key == "lives") {
@@ -163,18 +190,29 @@ Script parseScript(std::string_view text) {
             cmd.type = Command::Lives;
             cmd.number = n;
         } else if (key == "leaves") {
-            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 100000000) { fail(lineNo, "usage: leaves N"); continue; }
+            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 100000000) {
+                fail(lineNo, "usage: leaves N");
+                continue;
+            }
             cmd.type = Command::Leaves;
             cmd.number = n;
         } else if (key == "record") {
-            // record FIELD N (a total, dailyCount, hasDailyReward 0/1), or record achievements (the win's check).
-            bool good = (argc == 1 && w[1] == "achievements") || (argc == 2 && toInt(w[2], n) && n >= -1000000 && n <= 100000000);
-            if (!good) { fail(lineNo, "usage: record FIELD N | record achievements"); continue; }
+            // record FIELD N (a total, dailyCount, hasDailyReward 0/1), or record achievements (the win's
+            // check).
+            bool good = (argc == 1 && w[1] == "achievements") ||
+                        (argc == 2 && toInt(w[2], n) && n >= -1000000 && n <= 100000000);
+            if (!good) {
+                fail(lineNo, "usage: record FIELD N | record achievements");
+                continue;
+            }
             cmd.type = Command::Record;
             cmd.text = w[1];
             cmd.number = argc == 2 ? n : 0;
         } else if (key == "scroll") {
-            if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 20000) { fail(lineNo, "usage: scroll Y (design units up from the map's bottom)"); continue; }
+            if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 20000) {
+                fail(lineNo, "usage: scroll Y (design units up from the map's bottom)");
+                continue;
+            }
             cmd.type = Command::Scroll;
         } else if (key == "press") {
             if (argc != 1 || w[1].size() > 64 ||
@@ -186,7 +224,10 @@ Script parseScript(std::string_view text) {
             cmd.type = Command::Press;
             cmd.text = w[1];
         } else if (key == "wait") {
-            if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 3600) { fail(lineNo, "usage: wait SECONDS (0..3600)"); continue; }
+            if (argc != 1 || !toReal(w[1], cmd.seconds) || !(cmd.seconds >= 0) || cmd.seconds > 3600) {
+                fail(lineNo, "usage: wait SECONDS (0..3600)");
+                continue;
+            }
             cmd.type = Command::Wait;
         } else if (key == "clock") {
             // "+S": the sign says the clock only moves forward, as time does between sessions.
@@ -197,22 +238,35 @@ Script parseScript(std::string_view text) {
             }
             cmd.type = Command::Clock;
         } else if (key == "restart") {
-            if (argc != 0) { fail(lineNo, "restart takes no arguments"); continue; }
+            if (argc != 0) {
+                fail(lineNo, "restart takes no arguments");
+                continue;
+            }
             cmd.type = Command::Restart;
         } else if (key == "saveloop") {
-            if (argc != 1 || !toInt(w[1], n) || n < 1) { fail(lineNo, "usage: saveloop COUNT (1 or more)"); continue; }
+            if (argc != 1 || !toInt(w[1], n) || n < 1) {
+                fail(lineNo, "usage: saveloop COUNT (1 or more)");
+                continue;
+            }
             cmd.type = Command::SaveLoop;
             cmd.number = n;
         } else if (key == "login" || key == "online") {
-            if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
+            if (argc != 0) {
+                fail(lineNo, key + " takes no arguments");
+                continue;
+            }
             cmd.type = key == "login" ? Command::Login : Command::Online;
         } else if (key == "purchase") {
-            if (argc != 1) { fail(lineNo, "usage: purchase PRODUCT"); continue; }
+            if (argc != 1) {
+                fail(lineNo, "usage: purchase PRODUCT");
+                continue;
+            }
             cmd.type = Command::Purchase;
             cmd.text = w[1];
         } else if (key == "switch") {
             static const char* const kSwitches[] = {"sound", "music", "notification", "vibration"};
-            if (argc != 1 || std::find(std::begin(kSwitches), std::end(kSwitches), w[1]) == std::end(kSwitches)) {
+            if (argc != 1 ||
+                std::find(std::begin(kSwitches), std::end(kSwitches), w[1]) == std::end(kSwitches)) {
                 fail(lineNo, "usage: switch sound|music|notification|vibration");
                 continue;
             }
@@ -224,7 +278,10 @@ Script parseScript(std::string_view text) {
                 good = toInt(w[i], n) && n >= 0 && n <= 1'000'000;
                 if (good) cmd.counts.push_back(static_cast<int>(n));
             }
-            if (!good) { fail(lineNo, "usage: stock HAMMER SCISSORS WAND BOMB (0..1000000 each)"); continue; }
+            if (!good) {
+                fail(lineNo, "usage: stock HAMMER SCISSORS WAND BOMB (0..1000000 each)");
+                continue;
+            }
             cmd.type = Command::Stock;
         } else if (key == "lessons") {
             if ((argc != 1 && argc != 2) || (w[1] != "done" && w[1] != "clear") ||
@@ -236,14 +293,23 @@ Script parseScript(std::string_view text) {
             cmd.number = w[1] == "done" ? 1 : 0;
             cmd.first = argc == 2 ? static_cast<int>(n) : 0;
         } else if (key == "colourblind") {
-            if (argc != 1 || (w[1] != "on" && w[1] != "off")) { fail(lineNo, "usage: colourblind on|off"); continue; }
+            if (argc != 1 || (w[1] != "on" && w[1] != "off")) {
+                fail(lineNo, "usage: colourblind on|off");
+                continue;
+            }
             cmd.type = Command::ColourBlind;
             cmd.number = w[1] == "on" ? 1 : 0;
         } else if (key == "handbook") {
-            if (argc != 0) { fail(lineNo, "handbook takes no arguments"); continue; }
+            if (argc != 0) {
+                fail(lineNo, "handbook takes no arguments");
+                continue;
+            }
             cmd.type = Command::Handbook;
         } else if (key == "corrupt") {
-            if (argc != 1) { fail(lineNo, "usage: corrupt FILE"); continue; }
+            if (argc != 1) {
+                fail(lineNo, "usage: corrupt FILE");
+                continue;
+            }
             cmd.type = Command::Corrupt;
             cmd.text = w[1];
         } else if (key == "touch") {
@@ -252,13 +318,19 @@ Script parseScript(std::string_view text) {
             std::pair<int, int> cell;
             bool atPoint = argc == 3 && toReal(w[2], x) && toReal(w[3], y);
             bool atCell = argc == 2 && toCell(w[2], cell);
-            if (!atPoint && !atCell) { fail(lineNo, "usage: touch down|move|up X Y|R,C"); continue; }
+            if (!atPoint && !atCell) {
+                fail(lineNo, "usage: touch down|move|up X Y|R,C");
+                continue;
+            }
             if (atCell) cmd.cells.push_back(cell);
             if (w[1] == "down") cmd.type = Command::TouchDown;
             else if (w[1] == "move") cmd.type = Command::TouchMove;
             else if (w[1] == "up") cmd.type = Command::TouchUp;
             else if (w[1] == "cancel") cmd.type = Command::TouchCancel;
-            else { fail(lineNo, "touch phase must be down, move, up or cancel"); continue; }
+            else {
+                fail(lineNo, "touch phase must be down, move, up or cancel");
+                continue;
+            }
             cmd.x = static_cast<float>(x);
             cmd.y = static_cast<float>(y);
         } else if (key == "link" || key == "tap" || key == "drag") {
@@ -268,10 +340,16 @@ Script parseScript(std::string_view text) {
                 good = toCell(w[k], cell);
                 cmd.cells.push_back(cell);
             }
-            if (!good) { fail(lineNo, key == "tap" ? "usage: tap R,C" : "usage: " + key + " R,C R,C ..."); continue; }
+            if (!good) {
+                fail(lineNo, key == "tap" ? "usage: tap R,C" : "usage: " + key + " R,C R,C ...");
+                continue;
+            }
             cmd.type = key == "link" ? Command::Link : key == "tap" ? Command::Tap : Command::Drag;
         } else if (key == "tool") {
-            if (argc != 1 || rules::toolIndexByName(w[1]) < 0) { fail(lineNo, "usage: tool hammer|scissors|wand|bomb"); continue; }
+            if (argc != 1 || rules::toolIndexByName(w[1]) < 0) {
+                fail(lineNo, "usage: tool hammer|scissors|wand|bomb");
+                continue;
+            }
             cmd.type = Command::Tool;
             cmd.text = w[1];
         } else if (key == "key") {
@@ -280,19 +358,27 @@ Script parseScript(std::string_view text) {
                 fail(lineNo, "usage: key back [down|up]");
                 continue;
             }
-            cmd.type = argc == 1 ? Command::KeyBack : w[2] == "down" ? Command::KeyBackDown : Command::KeyBackUp;
+            cmd.type = argc == 1        ? Command::KeyBack
+                       : w[2] == "down" ? Command::KeyBackDown
+                                        : Command::KeyBackUp;
         } else if (key == "expect") {
             static const char* kOps[] = {"==", "!=", "<", "<=", ">", ">="};
             bool opOk = false;
             if (argc == 3)
                 for (const char* op : kOps) opOk = opOk || w[2] == op;
-            if (!opOk) { fail(lineNo, "usage: expect KEY ==|!=|<|<=|>|>= VALUE"); continue; }
+            if (!opOk) {
+                fail(lineNo, "usage: expect KEY ==|!=|<|<=|>|>= VALUE");
+                continue;
+            }
             cmd.type = Command::Expect;
             cmd.text = w[1];
             cmd.op = w[2];
             cmd.value = w[3];
         } else if (key == "screenshot") {
-            if (argc != 1) { fail(lineNo, "usage: screenshot FILE"); continue; }
+            if (argc != 1) {
+                fail(lineNo, "usage: screenshot FILE");
+                continue;
+            }
             cmd.type = Command::Screenshot;
             cmd.text = w[1];
         } else if (key == "framestep") {
@@ -301,7 +387,10 @@ Script parseScript(std::string_view text) {
                 fail(lineNo, "usage: framestep MICROSECONDS (1000.." + std::to_string(kMaxFrameMicros) + ")");
                 continue;
             }
-            if (!script.commands.empty()) { fail(lineNo, "framestep must be the first command"); continue; }
+            if (!script.commands.empty()) {
+                fail(lineNo, "framestep must be the first command");
+                continue;
+            }
             cmd.type = Command::FrameStep;
             cmd.number = n;
         } else if (key == "frames") {
@@ -318,12 +407,16 @@ Script parseScript(std::string_view text) {
             cmd.type = Command::Frames;
         } else if (key == "launch") {
             // Without a canvas: the launch's first screen, the cover, in the game as it runs.
-            if (argc >= 1 && !toCanvas(w[1], cmd.width, cmd.height)) { fail(lineNo, "usage: launch WxH [game flags], or launch alone (the cover)"); continue; }
+            if (argc >= 1 && !toCanvas(w[1], cmd.width, cmd.height)) {
+                fail(lineNo, "usage: launch WxH [game flags], or launch alone (the cover)");
+                continue;
+            }
             cmd.type = Command::Launch;
             if (argc >= 1) cmd.words.assign(w.begin() + 2, w.end());
         } else if (key == "resize") {
             long long rw = 0, rh = 0;
-            if (argc != 2 || !toInt(w[1], rw) || !toInt(w[2], rh) || rw < 16 || rh < 16 || rw > 16384 || rh > 16384) {
+            if (argc != 2 || !toInt(w[1], rw) || !toInt(w[2], rh) || rw < 16 || rh < 16 || rw > 16384 ||
+                rh > 16384) {
                 fail(lineNo, "usage: resize W H (16..16384 pixels)");
                 continue;
             }
@@ -331,14 +424,20 @@ Script parseScript(std::string_view text) {
             cmd.width = static_cast<int>(rw);
             cmd.height = static_cast<int>(rh);
         } else if (key == "background" || key == "foreground") {
-            if (argc != 0) { fail(lineNo, key + " takes no arguments"); continue; }
+            if (argc != 0) {
+                fail(lineNo, key + " takes no arguments");
+                continue;
+            }
             cmd.type = key == "background" ? Command::Background : Command::Foreground;
         } else if (key == "file") {
             bool named = argc >= 2 && isPlainFileName(w[1]);
             bool none = named && argc == 2 && w[2] == "none";
             bool bytes = named && argc <= 3 && (w[2] == "raw" || w[2] == "sealed");
             if (bytes && argc == 3 && !decodeBase64(w[3], cmd.value)) bytes = false;
-            if (!none && !bytes) { fail(lineNo, "usage: file NAME none|raw BASE64|sealed BASE64 (NAME a plain file name)"); continue; }
+            if (!none && !bytes) {
+                fail(lineNo, "usage: file NAME none|raw BASE64|sealed BASE64 (NAME a plain file name)");
+                continue;
+            }
             cmd.type = Command::File;
             cmd.text = w[1];
             cmd.op = w[2];

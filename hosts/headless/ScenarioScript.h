@@ -15,37 +15,77 @@ constexpr long long kMaxFrameRepeat = 1'000'000;
 
 struct Command {
     enum Type {
-        Seed, Stage, StageText, Level, Start, Wait, TouchDown, TouchMove, TouchUp, Link, Tap, Drag,
-        KeyBack, Dump, Expect, Screenshot, Clock, Restart, Corrupt, SaveLoop, Tool, Press, Reach,
+        Seed,
+        Stage,
+        StageText,
+        Level,
+        Start,
+        Wait,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Link,
+        Tap,
+        Drag,
+        KeyBack,
+        Dump,
+        Expect,
+        Screenshot,
+        Clock,
+        Restart,
+        Corrupt,
+        SaveLoop,
+        Tool,
+        Press,
+        Reach,
         // What a recording of a play adds: the desktop's launch and what its host hands the game.
-        FrameStep, Frames, Launch, File, Background, Foreground, Resize, KeyBackDown, KeyBackUp, TouchCancel,
+        FrameStep,
+        Frames,
+        Launch,
+        File,
+        Background,
+        Foreground,
+        Resize,
+        KeyBackDown,
+        KeyBackUp,
+        TouchCancel,
         // The screens: the cover (a launch without a canvas), the map, progress, lives, leaves, scroll.
-        Map, Complete, Lives, Leaves, Scroll, Dialog,
+        Map,
+        Complete,
+        Lives,
+        Leaves,
+        Scroll,
+        Dialog,
         // A lifetime total or the daily-present state of the save record; the win's achievement check.
         Record,
         // The online services: a login, a purchase, the tool stock, waiting for the web requests.
-        Login, Purchase, Stock, Online,
+        Login,
+        Purchase,
+        Stock,
+        Online,
         // The settings: one of the four switches flipped, as its button does.
         Switch,
         // The lessons, the colour-blind switch and the handbook.
-        Lessons, ColourBlind, Handbook
+        Lessons,
+        ColourBlind,
+        Handbook
     };
     Type type;
     int line = 0;
-    long long number = 0;          // seed value, level number, saveloop count, level reached, lives, leaves, stars,
-                                   // 1/0 for lessons done|clear and colourblind on|off
-    int first = 0, last = 0;       // complete: the levels A-B; lessons: the lesson's level (0: all)
-    double seconds = -1;           // wait, clock, lives (the countdown; -1 keeps it), scroll (design units)
-    float x = 0, y = 0;            // touch point in design units
+    long long number = 0;  // seed value, level number, saveloop count, level reached, lives, leaves, stars,
+                           // 1/0 for lessons done|clear and colourblind on|off
+    int first = 0, last = 0;  // complete: the levels A-B; lessons: the lesson's level (0: all)
+    double seconds = -1;      // wait, clock, lives (the countdown; -1 keeps it), scroll (design units)
+    float x = 0, y = 0;       // touch point in design units
     std::vector<std::pair<int, int>> cells;  // link / tap / drag: (row, col); a touch at a cell: one
-    std::vector<int> counts;       // stock: hammer, scissors, magic wand, bomb
-    std::string text;              // stage file, inline level text, screenshot file, expect key, corrupted file,
-                                   // tool name, pressed button's id, purchased product, switch
-    std::string op;                // expect operator: == != < <= > >=
-    std::string value;             // expect value, as written; file: the bytes
+    std::vector<int> counts;                 // stock: hammer, scissors, magic wand, bomb
+    std::string text;   // stage file, inline level text, screenshot file, expect key, corrupted file,
+                        // tool name, pressed button's id, purchased product, switch
+    std::string op;     // expect operator: == != < <= > >=
+    std::string value;  // expect value, as written; file: the bytes
     std::vector<std::pair<long long, long long>> frames;  // frames: (microseconds, count) in order
-    std::vector<std::string> words;  // launch: the game's flags
-    int width = 0, height = 0;       // launch, resize: the canvas in pixels
+    std::vector<std::string> words;                       // launch: the game's flags
+    int width = 0, height = 0;                            // launch, resize: the canvas in pixels
 };
 
 struct Script {

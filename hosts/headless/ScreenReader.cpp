@@ -56,7 +56,8 @@ gx::Vec2 centre(const gx::MenuItem* item) {
 bool pressable(const gx::MenuItem* item, const gx::Vec2& at, const GlimMapScene* map) {
     if (item->getName().empty() || !item->isEnabled()) return false;
     // A locked level's button takes the tap and does nothing: not a button a player would press.
-    if (const auto* level = dynamic_cast<const LevelButton*>(item); level && !level->isUnlocked()) return false;
+    if (const auto* level = dynamic_cast<const LevelButton*>(item); level && !level->isUnlocked())
+        return false;
     const gx::Node* parent = item->getParent();
     if (const auto* menu = dynamic_cast<const gx::Menu*>(parent)) {
         if (!menu->isEnabled()) return false;
@@ -66,7 +67,8 @@ bool pressable(const gx::MenuItem* item, const gx::Vec2& at, const GlimMapScene*
             const gx::ScrollView* view = map->getScrollView();
             const gx::Vec2 origin = view->convertToWorldSpace(gx::Vec2(0, 0));
             const gx::Size size = view->getViewSize();
-            if (at.x < origin.x || at.x > origin.x + size.width || at.y < origin.y || at.y > origin.y + size.height)
+            if (at.x < origin.x || at.x > origin.x + size.width || at.y < origin.y ||
+                at.y > origin.y + size.height)
                 return false;
             const gx::Rect bar = map->getTopLayer()->getBoundingBox();
             if (at.y >= map->convertToWorldSpace(gx::Vec2(0, bar.getMinY())).y) return false;
@@ -76,7 +78,8 @@ bool pressable(const gx::MenuItem* item, const gx::Vec2& at, const GlimMapScene*
     }
     // A button still popping up from scale 0 has no area a finger could meet yet.
     const gx::Vec2 a = item->convertToWorldSpace(gx::Vec2(0, 0));
-    const gx::Vec2 b = item->convertToWorldSpace(gx::Vec2(item->getContentSize().width, item->getContentSize().height));
+    const gx::Vec2 b =
+        item->convertToWorldSpace(gx::Vec2(item->getContentSize().width, item->getContentSize().height));
     if (std::abs(b.x - a.x) < 2 || std::abs(b.y - a.y) < 2) return false;
     const gx::Size window = gx::Director::getInstance().getWinSize();
     return at.x >= 0 && at.y >= 0 && at.x <= window.width && at.y <= window.height;
@@ -116,8 +119,7 @@ ScreenView readScreen() {
         view.onLoading = true;
         view.loaded = static_cast<int>(loading->loaded());
         view.total = static_cast<int>(loading->total());
-    }
-    else if (map) view.screen = "map";
+    } else if (map) view.screen = "map";
     else if (dynamic_cast<GlimPlayingScene2*>(layer)) view.screen = "play";
 
     // The open dialogs, and the topmost one: it takes every touch.

@@ -47,7 +47,8 @@ int hexValue(char c) {
 
 std::string base64Encode(const std::vector<uint8_t>& data) {
     std::string out(4 * ((data.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(), static_cast<int>(data.size()));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(),
+                            static_cast<int>(data.size()));
     out.resize(n < 0 ? 0 : static_cast<size_t>(n));
     return out;
 }
@@ -55,7 +56,8 @@ std::string base64Encode(const std::vector<uint8_t>& data) {
 // Strict: only complete groups of the standard alphabet, '=' padding at the very end.
 bool base64Decode(const char* text, size_t size, std::vector<uint8_t>& out) {
     // OpenSSL takes int lengths: a file past that is damage, not a save, and must not wrap.
-    if (size == 0 || size % 4 != 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+    if (size == 0 || size % 4 != 0 || size > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return false;
     out.assign(3 * (size / 4), 0);
     int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text), static_cast<int>(size));
     if (n < 0) return false;
@@ -125,7 +127,8 @@ bool moveAside(const std::string& path) {
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (S_ISREG(st.st_mode) && st.st_size == 0) return true;  // nothing in it to keep
     for (int n = 1; n <= 100; ++n) {
-        std::string aside = path + SandboxEncoder::kUnreadableSuffix + (n == 1 ? "" : "." + std::to_string(n));
+        std::string aside =
+            path + SandboxEncoder::kUnreadableSuffix + (n == 1 ? "" : "." + std::to_string(n));
         if (::lstat(aside.c_str(), &st) == 0) continue;
         if (errno != ENOENT || ::rename(path.c_str(), aside.c_str()) != 0) break;
         gx::log("sandbox: %s was written under a key that is gone; kept as %s", path.c_str(), aside.c_str());
@@ -152,14 +155,16 @@ bool SandboxEncoder::ensureKey() {
         case KeyFile::Absent:
             return makeKey();
         case KeyFile::Unreadable:
-            gx::log("sandbox: the save key %s cannot be read (%s). It is kept and so are the save files; "
-                    "this run saves nothing.",
-                    m_keyPath.c_str(), why.c_str());
+            gx::log(
+                "sandbox: the save key %s cannot be read (%s). It is kept and so are the save files; "
+                "this run saves nothing.",
+                m_keyPath.c_str(), why.c_str());
             break;
         case KeyFile::Damaged:
-            gx::log("sandbox: the save key %s is damaged (%s). It is kept and so are the save files; this run "
-                    "saves nothing. Mend it, or remove it for a fresh start with the old saves kept aside.",
-                    m_keyPath.c_str(), why.c_str());
+            gx::log(
+                "sandbox: the save key %s is damaged (%s). It is kept and so are the save files; this run "
+                "saves nothing. Mend it, or remove it for a fresh start with the old saves kept aside.",
+                m_keyPath.c_str(), why.c_str());
             break;
     }
     m_refused = true;
@@ -216,8 +221,8 @@ std::string SandboxEncoder::decode(const std::string& text) {
     if (text.empty()) return "";
     size_t prefix = std::strlen(kPrefix);
     std::vector<uint8_t> in;
-    if (text.compare(0, prefix, kPrefix) != 0 || !base64Decode(text.data() + prefix, text.size() - prefix, in) ||
-        in.size() < kNonceSize + kTagSize) {
+    if (text.compare(0, prefix, kPrefix) != 0 ||
+        !base64Decode(text.data() + prefix, text.size() - prefix, in) || in.size() < kNonceSize + kTagSize) {
         gx::log("sandbox: a save file is not in the encoder's format; read as unreadable");
         return "";
     }
@@ -236,9 +241,12 @@ std::string SandboxEncoder::decode(const std::string& text) {
     ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize,
                                    in.data() + kNonceSize + cipherSize) == 1;
     int finalLen = 0;
-    ok = ok && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len, &finalLen) == 1;
+    ok = ok &&
+         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len, &finalLen) == 1;
     if (!ok) {
-        gx::log("sandbox: a save file failed its integrity check (edited, damaged or another key); read as unreadable");
+        gx::log(
+            "sandbox: a save file failed its integrity check (edited, damaged or another key); read as "
+            "unreadable");
         return "";
     }
     return out;

@@ -62,15 +62,15 @@ void SandboxHost::pump(int64_t nowMillis) {
 
 void SandboxHost::purchaseItem(const std::string& productId) {
     switch (m_settings.store) {
-        case SandboxSettings::Answer::Succeed:
-        {
+        case SandboxSettings::Answer::Succeed: {
             const int reports = std::clamp(m_settings.storeReports, 1, SandboxSettings::kMaxStoreReports);
-            gx::log("sandbox store: buying %s (reported %d time%s)", productId.c_str(), reports, reports == 1 ? "" : "s");
+            gx::log("sandbox store: buying %s (reported %d time%s)", productId.c_str(), reports,
+                    reports == 1 ? "" : "s");
             for (int i = 0; i < reports; ++i) {
-                later(m_settings.storeDelayMillis, [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
+                later(m_settings.storeDelayMillis,
+                      [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
             }
-        }
-            break;
+        } break;
         case SandboxSettings::Answer::Fail:
             // A declined purchase is never reported to the game.
             gx::log("sandbox store: purchase of %s declined", productId.c_str());
@@ -87,7 +87,9 @@ void SandboxHost::showOffers() {
     later(m_settings.offerWallDelayMillis, [reward] { HostCallbacks::get().onGetFreeCrystal(reward); });
 }
 
-void SandboxHost::showAd(const std::string& position) { gx::log("sandbox ads: banner shown at %s", position.c_str()); }
+void SandboxHost::showAd(const std::string& position) {
+    gx::log("sandbox ads: banner shown at %s", position.c_str());
+}
 void SandboxHost::hideAd() { gx::log("sandbox ads: banner hidden"); }
 void SandboxHost::showInterstitial() { gx::log("sandbox ads: full-screen advertisement"); }
 void SandboxHost::openFeaturedDialog(int which) { gx::log("sandbox: featured games dialog %d", which); }
@@ -136,10 +138,11 @@ void SandboxHost::facebookLogout() {
     });
 }
 
-void SandboxHost::facebookShare(const std::string& title, const std::string& caption, const std::string& description,
-                                const std::string& link, const std::string& picture) {
-    gx::log("sandbox share: \"%s\" / \"%s\" / \"%s\" %s %s", title.c_str(), caption.c_str(), description.c_str(),
-            link.c_str(), picture.c_str());
+void SandboxHost::facebookShare(const std::string& title, const std::string& caption,
+                                const std::string& description, const std::string& link,
+                                const std::string& picture) {
+    gx::log("sandbox share: \"%s\" / \"%s\" / \"%s\" %s %s", title.c_str(), caption.c_str(),
+            description.c_str(), link.c_str(), picture.c_str());
     int result = m_settings.shareResult;
     later(0, [result] { HostCallbacks::get().onFacebookShare(result); });
 }

@@ -82,8 +82,8 @@ void FrameSkipRenderer::popScissor() {
 }
 
 bool FrameSkipRenderer::sameOps(const Frame& a, const Frame& b) {
-    if (!sameColour(a.clear, b.clear) || a.ops.size() != b.ops.size() || a.vertices.size() != b.vertices.size() ||
-        a.indices.size() != b.indices.size())
+    if (!sameColour(a.clear, b.clear) || a.ops.size() != b.ops.size() ||
+        a.vertices.size() != b.vertices.size() || a.indices.size() != b.indices.size())
         return false;
     for (size_t i = 0; i < a.ops.size(); ++i) {
         const Op& x = a.ops[i];
@@ -103,12 +103,17 @@ void FrameSkipRenderer::draw(const Frame& frame) {
     for (const Op& op : frame.ops) {
         switch (op.kind) {
             case Op::Draw:
-                GLRenderer::drawTriangles(op.texture, op.vertexCount ? &frame.vertices[op.firstVertex] : nullptr,
-                                       op.vertexCount, op.indexCount ? &frame.indices[op.firstIndex] : nullptr,
-                                       op.indexCount, op.program, op.blend);
+                GLRenderer::drawTriangles(
+                    op.texture, op.vertexCount ? &frame.vertices[op.firstVertex] : nullptr, op.vertexCount,
+                    op.indexCount ? &frame.indices[op.firstIndex] : nullptr, op.indexCount, op.program,
+                    op.blend);
                 break;
-            case Op::PushScissor: GLRenderer::pushScissor(op.rect); break;
-            case Op::PopScissor: GLRenderer::popScissor(); break;
+            case Op::PushScissor:
+                GLRenderer::pushScissor(op.rect);
+                break;
+            case Op::PopScissor:
+                GLRenderer::popScissor();
+                break;
         }
     }
     GLRenderer::endFrame();

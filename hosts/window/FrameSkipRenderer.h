@@ -21,8 +21,9 @@ public:
 
     void beginFrame(const Color4F& clearColor) override;
     void endFrame() override;
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                       size_t indexCount, ShaderProgram* program, BlendFunc blend) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t vertexCount,
+                       const uint16_t* indices, size_t indexCount, ShaderProgram* program,
+                       BlendFunc blend) override;
     void pushScissor(const Rect& designRect) override;
     void popScissor() override;
     void setViewTransform(const ViewTransform& view) override;

@@ -32,7 +32,8 @@ std::string startVideo() {
 
 // Printed whatever GLIM_QUIET says: the run ends here, and the player needs to know why.
 int cannotOpenWindow(const char* reason) {
-    std::fprintf(stderr, "glim-desktop: cannot open a window: %s; use --headless to run without one\n", reason);
+    std::fprintf(stderr, "glim-desktop: cannot open a window: %s; use --headless to run without one\n",
+                 reason);
     return 1;
 }
 

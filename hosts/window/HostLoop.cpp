@@ -72,9 +72,12 @@ void tearDown(std::unique_ptr<Application>& app) {
 // Real time in whole microseconds since the loop began, from the performance counter.
 class RealTime {
 public:
-    RealTime() : m_start(SDL_GetPerformanceCounter()), m_frequency(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+    RealTime()
+        : m_start(SDL_GetPerformanceCounter()),
+          m_frequency(static_cast<double>(SDL_GetPerformanceFrequency())) {}
     int64_t micros() const {
-        return static_cast<int64_t>(std::floor(static_cast<double>(SDL_GetPerformanceCounter() - m_start) / m_frequency * 1e6));
+        return static_cast<int64_t>(
+            std::floor(static_cast<double>(SDL_GetPerformanceCounter() - m_start) / m_frequency * 1e6));
     }
 
 private:
@@ -125,7 +128,8 @@ void releaseRendererResources() {
 int runWindowed(const WindowOptions& options, ApplicationFactory makeApp, const WindowHooks& hooks) {
     if (const std::string why = startVideo(); !why.empty()) return cannotOpenWindow(why.c_str());
     gl::GLWindow window;
-    if (!openGameWindow(window, options.width, options.height, false)) return cannotOpenWindow(SDL_GetError());
+    if (!openGameWindow(window, options.width, options.height, false))
+        return cannotOpenWindow(SDL_GetError());
     auto renderer = std::make_unique<FrameSkipRenderer>();
     if (!renderer->init()) return cannotOpenWindow("the OpenGL renderer did not start");
     FrameSkipRenderer& frames = *renderer;
@@ -141,7 +145,8 @@ int runWindowed(const WindowOptions& options, ApplicationFactory makeApp, const 
     std::unique_ptr<Application> app;
     if (!hooks.beforeLaunch || hooks.beforeLaunch()) {
         if (observer)
-            observer->launching(dw, dh, std::vector<std::string>(options.passThrough.begin() + 1, options.passThrough.end()));
+            observer->launching(
+                dw, dh, std::vector<std::string>(options.passThrough.begin() + 1, options.passThrough.end()));
         app = launch(options, makeApp);
     }
     int code = app ? 0 : 1;
@@ -206,7 +211,8 @@ int runWindowed(const WindowOptions& options, ApplicationFactory makeApp, const 
             if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
         }
         if (observer && app) observer->ending();
-        log("desktop: %d frames, %llu of them drawn", frame, static_cast<unsigned long long>(frames.framesDrawn()));
+        log("desktop: %d frames, %llu of them drawn", frame,
+            static_cast<unsigned long long>(frames.framesDrawn()));
     }
     frames.forget();
     tearDown(app);
@@ -223,7 +229,8 @@ int runHeadless(const WindowOptions& options, ApplicationFactory makeApp) {
     std::unique_ptr<Application> app = launch(options, makeApp);
     int code = app ? 0 : 1;
     if (app) {
-        if (options.frames == 0) log("desktop: headless run until the application ends (--frames N stops it)");
+        if (options.frames == 0)
+            log("desktop: headless run until the application ends (--frames N stops it)");
         int frame = 0;
         while (!director.isEndRequested() && (options.frames == 0 || frame < options.frames)) {
             clock.runFrames(1);

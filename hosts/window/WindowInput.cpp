@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "hosts/window/HostObserver.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/nodes/Application.h"
 #include "engine/render/gl/GLWindow.h"
 #include "engine/scene/Director.h"
+#include "hosts/window/HostObserver.h"
 
 namespace gx::desktop {
 
@@ -57,16 +57,15 @@ Vec2 WindowInput::toDesign(int x, int y) const {
     return Director::getInstance().convertToGL(Vec2(px, py));
 }
 
-bool WindowInput::isOnCanvas(int x, int y) const {
-    return visibleCanvas().containsPoint(toDesign(x, y));
-}
+bool WindowInput::isOnCanvas(int x, int y) const { return visibleCanvas().containsPoint(toDesign(x, y)); }
 
 void WindowInput::touch(TouchPhase phase, int x, int y) {
     m_fingerX = x;
     m_fingerY = y;
     const Rect canvas = visibleCanvas();
     const Vec2 p = toDesign(x, y);
-    const Vec2 at{std::clamp(p.x, canvas.getMinX(), canvas.getMaxX()), std::clamp(p.y, canvas.getMinY(), canvas.getMaxY())};
+    const Vec2 at{std::clamp(p.x, canvas.getMinX(), canvas.getMaxX()),
+                  std::clamp(p.y, canvas.getMinY(), canvas.getMaxY())};
     if (m_observer) m_observer->touch(phase, at);
     dispatcher().dispatchTouch(phase, at);
 }
@@ -143,7 +142,8 @@ void WindowInput::handleWindow(const SDL_WindowEvent& w) {
         int dw = 0, dh = 0;
         m_window.drawableSize(dw, dh);
         const Size now = Director::getInstance().getFrameSize();
-        if (dw > 0 && dh > 0 && (now.width != static_cast<float>(dw) || now.height != static_cast<float>(dh))) {
+        if (dw > 0 && dh > 0 &&
+            (now.width != static_cast<float>(dw) || now.height != static_cast<float>(dh))) {
             if (m_observer) m_observer->resized(dw, dh);
             Director::getInstance().setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
         }

@@ -26,7 +26,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
     if (a.empty() || b.empty() || a.find_first_not_of("0123456789") != std::string::npos ||
         b.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    if (!parseInt(a.c_str(), pw) || !parseInt(b.c_str(), ph) || pw < 16 || ph < 16 || pw > 16384 || ph > 16384)
+    if (!parseInt(a.c_str(), pw) || !parseInt(b.c_str(), ph) || pw < 16 || ph < 16 || pw > 16384 ||
+        ph > 16384)
         return false;
     w = pw;
     h = ph;
@@ -44,7 +45,8 @@ WindowOptions parseWindowOptions(int argc, const char* const* argv) {
         if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--size") {
-            if (!hasValue || !parseSize(argv[++i], o.width, o.height)) o.error = "--size needs WxH (e.g. 450x800)";
+            if (!hasValue || !parseSize(argv[++i], o.width, o.height))
+                o.error = "--size needs WxH (e.g. 450x800)";
         } else if (arg == "--screenshot") {
             if (!hasValue || std::strlen(argv[i + 1]) == 0) o.error = "--screenshot needs a file name";
             else o.screenshot = argv[++i];
@@ -52,7 +54,8 @@ WindowOptions parseWindowOptions(int argc, const char* const* argv) {
             if (!hasValue || std::strlen(argv[i + 1]) == 0) o.error = arg + " needs a file name";
             else (arg == "--record" ? o.record : o.replay) = argv[++i];
         } else if (arg == "--frames") {
-            if (!hasValue || !parseInt(argv[++i], o.frames) || o.frames < 1) o.error = "--frames needs a count of 1 or more";
+            if (!hasValue || !parseInt(argv[++i], o.frames) || o.frames < 1)
+                o.error = "--frames needs a count of 1 or more";
         } else {
             o.passThrough.push_back(arg);
         }
@@ -63,7 +66,8 @@ WindowOptions parseWindowOptions(int argc, const char* const* argv) {
     if (o.error.empty() && o.headless && (!o.record.empty() || !o.replay.empty())) {
         o.error = "--record and --replay need a window (a recording plays headless with --scenario FILE)";
     }
-    if (o.error.empty() && !o.record.empty() && !o.replay.empty()) o.error = "--record and --replay do not go together";
+    if (o.error.empty() && !o.record.empty() && !o.replay.empty())
+        o.error = "--record and --replay do not go together";
     if (o.error.empty() && !o.screenshot.empty() && o.frames == 0) o.frames = 1;
     return o;
 }

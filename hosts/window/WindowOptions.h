@@ -16,7 +16,7 @@ struct WindowOptions {
     std::string record;      // --record FILE: this play's recording goes there; "" = the writable folder's
     std::string replay;      // --replay FILE: plays a recording back in the window instead
     std::vector<std::string> passThrough;  // argv[0] first, then the game's flags
-    std::string error;       // set when the flags cannot be used
+    std::string error;                     // set when the flags cannot be used
 };
 
 WindowOptions parseWindowOptions(int argc, const char* const* argv);

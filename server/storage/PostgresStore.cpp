@@ -5,8 +5,8 @@
 
 #include <libpq-fe.h>
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -27,15 +27,26 @@ constexpr auto kPoolWait = std::chrono::seconds(10);
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7170797)";
 
 // Statement names on the server: "q0".."qN" for the shared queries, then the PostgreSQL-only ones.
-enum PgOnly { PgLoadScores = schema::QueryCount, PgEnsureScores, PgLockScores, PgLevelFigures, StatementCount };
+enum PgOnly {
+    PgLoadScores = schema::QueryCount,
+    PgEnsureScores,
+    PgLockScores,
+    PgLevelFigures,
+    StatementCount
+};
 
 const char* statementSql(int id) {
     switch (id) {
-        case PgLoadScores: return schema::kPgLoadScores;
-        case PgEnsureScores: return schema::kPgEnsureScores;
-        case PgLockScores: return schema::kPgLockScores;
-        case PgLevelFigures: return schema::kPgLevelFigures;
-        default: return schema::sql(static_cast<schema::Query>(id));
+        case PgLoadScores:
+            return schema::kPgLoadScores;
+        case PgEnsureScores:
+            return schema::kPgEnsureScores;
+        case PgLockScores:
+            return schema::kPgLockScores;
+        case PgLevelFigures:
+            return schema::kPgLevelFigures;
+        default:
+            return schema::sql(static_cast<schema::Query>(id));
     }
 }
 
@@ -118,7 +129,8 @@ public:
         PQreset(m_conn);
         std::string error;
         if (PQstatus(m_conn) == CONNECTION_OK && prepareAll(error)) return true;
-        logLine("postgresql: reconnecting failed: %s", error.empty() ? PQerrorMessage(m_conn) : error.c_str());
+        logLine("postgresql: reconnecting failed: %s",
+                error.empty() ? PQerrorMessage(m_conn) : error.c_str());
         return false;
     }
     const char* message() const { return PQerrorMessage(m_conn); }
@@ -160,8 +172,8 @@ bool migrate(Connection& c, std::string& error) {
     }
     int version = static_cast<int>(read.integer(0, 0));
     if (version > schema::latestVersion()) {
-        error = "the database's schema (version " + std::to_string(version) + ") is newer than this service's (" +
-                std::to_string(schema::latestVersion()) + ")";
+        error = "the database's schema (version " + std::to_string(version) +
+                ") is newer than this service's (" + std::to_string(schema::latestVersion()) + ")";
         return fail();
     }
     const auto& all = schema::migrations();
@@ -197,7 +209,8 @@ public:
 
     std::string describe() const override { return "postgresql " + describePostgresUrl(m_url); }
 
-    bool loadDocument(const std::string& game, const std::string& player, std::optional<std::string>& document) override {
+    bool loadDocument(const std::string& game, const std::string& player,
+                      std::optional<std::string>& document) override {
         return attempt([&](Connection& c) {
             Result r = c.run(schema::LoadDocument, {game, player});
             if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
@@ -226,7 +239,8 @@ public:
         });
     }
 
-    bool saveScores(const std::string& game, const std::string& player, const std::vector<LevelScore>& scores) override {
+    bool saveScores(const std::string& game, const std::string& player,
+                    const std::vector<LevelScore>& scores) override {
         return attempt([&](Connection& c) {
             std::string error;
             if (!c.exec("BEGIN", error)) return c.broken() ? Outcome::Again : Outcome::Failed;
@@ -252,7 +266,8 @@ public:
 
     bool saveSwitches(const std::string& game, const Switches& switches) override {
         return attempt([&](Connection& c) {
-            Result r = c.run(schema::SaveSwitches, {game, switches.showRate ? "1" : "0", std::to_string(switches.showAd)});
+            Result r = c.run(schema::SaveSwitches,
+                             {game, switches.showRate ? "1" : "0", std::to_string(switches.showAd)});
             return r.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, r);
         });
     }
@@ -263,7 +278,8 @@ public:
             if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
             figures.clear();
             for (int row = 0; row < r.rows(); ++row) {
-                figures.push_back({static_cast<int>(r.integer(row, 0)), r.integer(row, 1), r.integer(row, 2), r.real(row, 3)});
+                figures.push_back({static_cast<int>(r.integer(row, 0)), r.integer(row, 1), r.integer(row, 2),
+                                   r.real(row, 3)});
             }
             return Outcome::Done;
         });
@@ -294,7 +310,8 @@ private:
             logLine("postgresql: stored scores unreadable (%s); replaced", why.c_str());
             stored.clear();
         }
-        Result saved = c.run(schema::SavePlayerScores, {game, player, scoresObject(mergeScores(stored, scores))});
+        Result saved =
+            c.run(schema::SavePlayerScores, {game, player, scoresObject(mergeScores(stored, scores))});
         return saved.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, saved);
     }
 
@@ -317,7 +334,8 @@ private:
     std::unique_ptr<Connection> acquire() {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_ready.wait_for(lock, kPoolWait, [&] { return !m_idle.empty() || m_opened < m_max; })) {
-            logLine("postgresql: no connection free within %lld s", static_cast<long long>(kPoolWait.count()));
+            logLine("postgresql: no connection free within %lld s",
+                    static_cast<long long>(kPoolWait.count()));
             return nullptr;
         }
         if (!m_idle.empty()) {

@@ -9,7 +9,8 @@
 
 namespace svc {
 
-inline void inRequestOrder(const std::vector<std::string>& players, std::unordered_map<std::string, std::string>& found,
+inline void inRequestOrder(const std::vector<std::string>& players,
+                           std::unordered_map<std::string, std::string>& found,
                            std::vector<PlayerScores>& scores) {
     scores.clear();
     for (const auto& player : players) {

@@ -15,7 +15,8 @@ const std::vector<std::vector<const char*>>& migrations() {
             " saved_at BIGINT NOT NULL, PRIMARY KEY (game, player))" GLIM_CLUSTERED_TABLE,
             "CREATE TABLE player_scores (game TEXT NOT NULL, player TEXT NOT NULL, scores TEXT NOT NULL,"
             " PRIMARY KEY (game, player))" GLIM_CLUSTERED_TABLE,
-            "CREATE TABLE switches (game TEXT PRIMARY KEY, showrate INTEGER NOT NULL, showad INTEGER NOT NULL)",
+            "CREATE TABLE switches (game TEXT PRIMARY KEY, showrate INTEGER NOT NULL, showad INTEGER NOT "
+            "NULL)",
         },
     };
     return kMigrations;
@@ -26,11 +27,13 @@ const std::vector<std::vector<const char*>>& migrations() {
 std::string ddlFor(const char* statement, bool sqlite) {
     std::string out(statement);
     const std::string mark = " {clustered}";
-    for (size_t at; (at = out.find(mark)) != std::string::npos;) out.replace(at, mark.size(), sqlite ? " WITHOUT ROWID" : "");
+    for (size_t at; (at = out.find(mark)) != std::string::npos;)
+        out.replace(at, mark.size(), sqlite ? " WITHOUT ROWID" : "");
     return out;
 }
 
-const char* const kCreateVersionTable = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
+const char* const kCreateVersionTable =
+    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 const char* const kReadVersion = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
 const char* const kWriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
@@ -40,7 +43,8 @@ const char* sql(Query query) {
             return "SELECT document FROM cloud_documents WHERE game = $1 AND player = $2";
         case SaveDocument:
             return "INSERT INTO cloud_documents (game, player, document, saved_at) VALUES ($1, $2, $3, $4)"
-                   " ON CONFLICT (game, player) DO UPDATE SET document = excluded.document, saved_at = excluded.saved_at";
+                   " ON CONFLICT (game, player) DO UPDATE SET document = excluded.document, saved_at = "
+                   "excluded.saved_at";
         case LoadPlayerScores:
             return "SELECT scores FROM player_scores WHERE game = $1 AND player = $2";
         case SavePlayerScores:
@@ -58,19 +62,23 @@ const char* sql(Query query) {
 }
 
 const char* const kSqliteLoadScores =
-    "SELECT player, scores FROM player_scores WHERE game = ?1 AND player IN (SELECT value FROM json_each(?2))";
-const char* const kPgLoadScores = "SELECT player, scores FROM player_scores WHERE game = $1 AND player = ANY($2::text[])";
+    "SELECT player, scores FROM player_scores WHERE game = ?1 AND player IN (SELECT value FROM "
+    "json_each(?2))";
+const char* const kPgLoadScores =
+    "SELECT player, scores FROM player_scores WHERE game = $1 AND player = ANY($2::text[])";
 const char* const kPgEnsureScores =
-    "INSERT INTO player_scores (game, player, scores) VALUES ($1, $2, '{}') ON CONFLICT (game, player) DO NOTHING";
-const char* const kPgLockScores = "SELECT scores FROM player_scores WHERE game = $1 AND player = $2 FOR UPDATE";
+    "INSERT INTO player_scores (game, player, scores) VALUES ($1, $2, '{}') ON CONFLICT (game, player) DO "
+    "NOTHING";
+const char* const kPgLockScores =
+    "SELECT scores FROM player_scores WHERE game = $1 AND player = $2 FOR UPDATE";
 
 // The median of an even count is the mean of the two middle scores.
-#define GLIM_FIGURES_FROM_SCORES                                                    \
-    " ranked AS (SELECT level, score,"                                              \
-    " ROW_NUMBER() OVER (PARTITION BY level ORDER BY score) AS rn,"                 \
-    " COUNT(*) OVER (PARTITION BY level) AS n FROM s)"                              \
-    " SELECT level, MAX(n), MAX(score),"                                            \
-    " AVG(CASE WHEN rn = (n + 1) / 2 OR rn = (n + 2) / 2 THEN score END)"           \
+#define GLIM_FIGURES_FROM_SCORES                                          \
+    " ranked AS (SELECT level, score,"                                    \
+    " ROW_NUMBER() OVER (PARTITION BY level ORDER BY score) AS rn,"       \
+    " COUNT(*) OVER (PARTITION BY level) AS n FROM s)"                    \
+    " SELECT level, MAX(n), MAX(score),"                                  \
+    " AVG(CASE WHEN rn = (n + 1) / 2 OR rn = (n + 2) / 2 THEN score END)" \
     " FROM ranked GROUP BY level ORDER BY level"
 
 const char* const kSqliteLevelFigures =

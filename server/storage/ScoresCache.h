@@ -25,7 +25,9 @@ public:
     // The writer's committed value.
     void store(const std::string& key, const std::string& scores);
 
-    static std::string key(const std::string& game, const std::string& player) { return game + '\0' + player; }
+    static std::string key(const std::string& game, const std::string& player) {
+        return game + '\0' + player;
+    }
 
 private:
     static constexpr size_t kShards = 64;

@@ -19,8 +19,8 @@
 #include "Json.h"
 #include "Log.h"
 #include "Payloads.h"
-#include "storage/ScoresCache.h"
 #include "storage/Schema.h"
+#include "storage/ScoresCache.h"
 
 namespace svc {
 namespace {
@@ -54,8 +54,8 @@ public:
     }
 
     bool open(const std::string& path, std::string& error) {
-        int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc = sqlite3_open_v2(path.c_str(), &m_db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             error = "cannot open " + path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
             return false;
@@ -67,8 +67,8 @@ public:
     bool prepareAll(std::string& error) {
         for (int q = 0; q < StatementCount; ++q) {
             std::string text = statementSql(q);
-            if (sqlite3_prepare_v3(m_db, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statements[q], nullptr) !=
-                SQLITE_OK) {
+            if (sqlite3_prepare_v3(m_db, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statements[q],
+                                   nullptr) != SQLITE_OK) {
                 error = std::string("cannot prepare a statement: ") + sqlite3_errmsg(m_db);
                 return false;
             }
@@ -127,7 +127,8 @@ public:
     double real(int column) { return sqlite3_column_double(m_s, column); }
     std::string textAt(int column) {
         const unsigned char* p = sqlite3_column_text(m_s, column);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(m_s, column)))
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<size_t>(sqlite3_column_bytes(m_s, column)))
                  : std::string();
     }
 
@@ -161,8 +162,8 @@ bool migrate(Connection& c, std::string& error) {
     if (sqlite3_step(read) == SQLITE_ROW) version = sqlite3_column_int(read, 0);
     sqlite3_finalize(read);
     if (version > schema::latestVersion()) {
-        error = "the database's schema (version " + std::to_string(version) + ") is newer than this service's (" +
-                std::to_string(schema::latestVersion()) + ")";
+        error = "the database's schema (version " + std::to_string(version) +
+                ") is newer than this service's (" + std::to_string(schema::latestVersion()) + ")";
         return fail();
     }
     const auto& all = schema::migrations();
@@ -206,14 +207,16 @@ public:
             return false;
         }
         m_writer = std::make_unique<Connection>();
-        if (!m_writer->open(m_path, error) || !migrate(*m_writer, error) || !m_writer->prepareAll(error)) return false;
+        if (!m_writer->open(m_path, error) || !migrate(*m_writer, error) || !m_writer->prepareAll(error))
+            return false;
         m_writerThread = std::thread([this] { writeLoop(); });
         return true;
     }
 
     std::string describe() const override { return "sqlite " + m_path + " (WAL)"; }
 
-    bool loadDocument(const std::string& game, const std::string& player, std::optional<std::string>& document) override {
+    bool loadDocument(const std::string& game, const std::string& player,
+                      std::optional<std::string>& document) override {
         return read([&](Connection& c) {
             Use q(c, schema::LoadDocument);
             q.text(1, game).text(2, player);
@@ -273,29 +276,30 @@ public:
         return true;
     }
 
-    bool saveScores(const std::string& game, const std::string& player, const std::vector<LevelScore>& scores) override {
+    bool saveScores(const std::string& game, const std::string& player,
+                    const std::vector<LevelScore>& scores) override {
         std::string merged;
         auto remember = [&] { m_cache.store(ScoresCache::key(game, player), merged); };
         return write(
             [&](Connection& c) {
-            // The writer's transaction holds the database's write lock, so the read and the write
-            // below see no other writer in between, in this process or another.
-            std::vector<LevelScore> stored;
-            {
-                Use q(c, schema::LoadPlayerScores);
-                q.text(1, game).text(2, player);
-                int rc = q.step();
-                if (rc == SQLITE_ERROR) return false;
-                std::string why;
-                if (rc == SQLITE_ROW && !readScores(q.textAt(0), stored, why)) {
-                    logLine("sqlite: stored scores unreadable (%s); replaced", why.c_str());
-                    stored.clear();
+                // The writer's transaction holds the database's write lock, so the read and the write
+                // below see no other writer in between, in this process or another.
+                std::vector<LevelScore> stored;
+                {
+                    Use q(c, schema::LoadPlayerScores);
+                    q.text(1, game).text(2, player);
+                    int rc = q.step();
+                    if (rc == SQLITE_ERROR) return false;
+                    std::string why;
+                    if (rc == SQLITE_ROW && !readScores(q.textAt(0), stored, why)) {
+                        logLine("sqlite: stored scores unreadable (%s); replaced", why.c_str());
+                        stored.clear();
+                    }
                 }
-            }
-            merged = scoresObject(mergeScores(stored, scores));
-            Use q(c, schema::SavePlayerScores);
-            q.text(1, game).text(2, player).text(3, merged);
-            return q.step() == SQLITE_DONE;
+                merged = scoresObject(mergeScores(stored, scores));
+                Use q(c, schema::SavePlayerScores);
+                q.text(1, game).text(2, player).text(3, merged);
+                return q.step() == SQLITE_DONE;
             },
             remember);
     }
@@ -454,7 +458,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> openSqliteStore(const std::string& path, int readers, size_t cacheEntries, std::string& error) {
+std::unique_ptr<Store> openSqliteStore(const std::string& path, int readers, size_t cacheEntries,
+                                       std::string& error) {
     configureOnce();
     auto store = std::make_unique<SqliteStore>(path, readers < 1 ? 1 : readers, cacheEntries);
     if (!store->start(error)) return nullptr;

@@ -12,6 +12,7 @@
 
 namespace svc {
 
-std::unique_ptr<Store> openSqliteStore(const std::string& path, int readers, size_t cacheEntries, std::string& error);
+std::unique_ptr<Store> openSqliteStore(const std::string& path, int readers, size_t cacheEntries,
+                                       std::string& error);
 
 }  // namespace svc

@@ -46,7 +46,8 @@ public:
     // What the log says the service stores in (never a password).
     virtual std::string describe() const = 0;
 
-    virtual bool loadDocument(const std::string& game, const std::string& player, std::optional<std::string>& document) = 0;
+    virtual bool loadDocument(const std::string& game, const std::string& player,
+                              std::optional<std::string>& document) = 0;
     virtual bool saveDocument(const std::string& game, const std::string& player, const std::string& document,
                               int64_t savedAt) = 0;
     // The players that have scores, in the order asked (each once); players without any are left out.
@@ -55,7 +56,8 @@ public:
     // Raises each level's best score to the given one; a lower or equal score changes nothing.
     // `scores` holds each level once, ascending. Writes of one player never interleave, in this
     // process or another.
-    virtual bool saveScores(const std::string& game, const std::string& player, const std::vector<LevelScore>& scores) = 0;
+    virtual bool saveScores(const std::string& game, const std::string& player,
+                            const std::vector<LevelScore>& scores) = 0;
     virtual bool loadSwitches(const std::string& game, std::optional<Switches>& switches) = 0;
     virtual bool saveSwitches(const std::string& game, const Switches& switches) = 0;
     // Levels with at least one score, ascending.

@@ -60,7 +60,8 @@ bool PgCluster::startOnce(std::string& error) {
             error = "running as root needs the postgres user (from Debian's postgresql package)";
             return false;
         }
-        if (chown(m_folder.c_str(), pg->pw_uid, pg->pw_gid) != 0 || chown(pwfile.c_str(), pg->pw_uid, pg->pw_gid) != 0) {
+        if (chown(m_folder.c_str(), pg->pw_uid, pg->pw_gid) != 0 ||
+            chown(pwfile.c_str(), pg->pw_uid, pg->pw_gid) != 0) {
             error = "cannot hand " + m_folder + " to the postgres user";
             return false;
         }
@@ -74,16 +75,16 @@ bool PgCluster::startOnce(std::string& error) {
         return all;
     };
     std::string data = m_folder + "/data";
-    if (run(command({m_bin + "/initdb", "-D", data, "-U", "glim", "--pwfile=" + pwfile, "--auth=scram-sha-256",
-                     "-E", "UTF8", "--no-locale", "--no-sync"}),
+    if (run(command({m_bin + "/initdb", "-D", data, "-U", "glim", "--pwfile=" + pwfile,
+                     "--auth=scram-sha-256", "-E", "UTF8", "--no-locale", "--no-sync"}),
             log) != 0) {
         error = "initdb failed; see " + log;
         return false;
     }
     std::string options = "-p " + std::to_string(m_port) + " -k " + m_folder +
                           " -c listen_addresses=127.0.0.1 -c max_connections=300 -c shared_buffers=64MB";
-    if (run(command({m_bin + "/pg_ctl", "-D", data, "-l", m_folder + "/server.log", "-o", options, "-w", "-t", "60",
-                     "start"}),
+    if (run(command({m_bin + "/pg_ctl", "-D", data, "-l", m_folder + "/server.log", "-o", options, "-w", "-t",
+                     "60", "start"}),
             log) != 0) {
         error = "pg_ctl start failed; see " + m_folder + "/server.log";
         m_running = true;  // a half-started server is stopped all the same
@@ -101,7 +102,8 @@ void PgCluster::startReaper() {
     for (const auto& a : asUser("postgres")) stopCommand += a + " ";
     stopCommand += m_bin + "/pg_ctl -D '" + m_folder + "/data' -m immediate -w stop";
     std::string script = "trap '' TERM; while kill -0 " + std::to_string(getpid()) +
-                         " 2>/dev/null; do sleep 1; done; " + stopCommand + " >/dev/null 2>&1; rm -rf '" + m_folder + "'";
+                         " 2>/dev/null; do sleep 1; done; " + stopCommand + " >/dev/null 2>&1; rm -rf '" +
+                         m_folder + "'";
     m_reaper = fork();
     if (m_reaper == 0) {
         setsid();
@@ -118,7 +120,8 @@ void PgCluster::stop() {
     }
     if (m_running) {
         std::vector<std::string> args = asUser("postgres");
-        args.insert(args.end(), {m_bin + "/pg_ctl", "-D", m_folder + "/data", "-m", "immediate", "-w", "stop"});
+        args.insert(args.end(),
+                    {m_bin + "/pg_ctl", "-D", m_folder + "/data", "-m", "immediate", "-w", "stop"});
         run(args, "/dev/null");
         m_running = false;
     }

@@ -17,7 +17,7 @@ bool ServiceProcess::launch(const ServiceConfig& config, std::string& error, boo
     stop();
     ::mkdir(config.folder.c_str(), 0700);
     std::string settings = config.folder + "/settings.json";
-    struct stat info{};
+    struct stat info {};
     if (!keepSettings || ::stat(settings.c_str(), &info) != 0) {
         std::string text = "{\"key\":\"" + config.key + "\",\"operatorToken\":\"" + config.operatorToken +
                            "\",\"db\":\"" + config.db + "\",\"threads\":" + std::to_string(config.threads) +

@@ -9,9 +9,9 @@
 namespace svc::testkit {
 
 struct ServiceConfig {
-    std::string binary;   // the glim-server executable
-    std::string folder;   // the service's folder (created when missing)
-    std::string key;      // written into the settings file
+    std::string binary;  // the glim-server executable
+    std::string folder;  // the service's folder (created when missing)
+    std::string key;     // written into the settings file
     std::string operatorToken;
     std::string db = "sqlite:glim.db";
     int threads = 32;

@@ -8,13 +8,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/AppDelegate.h"
+#include "app/ScreenChanges.h"
 #include "board/GlimPlayingScene2.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/fx/ArmatureDataManager.h"
-#include "shell/PreloadLists.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ShaderCache.h"
@@ -22,14 +23,13 @@
 #include "engine/scene/Scene.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
-#include "shell/Analytics.h"
-#include "app/AppDelegate.h"
-#include "shell/AudioUtil.h"
-#include "shell/Screen.h"
-#include "app/ScreenChanges.h"
 #include "screens/GlimGameScene.h"
 #include "screens/GlimMapScene.h"
 #include "screens/LoadingScene.h"
+#include "shell/Analytics.h"
+#include "shell/AudioUtil.h"
+#include "shell/PreloadLists.h"
+#include "shell/Screen.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST(AppOptions, LevelMapAndDropFlags) {
     EXPECT_EQ(parse({"--level", "905"}).level, 905);
     EXPECT_TRUE(parse({"--level", "3", "--drop"}).dropAtOnce);
     EXPECT_FALSE(parse({"--level", "3"}).dropAtOnce);
-    for (auto bad : {std::vector<const char*>{"--level"}, {"--level", "0"}, {"--level", "x"}, {"--level", "4x"}}) {
+    for (auto bad :
+         {std::vector<const char*>{"--level"}, {"--level", "0"}, {"--level", "x"}, {"--level", "4x"}}) {
         AppDelegate::Options options = parse(bad);
         EXPECT_FALSE(options.error.empty());
         EXPECT_EQ(options.level, 0);
@@ -99,7 +100,8 @@ TEST_F(LaunchTest, LaunchSetsTheCanvasAndOpensThePlayScreenOfTheLevel) {
     EXPECT_FALSE(AudioUtil::effectTable().empty());
     ASSERT_TRUE(Analytics::isStarted());
     const auto& events = Analytics::recentEvents();
-    EXPECT_NE(std::find(events.begin(), events.end(), "start key=7a3e1b6c2d9f0e4a8b5c1d7e channel="), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "start key=7a3e1b6c2d9f0e4a8b5c1d7e channel="),
+              events.end());
 
     director.mainLoop(1.0f / 60);
     gx::Scene* scene = director.getRunningScene();
@@ -226,7 +228,8 @@ TEST_F(LaunchTest, EveryScreenChangeOpensItsScreenAtOnceOrThroughItsFade) {
         if (dynamic_cast<GlimGameScene*>(layer)) return "cover";
         if (dynamic_cast<LoadingScene*>(layer)) return "loading";
         if (dynamic_cast<GlimMapScene*>(layer)) return "map";
-        if (auto* board = dynamic_cast<GlimPlayingScene2*>(layer)) return "play " + std::to_string(board->level);
+        if (auto* board = dynamic_cast<GlimPlayingScene2*>(layer))
+            return "play " + std::to_string(board->level);
         return "?";
     };
     for (const Case& c : cases) {

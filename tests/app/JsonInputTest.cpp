@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sandbox/SandboxSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "hosts/sandbox/SandboxSettings.h"
 #include "progress/GameDataSaver.h"
 #include "shell/Analytics.h"
 #include "shell/DeploymentSettings.h"

@@ -13,8 +13,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/GameDataSaver.h"
-#include "progress/Purchases.h"
 #include "progress/MapControl.h"
+#include "progress/Purchases.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/host/HostCallbacks.h"
@@ -42,9 +42,9 @@ protected:
 TEST_F(ServicesTest, LaunchOrderIsProgressSaveRecordOnlineReceiversSoundsRandomScreensAnalytics) {
     std::vector<std::string> names;
     for (const services::Service& s : services::list()) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "request handler", "request helper",
-                                               "cloud data", "social", "host receivers", "sound table", "random source",
-                                               "screens", "analytics"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"level progress", "save record", "request handler",
+                                               "request helper", "cloud data", "social", "host receivers",
+                                               "sound table", "random source", "screens", "analytics"}));
 }
 
 TEST_F(ServicesTest, AStartReadsTheSavedRecordAndCreditsPurchasesAndAStopTakesThemDown) {

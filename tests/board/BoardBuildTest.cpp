@@ -41,18 +41,18 @@ TEST_F(BoardTest, CellCodesBecomePieceTypes) {
         bool ice, fixed, visible;
     };
     const Case cases[] = {
-        {50, 50, 0, 50, false, false, true},      // outside
-        {107, 107, 1, 7, false, false, true},     // random colour: the only weight is blue
-        {207, 107, 1, 7, true, false, true},      // random under ice
-        {305, 305, 3, 5, false, false, true},     // framed hole keeps its code
-        {410, 410, 4, 10, false, false, true},    // hidden hole
-        {503, 103, 1, 3, false, false, true},     // fixed yellow
-        {650, 150, 1, 50, true, false, true},     // fixed colour 50 under ice
-        {700, 700, 7, 0, false, false, true},     // slope
-        {800, 800, 8, 0, false, false, true},     // mirrored slope
-        {905, 105, 1, 5, false, true, true},      // pinned pink
+        {50, 50, 0, 50, false, false, true},        // outside
+        {107, 107, 1, 7, false, false, true},       // random colour: the only weight is blue
+        {207, 107, 1, 7, true, false, true},        // random under ice
+        {305, 305, 3, 5, false, false, true},       // framed hole keeps its code
+        {410, 410, 4, 10, false, false, true},      // hidden hole
+        {503, 103, 1, 3, false, false, true},       // fixed yellow
+        {650, 150, 1, 50, true, false, true},       // fixed colour 50 under ice
+        {700, 700, 7, 0, false, false, true},       // slope
+        {800, 800, 8, 0, false, false, true},       // mirrored slope
+        {905, 105, 1, 5, false, true, true},        // pinned pink
         {1234, 1234, 12, 34, false, false, false},  // placeholder
-        {500, 100, 1, 0, false, false, false},    // an empty cell: hidden
+        {500, 100, 1, 0, false, false, false},      // an empty cell: hidden
     };
     for (const Case& c : cases) {
         GlimPlayingScene2* board = build(level(1, 1, {c.code}, {{7, 100}}));
@@ -166,9 +166,7 @@ TEST_F(BoardTest, PoisonPiecesTouchingAlongASideFormOneGroup) {
 
 TEST_F(BoardTest, PoisonGroupFollowsAWindingChain) {
     // An L of four poison pieces plus a separate one: groups in dots order, depth first.
-    GlimPlayingScene2* board = build(level(3, 3, {517, 102, 517,
-                                                  517, 102, 102,
-                                                  517, 517, 102}));
+    GlimPlayingScene2* board = build(level(3, 3, {517, 102, 517, 517, 102, 102, 517, 517, 102}));
     ASSERT_EQ(board->poisonSources.size(), 2u);
     const auto& first = board->poisonSources[0]->getPoisonVec();
     ASSERT_EQ(first.size(), 4u);
@@ -216,9 +214,8 @@ TEST_F(BoardTest, IceTakesThePictureOfThePieceUnderIt) {
     EXPECT_EQ(ice->getCol(), 3);
     const std::pair<int, const char*> cases[] = {
         {7, "Images/grid/blue.png"},    {0, "Images/grid/blue.png"},  // colour 0 keeps the picture
-        {16, "Images/grid/anchor.png"}, {17, "Images/grid/anchor.png"},
-        {19, "Images/grid/pink2.png"},  {50, "Images/grid/pink2.png"},
-        {10, "Images/grid/bluepurple.png"},
+        {16, "Images/grid/anchor.png"}, {17, "Images/grid/anchor.png"},     {19, "Images/grid/pink2.png"},
+        {50, "Images/grid/pink2.png"},  {10, "Images/grid/bluepurple.png"},
     };
     for (auto [colour, picture] : cases) {
         ice->setIceType(colour);

@@ -6,17 +6,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "board/levelfile/LevelSource.h"
-#include "board/levelfile/StageWriter.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/RandomGenerator.h"
+#include "board/levelfile/LevelSource.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/fx/ArmatureDataManager.h"
-#include "shell/PreloadLists.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
@@ -30,6 +29,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "progress/GameDataSaver.h"
+#include "shell/PreloadLists.h"
 
 namespace {
 
@@ -154,7 +154,8 @@ TEST_F(BoardDrawTest, ShadeDarkensTheBackgroundButNotThePieces) {
     drawFrame();
     EXPECT_TRUE(near(pixel(piece.x, piece.y), pieceBefore, 2));
     const Rgb emptyAfter = pixel(empty.x, empty.y);
-    EXPECT_LT(emptyAfter[0] + emptyAfter[1] + emptyAfter[2], emptyBefore[0] + emptyBefore[1] + emptyBefore[2] - 30);
+    EXPECT_LT(emptyAfter[0] + emptyAfter[1] + emptyAfter[2],
+              emptyBefore[0] + emptyBefore[1] + emptyBefore[2] - 30);
 }
 
 TEST_F(BoardDrawTest, HeldLinkShowsAllFourSidesOfItsFrame) {

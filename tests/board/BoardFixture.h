@@ -43,7 +43,8 @@ protected:
 
     // A level with one colour target and sane thresholds; `grid` is top row first.
     static levelc::LevelSource level(int columns, int rows, std::vector<int> grid,
-                                     std::vector<JellyProbabilityConfig> weights = {{2, 25}, {3, 25}, {6, 25}, {7, 25}}) {
+                                     std::vector<JellyProbabilityConfig> weights = {
+                                         {2, 25}, {3, 25}, {6, 25}, {7, 25}}) {
         levelc::LevelSource source;
         source.moves = 20;
         source.targets = {TargetConfig(1, 2, 10)};

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/FuzzTempDir.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/LevelConfig.h"
 #include "board/RandomGenerator.h"
@@ -15,6 +14,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "fuzz/FuzzTempDir.h"
 #include "progress/GameDataSaver.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"

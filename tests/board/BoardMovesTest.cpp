@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hosts/headless/HeadlessGame.h"
-#include "board/levelfile/LevelSource.h"
-#include "board/levelfile/StageWriter.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/PieceArt.h"
+#include "board/levelfile/LevelSource.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
+#include "hosts/headless/HeadlessGame.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 
@@ -243,7 +243,8 @@ end
     EXPECT_EQ(type(0, 2), 700);
     for (int i = 0; i < board->columns * board->rows; ++i) {
         EXPECT_EQ(board->dots[i]->row * board->columns + board->dots[i]->col, i) << "cells and places agree";
-        EXPECT_TRUE(board->dots[i]->getPosition().equals(board->cellPosition(board->dots[i]->row, board->dots[i]->col)));
+        EXPECT_TRUE(board->dots[i]->getPosition().equals(
+            board->cellPosition(board->dots[i]->row, board->dots[i]->col)));
     }
 }
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "board/levelfile/StageWriter.h"
 #include "board/LevelConfig.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 

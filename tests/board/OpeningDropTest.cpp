@@ -32,7 +32,8 @@ TEST_F(BoardTest, PiecesFallIntoTheirCellsAndIceAppears) {
     EXPECT_GT(piece->getPositionY(), board->cellPosition(1, 0).y + 1);
     advance(fall * 0.5f + 0.05f);
     for (GlimSprite* p : board->dots)
-        EXPECT_TRUE(p->getPosition().equals(board->cellPosition(p->row, p->col), 1e-3f)) << p->row << "," << p->col;
+        EXPECT_TRUE(p->getPosition().equals(board->cellPosition(p->row, p->col), 1e-3f))
+            << p->row << "," << p->col;
 }
 
 TEST_F(BoardTest, BoardInputIsHeldUntilTheFirstCheck) {

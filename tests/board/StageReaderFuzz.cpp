@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "board/levelfile/StageWriter.h"
 #include "board/LevelConfig.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

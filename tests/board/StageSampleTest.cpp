@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "board/levelfile/StageWriter.h"
 #include "board/LevelConfig.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 
 namespace {

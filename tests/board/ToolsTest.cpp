@@ -80,7 +80,9 @@ protected:
         game->touch(gx::TouchPhase::Began, p);
         game->touch(gx::TouchPhase::Ended, p);
     }
-    static gx::NullAudioEngine* audio() { return dynamic_cast<gx::NullAudioEngine*>(&gx::AudioEngine::getInstance()); }
+    static gx::NullAudioEngine* audio() {
+        return dynamic_cast<gx::NullAudioEngine*>(&gx::AudioEngine::getInstance());
+    }
     static int plays(const std::string& path) { return audio() ? audio()->effectPlayCount(path) : -1; }
     static int reports(const std::string& line) {
         const auto& events = Analytics::recentEvents();
@@ -238,8 +240,9 @@ TEST_F(Tools, TheScissorsEatTheRowFromLeftToRightInTwoSeconds) {
     touchCell(1, 3);
     ASSERT_NE(board->getChildByTag(21), nullptr);
     const auto looping = audio()->playingEffects();
-    ASSERT_TRUE(std::any_of(looping.begin(), looping.end(),
-                            [](const gx::NullAudioEngine::EffectPlay& e) { return e.path == "music/29-bigmouth.mp3" && e.loop; }));
+    ASSERT_TRUE(std::any_of(looping.begin(), looping.end(), [](const gx::NullAudioEngine::EffectPlay& e) {
+        return e.path == "music/29-bigmouth.mp3" && e.loop;
+    }));
     game->wait(1.0);
     // Half way: the mouth has passed the first columns and not yet the last.
     EXPECT_FALSE(board->dotAt(1, 0)->isVisible());
@@ -250,8 +253,9 @@ TEST_F(Tools, TheScissorsEatTheRowFromLeftToRightInTwoSeconds) {
     EXPECT_EQ(board->getChildByTag(21), nullptr);
     for (int c = 0; c < 5; ++c) EXPECT_TRUE(board->dotAt(1, c)->isSelected()) << c;
     const auto after = audio()->playingEffects();
-    EXPECT_FALSE(std::any_of(after.begin(), after.end(),
-                             [](const gx::NullAudioEngine::EffectPlay& e) { return e.path == "music/29-bigmouth.mp3"; }));
+    EXPECT_FALSE(std::any_of(after.begin(), after.end(), [](const gx::NullAudioEngine::EffectPlay& e) {
+        return e.path == "music/29-bigmouth.mp3";
+    }));
     game->wait(0.1);
     EXPECT_FALSE(board->isScheduled("dotEatUpdate"));
 }
@@ -265,8 +269,9 @@ TEST_F(Tools, LeavingTheBoardMidRowStopsTheScissorsSound) {
     ASSERT_TRUE(game->openLevel(1, error)) << error;
     game->wait(0.5);
     const auto after = audio()->playingEffects();
-    EXPECT_FALSE(std::any_of(after.begin(), after.end(),
-                             [](const gx::NullAudioEngine::EffectPlay& e) { return e.path == "music/29-bigmouth.mp3"; }));
+    EXPECT_FALSE(std::any_of(after.begin(), after.end(), [](const gx::NullAudioEngine::EffectPlay& e) {
+        return e.path == "music/29-bigmouth.mp3";
+    }));
 }
 
 TEST_F(Tools, TheWandClearsItsColour0_7SecondsAfterTheTouch) {

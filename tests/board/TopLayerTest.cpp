@@ -44,13 +44,16 @@ TEST_F(TopBarTest, ProgressBarFollowsTheThresholdsAndLightsStarsNearTheirMarks) 
     };
     const Case cases[] = {
         {"first star at its threshold", {{1000, 23, {true, false, false}, 1}}},
-        {"just short of the first star", {{940, 22, {false, false, false}, 0}, {50, 23, {true, false, false}, 1}}},
+        {"just short of the first star",
+         {{940, 22, {false, false, false}, 0}, {50, 23, {true, false, false}, 1}}},
         {"between one and two", {{1500, 36, {true, false, false}, 1}}},
         {"second star at its threshold", {{2000, 49, {true, true, false}, 2}}},
         {"three stars", {{3000, 76, {true, true, true}, 3}}},
         {"beyond three, a per s1 points", {{3500, 88, {true, true, true}, 3}}},
-        {"small steps add up", {{500, 11, {false, false, false}, 0}, {500, 23, {true, false, false}, 1},
-                                 {1000, 49, {true, true, false}, 2}}},
+        {"small steps add up",
+         {{500, 11, {false, false, false}, 0},
+          {500, 23, {true, false, false}, 1},
+          {1000, 49, {true, true, false}, 2}}},
         {"far beyond the bar's end", {{1e6f, 100, {true, true, true}, 3}, {50, 100, {true, true, true}, 3}}},
     };
     for (const Case& c : cases) {
@@ -74,8 +77,10 @@ TEST_F(TopBarTest, ProgressBarFollowsTheThresholdsAndLightsStarsNearTheirMarks) 
 TEST_F(TopBarTest, LitStarsTakeTheLitPicture) {
     GlimTopLayer* bar = makeBar(configWith({}));
     bar->setProgressBar(2000);
-    EXPECT_EQ(bar->stars[0]->getTexture(), gx::Sprite::create("Images/gametop/progress-star-up.png")->getTexture());
-    EXPECT_EQ(bar->stars[2]->getTexture(), gx::Sprite::create("Images/gametop/progress-star-down.png")->getTexture());
+    EXPECT_EQ(bar->stars[0]->getTexture(),
+              gx::Sprite::create("Images/gametop/progress-star-up.png")->getTexture());
+    EXPECT_EQ(bar->stars[2]->getTexture(),
+              gx::Sprite::create("Images/gametop/progress-star-down.png")->getTexture());
 }
 
 TEST(TopBarArithmetic, MarksOnThePortraitCanvas) {
@@ -148,7 +153,8 @@ TEST_F(BoardTest, MovesWarningPulsesAboutOnceASecondAtItsSpeedScale) {
 }
 
 TEST_F(TopBarTest, ThreeTargetsStandInOneCentredRow) {
-    GlimTopLayer* bar = makeBar(configWith({TargetConfig(1, 2, 10), TargetConfig(2, 0, 4), TargetConfig(1, 16, 3)}));
+    GlimTopLayer* bar =
+        makeBar(configWith({TargetConfig(1, 2, 10), TargetConfig(2, 0, 4), TargetConfig(1, 16, 3)}));
     const float w = gx::Sprite::create(pieceart::piecePicture(1))->getContentSize().width;
     ASSERT_EQ(bar->targetIcons.size(), 3u);
     const float centre = kWidth / 2;
@@ -160,12 +166,13 @@ TEST_F(TopBarTest, ThreeTargetsStandInOneCentredRow) {
     EXPECT_EQ(bar->targetIconPictures[2], "Images/gameball/anchor.png");
     // Labels sit under their icons and start at zero progress.
     EXPECT_EQ(bar->targetLabels[1]->getString(), "0/4");
-    EXPECT_NEAR(bar->targetLabels[1]->getBoundingBox().getMaxY(), bar->targetIcons[1]->getBoundingBox().getMinY() - 1,
-                1e-3);
+    EXPECT_NEAR(bar->targetLabels[1]->getBoundingBox().getMaxY(),
+                bar->targetIcons[1]->getBoundingBox().getMinY() - 1, 1e-3);
 }
 
 TEST_F(TopBarTest, TargetLabelsCountAndCompletedTargetsTakeTheirTick) {
-    GlimTopLayer* bar = makeBar(configWith({TargetConfig(1, 6, 10), TargetConfig(2, 0, 4), TargetConfig(6, 0, 2)}));
+    GlimTopLayer* bar =
+        makeBar(configWith({TargetConfig(1, 6, 10), TargetConfig(2, 0, 4), TargetConfig(6, 0, 2)}));
     bar->setTargetLabelValue(0, 7);
     EXPECT_EQ(bar->targetLabels[0]->getString(), "7/10");
     EXPECT_EQ(bar->getTargetLabelValue(0), 7);

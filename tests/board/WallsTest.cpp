@@ -34,11 +34,8 @@ TEST_F(BoardTest, SingleHoleShowsTheClosedFrameAndNoCorners) {
 }
 
 TEST_F(BoardTest, ThreeByThreeHoleGetsItsEightEdgesAndAFullCentre) {
-    GlimPlayingScene2* board = build(level(5, 5, {o, o, o, o, o,
-                                                  o, H, H, H, o,
-                                                  o, H, H, H, o,
-                                                  o, H, H, H, o,
-                                                  o, o, o, o, o}));
+    GlimPlayingScene2* board =
+        build(level(5, 5, {o, o, o, o, o, o, H, H, H, o, o, H, H, H, o, o, H, H, H, o, o, o, o, o, o}));
     // (row, col) from the bottom-left corner of the hole.
     const std::map<std::pair<int, int>, std::string> expected = {
         {{1, 1}, "9"},  {{2, 1}, "11"}, {{3, 1}, "6"},  {{3, 2}, "12"}, {{3, 3}, "7"},
@@ -52,9 +49,7 @@ TEST_F(BoardTest, ThreeByThreeHoleGetsItsEightEdgesAndAFullCentre) {
 }
 
 TEST_F(BoardTest, PlusShapedHoleKeepsTheFullCentreWithFourInnerCorners) {
-    GlimPlayingScene2* board = build(level(3, 3, {o, H, o,
-                                                  H, H, H,
-                                                  o, H, o}));
+    GlimPlayingScene2* board = build(level(3, 3, {o, H, o, H, H, H, o, H, o}));
     GlimSprite* centre = board->dotAt(1, 1);
     EXPECT_EQ(frameNumber(centre), "14");
     EXPECT_EQ(cornerRotations(centre), (std::vector<float>{-90, 0, 90, 180}));
@@ -67,15 +62,13 @@ TEST_F(BoardTest, PlusShapedHoleKeepsTheFullCentreWithFourInnerCorners) {
 
 TEST_F(BoardTest, InnerCornerNeedsBothSidesOpenAndTheDiagonalClosed) {
     // An L: the corner cell opens up and right; its up-right diagonal is a piece.
-    GlimPlayingScene2* board = build(level(2, 2, {H, o,
-                                                  H, H}));
+    GlimPlayingScene2* board = build(level(2, 2, {H, o, H, H}));
     GlimSprite* corner = board->dotAt(0, 0);
     EXPECT_EQ(frameNumber(corner), "9");
     EXPECT_EQ(cornerRotations(corner), std::vector<float>{90});
     // The same L with its diagonal filled in by a hole has no inner corner anywhere.
     gx::Director::getInstance().reset();
-    board = build(level(2, 2, {H, H,
-                               H, H}));
+    board = build(level(2, 2, {H, H, H, H}));
     for (GlimSprite* hole : board->dots) EXPECT_TRUE(cornerRotations(hole).empty());
 }
 

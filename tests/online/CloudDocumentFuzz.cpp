@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!member.value.IsObject()) continue;
         CloudRecord copy;
         cloud::read(member.value, copy);
-        for (int v : {copy.curYezi, copy.curHammer, copy.curBigMouth, copy.curMagicStick, copy.curBomb, copy.maxLevel,
-                      copy.totalCircles, copy.totalStars, copy.totalToolbombs}) {
+        for (int v : {copy.curYezi, copy.curHammer, copy.curBigMouth, copy.curMagicStick, copy.curBomb,
+                      copy.maxLevel, copy.totalCircles, copy.totalStars, copy.totalToolbombs}) {
             if (v < 0) abort();
         }
         for (int s : copy.scores) {

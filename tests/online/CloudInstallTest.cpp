@@ -29,15 +29,17 @@ TEST(CloudInstalls, ASecondInstallFindsTheFirstOnesProgress) {
 
     // Both installs are built for this service: its base URL and key are their deployment settings.
     const std::string settings = work + "/settings.json";
-    ASSERT_TRUE(writeFile(settings, "{\"serviceUrl\":\"" + service.baseUrl() + "\",\"serviceKey\":\"" + key + "\"}"));
+    ASSERT_TRUE(
+        writeFile(settings, "{\"serviceUrl\":\"" + service.baseUrl() + "\",\"serviceKey\":\"" + key + "\"}"));
     setenv("GLIM_SETTINGS", settings.c_str(), 1);
 
     const std::string scripts = GLIM_ONLINE_TESTS;
     int first = run({GLIM_SCENARIO_BINARY, "--data", work + "/first/", scripts + "/cloud_first_install.scn"},
                     work + "/first.log");
     EXPECT_EQ(first, 0) << readFile(work + "/first.log");
-    int second = run({GLIM_SCENARIO_BINARY, "--data", work + "/second/", scripts + "/cloud_second_install.scn"},
-                     work + "/second.log");
+    int second =
+        run({GLIM_SCENARIO_BINARY, "--data", work + "/second/", scripts + "/cloud_second_install.scn"},
+            work + "/second.log");
     EXPECT_EQ(second, 0) << readFile(work + "/second.log");
     // A run without online commands on the first folder (whose record holds the player's id) wins
     // again and reaches nothing: replayed plays never overwrite a cloud copy.
@@ -46,12 +48,15 @@ TEST(CloudInstalls, ASecondInstallFindsTheFirstOnesProgress) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const std::string log = readFile(service.logPath());
         size_t n = 0;
-        for (size_t at = log.find("/commonserver/service/"); at != std::string::npos; at = log.find("/commonserver/service/", at + 1)) ++n;
+        for (size_t at = log.find("/commonserver/service/"); at != std::string::npos;
+             at = log.find("/commonserver/service/", at + 1))
+            ++n;
         return n;
     };
     const size_t requestsBefore = requests();
     EXPECT_GE(requestsBefore, 6u) << "the two installs' loads and saves reached the service";
-    int offline = run({GLIM_SCENARIO_BINARY, "--data", work + "/first/", scripts + "/offline_run.scn"}, work + "/offline.log");
+    int offline = run({GLIM_SCENARIO_BINARY, "--data", work + "/first/", scripts + "/offline_run.scn"},
+                      work + "/offline.log");
     EXPECT_EQ(offline, 0) << readFile(work + "/offline.log");
     unsetenv("GLIM_SETTINGS");
     EXPECT_EQ(requests(), requestsBefore) << "an offline run sent a request";

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Digest.h"
-#include "app/GameFixture.h"
 #include "OnlineFixture.h"
+#include "app/GameFixture.h"
 #include "engine/base/Json.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
@@ -63,7 +63,8 @@ CloudRecord someRecord(int level, int yezi) {
     r.curHammer = r.curBigMouth = r.curMagicStick = r.curBomb = 3;
     r.maxLevel = level;
     r.totalStars = 10;
-    r.achievements = achievements({{true, false}, {false, false}, {false, false}, {false, false}, {false, false}});
+    r.achievements =
+        achievements({{true, false}, {false, false}, {false, false}, {false, false}, {false, false}});
     r.scores = {500, 600, 900};
     return r;
 }
@@ -85,7 +86,8 @@ protected:
         user->init();
         user->setFacebookId(kPlayer);
         m_posted = 0;
-        gx::NotificationCenter::getInstance().addObserver(this, [this](void*) { ++m_posted; }, "onUserDataDownload");
+        gx::NotificationCenter::getInstance().addObserver(
+            this, [this](void*) { ++m_posted; }, "onUserDataDownload");
     }
     void TearDown() override {
         gx::NotificationCenter::getInstance().removeAllObservers(this);
@@ -96,15 +98,17 @@ protected:
     // Puts a document on the service as another install of the player would have.
     void seed(const CloudRecord& r) {
         httplib::Client client(m_service.origin());
-        auto answer = client.Post("/commonserver/service/savedata.php",
-                                  svc::testkit::saveDataForm("com.game.glim", kPlayer, cloud::write(kPlayer, r), m_key),
-                                  "application/x-www-form-urlencoded");
+        auto answer =
+            client.Post("/commonserver/service/savedata.php",
+                        svc::testkit::saveDataForm("com.game.glim", kPlayer, cloud::write(kPlayer, r), m_key),
+                        "application/x-www-form-urlencoded");
         ASSERT_TRUE(answer && answer->status == 200);
     }
     std::string stored() {
         httplib::Client client(m_service.origin());
         auto answer = client.Post("/commonserver/service/loaddata.php",
-                                  svc::testkit::loadDataForm("com.game.glim", kPlayer), "application/x-www-form-urlencoded");
+                                  svc::testkit::loadDataForm("com.game.glim", kPlayer),
+                                  "application/x-www-form-urlencoded");
         return answer ? answer->body : "";
     }
     void load() {
@@ -150,7 +154,8 @@ TEST_F(CloudSync, AHigherScoreOnTheServiceAppliesItsCopyWithoutLosingLocalProgre
     EXPECT_EQ(r.totalCircles, 30);
     EXPECT_TRUE(r.hasPurchased);
     EXPECT_TRUE(r.hasRated) << "a flag either side has is kept";
-    EXPECT_EQ(r.scores, (std::vector<int>{500, 600, 900})) << "level scores are not taken from the cloud copy";
+    EXPECT_EQ(r.scores, (std::vector<int>{500, 600, 900}))
+        << "level scores are not taken from the cloud copy";
     EXPECT_EQ(m_posted, 1);
     // What only this side had (the rating, the larger star total) went to the service as well.
     rapidjson::Document doc;
@@ -214,12 +219,13 @@ TEST(CloudDocument, IsWrittenInTheTablesOrder) {
     CloudRecord r = someRecord(4, 120);
     r.achievements = achievements({{true, false}, {false, true}});
     r.scores = {900, 0};
-    EXPECT_EQ(cloud::write("42", r),
-              R"({"42":{"yezi":120,"hammer":3,"scissor":3,"magic":3,"bomb":3,"maxlevel":4,"totalcircles":0,)"
-              R"("totalbombs":0,"totalstars":10,"totalfishes":0,"totalices":0,"totalhammers":0,"totalscissors":0,)"
-              R"("totalmagic":0,"totaltoolbombs":0,"hasrated":false,"haspurchased":false,)"
-              R"("achievements":[{"id":1,"achieve":true,"reward":false},{"id":2,"achieve":false,"reward":true}],)"
-              R"("scores":[900,0]}})");
+    EXPECT_EQ(
+        cloud::write("42", r),
+        R"({"42":{"yezi":120,"hammer":3,"scissor":3,"magic":3,"bomb":3,"maxlevel":4,"totalcircles":0,)"
+        R"("totalbombs":0,"totalstars":10,"totalfishes":0,"totalices":0,"totalhammers":0,"totalscissors":0,)"
+        R"("totalmagic":0,"totaltoolbombs":0,"hasrated":false,"haspurchased":false,)"
+        R"("achievements":[{"id":1,"achieve":true,"reward":false},{"id":2,"achieve":false,"reward":true}],)"
+        R"("scores":[900,0]}})");
 }
 
 TEST(CloudDocument, ReadsEachMemberOnlyWithItsTypeAndNegativeNumbersAsZero) {
@@ -228,8 +234,9 @@ TEST(CloudDocument, ReadsEachMemberOnlyWithItsTypeAndNegativeNumbersAsZero) {
     copy.curHammer = 4;
     copy.hasRated = true;
     rapidjson::Document doc;
-    doc.Parse(R"({"yezi":-5,"hammer":"9","scissor":2.5,"magic":1e12,"bomb":2,"hasrated":1,"haspurchased":true,)"
-              R"("achievements":[{"id":3,"achieve":true},7,{"reward":"yes"}],"scores":[100,-3,"x",50]})");
+    doc.Parse(
+        R"({"yezi":-5,"hammer":"9","scissor":2.5,"magic":1e12,"bomb":2,"hasrated":1,"haspurchased":true,)"
+        R"("achievements":[{"id":3,"achieve":true},7,{"reward":"yes"}],"scores":[100,-3,"x",50]})");
     cloud::read(doc, copy);
     EXPECT_EQ(copy.curYezi, 0) << "negative as 0";
     EXPECT_EQ(copy.curHammer, 4) << "a string is no number: the field stays";
@@ -305,8 +312,8 @@ TEST_F(CloudSync, TheSwitchDocumentComesFromTheServiceWithItsWholeClock) {
     };
     const Case cases[] = {
         {R"({"currenttime":4102444800,"showrate":true,"showad":7})", 4102444800LL, true, 7},  // after 2038
-        {R"({"currenttime":"soon","showrate":1,"showad":-4})", 4102444800LL, true, 7},        // wrong types stay
-        {R"([{"showrate":false}])", 4102444800LL, true, 7},                                    // no object
+        {R"({"currenttime":"soon","showrate":1,"showad":-4})", 4102444800LL, true, 7},  // wrong types stay
+        {R"([{"showrate":false}])", 4102444800LL, true, 7},                             // no object
         {"not json", 4102444800LL, true, 7},
         {R"({"showad":3.5,"showrate":false})", 4102444800LL, false, 7},
     };
@@ -332,7 +339,9 @@ TEST_F(CloudSync, TheSwitchDocumentComesFromTheServiceWithItsWholeClock) {
 namespace onlinetest {
 namespace {
 
-std::string sample(const char* name) { return svc::testkit::readFile(std::string(GLIM_SOURCE_DIR) + "/protocol/samples/" + name); }
+std::string sample(const char* name) {
+    return svc::testkit::readFile(std::string(GLIM_SOURCE_DIR) + "/protocol/samples/" + name);
+}
 
 // The golden samples of protocol/: the game reads them into known values and writes the same bytes
 // (the service's tests read the same files).

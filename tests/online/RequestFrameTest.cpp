@@ -2,8 +2,8 @@
 // verify string, three attempts, loads and saves that do not mix or overtake, and pictures.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,9 +57,15 @@ TEST_F(RequestFrame, TheFourBodiesDecodeToTheirFieldsWithTheRawValues) {
     };
     const Fields fields[] = {
         {{"game", game}, {"facebookid", player}},
-        {{"game", game}, {"facebookid", player}, {"data", document}, {"verify", md5(document + "#" + game + "#" + player + "#" + key)}},
+        {{"game", game},
+         {"facebookid", player},
+         {"data", document},
+         {"verify", md5(document + "#" + game + "#" + player + "#" + key)}},
         {{"game", game}, {"facebookids", ids}},
-        {{"game", game}, {"facebookid", player}, {"scores", scores}, {"verify", md5(scores + "#" + game + "#" + player + "#" + key)}},
+        {{"game", game},
+         {"facebookid", player},
+         {"scores", scores},
+         {"verify", md5(scores + "#" + game + "#" + player + "#" + key)}},
     };
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(got[i].path, expected[i].path);
@@ -109,7 +115,9 @@ public:
         ::close(m_fd);
         m_thread.join();
     }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/commonserver/service/"; }
+    std::string baseUrl() const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/commonserver/service/";
+    }
     int accepted() const { return m_accepted; }
 
 private:
@@ -131,7 +139,8 @@ TEST_F(RequestFrame, ALoadThatFailsThreeTimesCallsNoCompletion) {
     EXPECT_FALSE(RequestUtil::getInstance()->isDataLoaded());
 
     // Nothing listening at all: refused three times, no completion either.
-    RequestHandler::getInstance()->init("http://127.0.0.1:" + std::to_string(svc::testkit::freePort()) + "/", "K", "");
+    RequestHandler::getInstance()->init("http://127.0.0.1:" + std::to_string(svc::testkit::freePort()) + "/",
+                                        "K", "");
     RequestHandler::getInstance()->setScoresListener([&](const std::string&) { ++called; });
     RequestHandler::getInstance()->loadScores("[\"p\"]");
     deliver();
@@ -189,7 +198,8 @@ TEST_F(RequestFrame, OverlappingLoadsKeepTheirOwnAnswersAndTheNewestOfAKindWins)
     RequestUtil::getInstance()->loadData("new");
     RequestHandler::getInstance()->loadScores("[\"new\"]");
     deliver();
-    EXPECT_EQ(data, std::vector<std::string>{R"({"answer":"new"})"}) << "the replaced load's answer is dropped";
+    EXPECT_EQ(data, std::vector<std::string>{R"({"answer":"new"})"})
+        << "the replaced load's answer is dropped";
     EXPECT_EQ(scores, std::vector<std::string>{R"({"scores":true})"});
 }
 
@@ -198,7 +208,9 @@ TEST_F(RequestFrame, SavesNeverOvertakeAndTheNewestDocumentIsTheLastSent) {
         if (index == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     });
     RequestUtil::getInstance()->init(server.baseUrl(), "K");
-    auto save = [](int n) { RequestUtil::getInstance()->saveData("p", "{\"p\":{\"yezi\":" + std::to_string(n) + "}}"); };
+    auto save = [](int n) {
+        RequestUtil::getInstance()->saveData("p", "{\"p\":{\"yezi\":" + std::to_string(n) + "}}");
+    };
     save(1);
     while (server.count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int n = 2; n <= 5; ++n) save(n);
@@ -232,15 +244,17 @@ TEST_F(RequestFrame, PicturesAreKeptOnlyWhenTheyArriveAndNeverFetchedTwice) {
     });
     const std::string folder = m_folder + "/.facebook/";
     RequestHandler::getInstance()->init("", "K", folder);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0750u);
 
     std::vector<RequestHandler::Picture> delivered;
-    RequestHandler::getInstance()->setPicturesListener([&](const std::vector<RequestHandler::Picture>& p) { delivered = p; });
+    RequestHandler::getInstance()->setPicturesListener(
+        [&](const std::vector<RequestHandler::Picture>& p) { delivered = p; });
     const std::string a = server.origin() + "/pic/a.png", missing = server.origin() + "/pic/missing.png",
                       empty = server.origin() + "/pic/empty.png";
-    std::vector<RequestHandler::Picture> users = {{"1", a, ""}, {"2", missing, ""}, {"3", empty, ""}, {"4", "", ""}};
+    std::vector<RequestHandler::Picture> users = {
+        {"1", a, ""}, {"2", missing, ""}, {"3", empty, ""}, {"4", "", ""}};
     RequestHandler::getInstance()->downloadPics(users);
     deliver();
     ASSERT_EQ(delivered.size(), 4u);

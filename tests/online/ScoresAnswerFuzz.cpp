@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     users->setUser("1", "Player", "");
     users->setFriends({"2", "3"}, {"Robin", "Kim"}, {"", ""});
     users->onScoresLoaded(std::string(reinterpret_cast<const char*>(data), size));
-    for (const User* u : {users->getUser(), users->getFriends().at("2").get(), users->getFriends().at("3").get()}) {
+    for (const User* u :
+         {users->getUser(), users->getFriends().at("2").get(), users->getFriends().at("3").get()}) {
         for (const auto& [level, score] : u->getHighScores()) {
             if (level < User::kFirstLevel || level > User::kLastLevel || score < 0) abort();
         }

@@ -34,8 +34,8 @@ protected:
         OnlineTest::SetUp();
         gx::FileUtils::getInstance().addSearchPath(GLIM_RESOURCE_DIR);
         m_key = "SocialTestKey0123456789abcdefABC";
-        for (const char* name : {"onFacebookLogin", "OnFacebookLoginFailed", "OnFacebookScoreDownload",
-                                 "onPicsDownloaded"}) {
+        for (const char* name :
+             {"onFacebookLogin", "OnFacebookLoginFailed", "OnFacebookScoreDownload", "onPicsDownloaded"}) {
             gx::NotificationCenter::getInstance().addObserver(
                 this, [this, name](void*) { m_posted.push_back(name); }, name);
         }
@@ -72,8 +72,9 @@ protected:
     }
     std::string serviceScores(const std::string& idsJson) {
         httplib::Client client(m_service.origin());
-        auto answer = client.Post("/commonserver/service/loadscore.php", svc::testkit::loadScoresForm(kGame, idsJson),
-                                  "application/x-www-form-urlencoded");
+        auto answer =
+            client.Post("/commonserver/service/loadscore.php", svc::testkit::loadScoresForm(kGame, idsJson),
+                        "application/x-www-form-urlencoded");
         return answer ? answer->body : "";
     }
     // The host's order: the player, the friends, then the result.
@@ -100,7 +101,8 @@ TEST_F(Social, TheScoresRequestNamesThePlayerThenEachFriendOnceInIdOrder) {
     for (const auto& r : server.received())
         if (r.path.find("loadscore.php") != std::string::npos) bodies.push_back(r.body);
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0], svc::testkit::loadScoresForm(kGame, std::string("[\"") + kPlayer + "\",\"200\",\"300\"]"));
+    EXPECT_EQ(bodies[0],
+              svc::testkit::loadScoresForm(kGame, std::string("[\"") + kPlayer + "\",\"200\",\"300\"]"));
     ASSERT_EQ(UsersManager::getInstance()->getFriends().size(), 2u);
     EXPECT_EQ(UsersManager::getInstance()->getFriends().at("300")->getFacebookName(), "Kim");
 }
@@ -138,7 +140,8 @@ TEST_F(Social, TheMergeKeepsTheHigherScoreOnEachSideAndFriendsFillTheLeaderboard
     EXPECT_EQ(UsersManager::getInstance()->getFriends().at("200")->getFacebookPicPath(), path);
     EXPECT_TRUE(std::ifstream(path).good());
     EXPECT_EQ(UsersManager::getInstance()->getFriends().at("300")->getFacebookPicPath(), "");
-    EXPECT_EQ(m_posted, (std::vector<std::string>{"onFacebookLogin", "OnFacebookScoreDownload", "onPicsDownloaded"}));
+    EXPECT_EQ(m_posted,
+              (std::vector<std::string>{"onFacebookLogin", "OnFacebookScoreDownload", "onPicsDownloaded"}));
 
     // A win sends the level's new best; an open level with 0 sends nothing.
     map->getHighScores()[2] = 1234;
@@ -177,7 +180,8 @@ TEST_F(Social, AFailedLoginOrOneWithoutAPlayerPostsOnlyTheFailure) {
     HostCallbacks::get().onFacebookLogin(true);  // no player was delivered
     deliver();
     EXPECT_EQ(m_posted, (std::vector<std::string>{"OnFacebookLoginFailed", "OnFacebookLoginFailed"}));
-    for (const auto& r : server.received()) EXPECT_EQ(r.path.find("/commonserver/service/load"), std::string::npos) << r.path;
+    for (const auto& r : server.received())
+        EXPECT_EQ(r.path.find("/commonserver/service/load"), std::string::npos) << r.path;
     EXPECT_FALSE(MapControl::getInstance()->getFirstLogin());
 }
 
@@ -187,8 +191,9 @@ TEST_F(Social, ServiceAnswersOutsideTheLevelsOrNotObjectsAreSkipped) {
     int loaded = 0;
     users->registerOnScoresLoadedListener([&] { ++loaded; });
     users->onScoresLoaded("[1,2]");
-    users->onScoresLoaded("{\"100000000000001\":{\"2147483647\":5,\"0\":5,\"101\":5,\"7x\":5,\"3\":-4,\"4\":\"9\","
-                          "\"5\":2.5,\"100\":8,\"6\":60}}");
+    users->onScoresLoaded(
+        "{\"100000000000001\":{\"2147483647\":5,\"0\":5,\"101\":5,\"7x\":5,\"3\":-4,\"4\":\"9\","
+        "\"5\":2.5,\"100\":8,\"6\":60}}");
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(users->getUser()->getHighScores(), (std::map<int, int>{{6, 60}, {100, 8}}));
     EXPECT_EQ(users->getUser()->getUserLevelId(), 100);

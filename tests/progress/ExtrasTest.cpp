@@ -2,11 +2,11 @@
 // driven by the switch document's clock, and the advertising checks in front of the host.
 #include <gtest/gtest.h>
 
+#include "ProgressFixture.h"
 #include "engine/net/HttpRequest.h"
 #include "progress/AchievementRules.h"
 #include "progress/Ads.h"
 #include "progress/DailyBonus.h"
-#include "ProgressFixture.h"
 
 namespace {
 
@@ -69,8 +69,9 @@ TEST_F(ExtrasTest, ARewardIsPaidOnceAndOnlyWhenEarned) {
 }
 
 TEST_F(ExtrasTest, AFileWithoutAchievementsLoadsTheWholeList) {
-    for (const char* doc : {R"({"curYezi":5})", R"({"achievements":[{"id":1,"achieve":true,"reward":false}]})",
-                            R"({"achievements":"no"})"}) {
+    for (const char* doc :
+         {R"({"curYezi":5})", R"({"achievements":[{"id":1,"achieve":true,"reward":false}]})",
+          R"({"achievements":"no"})"}) {
         writeSave(doc);
         GameDataSaver::resetInstance();
         saver()->init();
@@ -125,8 +126,8 @@ TEST_F(ExtrasTest, TheDailyCycleFollowsTheServiceClock) {
 
 TEST_F(ExtrasTest, OnlyAUsableClockMovesTheCycle) {
     saver()->init();
-    for (const char* body : {R"({"currenttime":-5})", R"({"currenttime":"100000000"})", R"({"currenttime":1.5e9})",
-                             R"({"showrate":true})", "[1]", "not json"}) {
+    for (const char* body : {R"({"currenttime":-5})", R"({"currenttime":"100000000"})",
+                             R"({"currenttime":1.5e9})", R"({"showrate":true})", "[1]", "not json"}) {
         switches(body);
         EXPECT_FALSE(saver()->getHasDailyReward()) << body;
         EXPECT_EQ(saver()->getLastLoginTime(), 0) << body;

@@ -50,11 +50,14 @@ TEST_F(GameDataSaverTest, SavesTheExactCompactDocumentThroughTheEncoder) {
     s->setCurLives(4), s->setCurYezi(7), s->setCurHammer(1), s->setCurBigMouth(2), s->setCurMagicStick(0);
     s->setCurBomb(9), s->setDisplayTime(1234), s->setVoiceBtn(false), s->setNotificationBtn(false);
     s->setFacebookId("42"), s->setFacebookName("Zo\xc3\xab \"Q\""), s->setFacebookPicPath("p.png");
-    s->setTotalCircles(11), s->setTotalBombs(12), s->setTotalStars(13), s->setTotalFishes(14), s->setTotalIces(15);
+    s->setTotalCircles(11), s->setTotalBombs(12), s->setTotalStars(13), s->setTotalFishes(14),
+        s->setTotalIces(15);
     s->setTotalHammers(16), s->setTotalScissors(17), s->setTotalMaigic(18), s->setTotalToolbombs(19);
-    s->setDailyCount(3), s->setLastLoginTime(1699999999), s->setHasDailyReward(true), s->setHasPurchased(true);
+    s->setDailyCount(3), s->setLastLoginTime(1699999999), s->setHasDailyReward(true),
+        s->setHasPurchased(true);
     s->setNeedToPopRate(true), s->setAdStartLevel(9);  // neither is saved
-    s->setAchievements({std::make_shared<Achievement>(7, true, false), std::make_shared<Achievement>(9, false, true)});
+    s->setAchievements(
+        {std::make_shared<Achievement>(7, true, false), std::make_shared<Achievement>(9, false, true)});
     s->getGuideProgress() = {true, false, true};
     clock.setMillis(1'700'000'123'456);
     s->saveData();
@@ -62,21 +65,23 @@ TEST_F(GameDataSaverTest, SavesTheExactCompactDocumentThroughTheEncoder) {
     EXPECT_EQ(s->getRecordTime(), 1700000123);
     std::string file = readFile(GameDataSaver::kFileName);
     EXPECT_EQ(file.rfind("enc:", 0), 0u) << "the file holds the encoder's output, not plain JSON";
-    EXPECT_EQ(savedJson(),
-              "{\"curLives\":4,\"curYezi\":7,\"curHammer\":1,\"curBigMouth\":2,\"curMagicStick\":0,\"curBomb\":9,"
-              "\"displayTime\":1234,\"recordTime\":1700000123,\"voiceBtn\":false,\"musicBtn\":true,"
-              "\"notificationBtn\":false,\"vibrationBtn\":true,\"facebookId\":\"42\","
-              "\"facebookName\":\"Zo\xc3\xab \\\"Q\\\"\",\"facebookPicPath\":\"p.png\",\"totalCircles\":11,"
-              "\"totalBombs\":12,\"totalStars\":13,\"totalFishes\":14,\"totalIces\":15,\"totalHammers\":16,"
-              "\"totalScissors\":17,\"totalMagic\":18,\"totalToolbombs\":19,\"dailyCount\":3,"
-              "\"lastLoginTime\":1699999999,\"hasDailyReward\":true,\"hasRated\":false,\"hasPurchased\":true,"
-              "\"achievements\":[{\"id\":1,\"achieve\":true,\"reward\":false},{\"id\":2,\"achieve\":false,"
-              "\"reward\":true}],\"guideprogress\":[true,false,true]}");
+    EXPECT_EQ(
+        savedJson(),
+        "{\"curLives\":4,\"curYezi\":7,\"curHammer\":1,\"curBigMouth\":2,\"curMagicStick\":0,\"curBomb\":9,"
+        "\"displayTime\":1234,\"recordTime\":1700000123,\"voiceBtn\":false,\"musicBtn\":true,"
+        "\"notificationBtn\":false,\"vibrationBtn\":true,\"facebookId\":\"42\","
+        "\"facebookName\":\"Zo\xc3\xab \\\"Q\\\"\",\"facebookPicPath\":\"p.png\",\"totalCircles\":11,"
+        "\"totalBombs\":12,\"totalStars\":13,\"totalFishes\":14,\"totalIces\":15,\"totalHammers\":16,"
+        "\"totalScissors\":17,\"totalMagic\":18,\"totalToolbombs\":19,\"dailyCount\":3,"
+        "\"lastLoginTime\":1699999999,\"hasDailyReward\":true,\"hasRated\":false,\"hasPurchased\":true,"
+        "\"achievements\":[{\"id\":1,\"achieve\":true,\"reward\":false},{\"id\":2,\"achieve\":false,"
+        "\"reward\":true}],\"guideprogress\":[true,false,true]}");
 }
 
 TEST_F(GameDataSaverTest, ASavedRecordSurvivesARestart) {
     auto* s = restart();
-    s->setCurYezi(345), s->setCurLives(2), s->setDisplayTime(900), s->setHasRated(true), s->setFacebookName("Ann");
+    s->setCurYezi(345), s->setCurLives(2), s->setDisplayTime(900), s->setHasRated(true),
+        s->setFacebookName("Ann");
     s->getAchievements()[4]->setAchieve(true);
     s->getGuideProgress()[3] = true;
     s->saveData();
@@ -183,8 +188,8 @@ TEST_F(GameDataSaverTest, ADocumentWithOnlyLeavesChangesOnlyTheLeavesAndKeepsEve
 
 TEST_F(GameDataSaverTest, GuideProgressExtendsOrOverwritesInPlace) {
     writeSave("{\"guideprogress\":[true,true,true,true,true,true,true,true,true,true,true,true,true,false]}");
-    EXPECT_EQ(restart()->getGuideProgress(),
-              std::vector<bool>({true, true, true, true, true, true, true, true, true, true, true, true, true, false}));
+    EXPECT_EQ(restart()->getGuideProgress(), std::vector<bool>({true, true, true, true, true, true, true,
+                                                                true, true, true, true, true, true, false}));
 
     writeSave("{\"guideprogress\":[true,false,true,7,true]}");
     std::vector<bool> expected(12, false);
@@ -268,8 +273,8 @@ TEST_F(GameDataSaverTest, LoadingMakesUpTheLivesEarnedWhileAway) {
     const int64_t saveSecond = 1'700'000'000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeSave("{\"curLives\":" + std::to_string(c.lives) + ",\"displayTime\":" + std::to_string(c.displayTime) +
-                  ",\"recordTime\":" + std::to_string(saveSecond) + "}");
+        writeSave("{\"curLives\":" + std::to_string(c.lives) + ",\"displayTime\":" +
+                  std::to_string(c.displayTime) + ",\"recordTime\":" + std::to_string(saveSecond) + "}");
         std::string before = readFile(GameDataSaver::kFileName);
         clock.setMillis((saveSecond + c.elapsed) * 1000);
         auto* s = restart();
@@ -283,7 +288,9 @@ TEST_F(GameDataSaverTest, LoadingMakesUpTheLivesEarnedWhileAway) {
 }
 
 TEST_F(GameDataSaverTest, HostileTimesNeitherOverflowNorSpin) {
-    writeSave("{\"curLives\":-2147483648,\"displayTime\":-9223372036854775808,\"recordTime\":-9223372036854775807}");
+    writeSave(
+        "{\"curLives\":-2147483648,\"displayTime\":-9223372036854775808,\"recordTime\":-"
+        "9223372036854775807}");
     auto* s = restart();
     EXPECT_EQ(s->getCurLives(), 5);
     EXPECT_EQ(s->getDisplayTime(), 1800);
@@ -295,9 +302,10 @@ TEST_F(GameDataSaverTest, AFailedWriteKeepsThePreviousSave) {
     s->saveData();
     const std::string good = readFile(GameDataSaver::kFileName);
 
-    for (auto step : {gx::FileUtils::WriteStep::Open, gx::FileUtils::WriteStep::Write, gx::FileUtils::WriteStep::Sync,
-                      gx::FileUtils::WriteStep::Rename}) {
-        gx::FileUtils::getInstance().setWriteFaultHook([step](gx::FileUtils::WriteStep at) { return at == step; });
+    for (auto step : {gx::FileUtils::WriteStep::Open, gx::FileUtils::WriteStep::Write,
+                      gx::FileUtils::WriteStep::Sync, gx::FileUtils::WriteStep::Rename}) {
+        gx::FileUtils::getInstance().setWriteFaultHook(
+            [step](gx::FileUtils::WriteStep at) { return at == step; });
         s->setCurYezi(999);
         s->saveData();
         EXPECT_EQ(readFile(GameDataSaver::kFileName), good) << "step " << static_cast<int>(step);
@@ -319,8 +327,10 @@ TEST_F(GameDataSaverTest, PurchasesAndOfferWallRewardsCreditTheRecord) {
     auto* s = restart();
     int leavesPosts = 0, movesPosts = 0;
     auto& center = gx::NotificationCenter::getInstance();
-    center.addObserver(this, [&](void*) { ++leavesPosts; }, "onUserDataDownload");
-    center.addObserver(&leavesPosts, [&](void*) { ++movesPosts; }, "buyMovesScucess");
+    center.addObserver(
+        this, [&](void*) { ++leavesPosts; }, "onUserDataDownload");
+    center.addObserver(
+        &leavesPosts, [&](void*) { ++movesPosts; }, "buyMovesScucess");
 
     s->verifyPurchase("coconut3");
     EXPECT_EQ(s->getCurYezi(), 1200);
@@ -371,13 +381,15 @@ TEST_F(GameDataSaverTest, TheColourBlindModeIsSavedOnlyWhileOnAndOlderFilesReadA
     EXPECT_FALSE(s->getColorBlind());
     EXPECT_EQ(s->getCurYezi(), 40);
     s->saveData();
-    EXPECT_EQ(savedJson().find("colorBlind"), std::string::npos) << "off writes the document older versions wrote";
+    EXPECT_EQ(savedJson().find("colorBlind"), std::string::npos)
+        << "off writes the document older versions wrote";
 
     s->setColorBlind(true);
     s->saveData();
     const std::string on = savedJson();
-    const std::string last = "\"guideprogress\":[true,false,false,false,false,false,false,false,false,false,false,false],"
-                             "\"colorBlind\":true}";
+    const std::string last =
+        "\"guideprogress\":[true,false,false,false,false,false,false,false,false,false,false,false],"
+        "\"colorBlind\":true}";
     ASSERT_GE(on.size(), last.size());
     EXPECT_EQ(on.substr(on.size() - last.size()), last) << "the last member, after the lesson flags";
     EXPECT_TRUE(restart()->getColorBlind());

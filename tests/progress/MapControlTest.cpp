@@ -20,7 +20,8 @@ protected:
         for (int level = 1; level <= 100; ++level) {
             bool done = level <= completed;
             if (level > 1) text += '\n';
-            text += std::to_string(level) + (done ? ",1,2," : ",0,0,") + std::to_string(done ? 100 * level : 0);
+            text +=
+                std::to_string(level) + (done ? ",1,2," : ",0,0,") + std::to_string(done ? 100 * level : 0);
         }
         return text;
     }

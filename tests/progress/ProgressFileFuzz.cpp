@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* map = MapControl::getInstance();
     map->applyText(text);
     const size_t levels = MapControl::kLevelCount;
-    if (map->getLevelIds().size() != levels || map->getStar().size() != levels || map->getComplete().size() != levels ||
-        map->getHighScores().size() != levels) {
+    if (map->getLevelIds().size() != levels || map->getStar().size() != levels ||
+        map->getComplete().size() != levels || map->getHighScores().size() != levels) {
         std::abort();
     }
     if (map->getCurStageID() < 1 || map->getCurStageID() > MapControl::kLevelCount) std::abort();

@@ -39,8 +39,9 @@ protected:
     void SetUp() override {
         gx::setLogEnabled(false);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("glim-progress-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("glim-progress-" + std::to_string(::getpid()) + "-" +
+                                                      info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         gx::FileUtils::getInstance().setWritablePath(folder.string());

@@ -7,9 +7,7 @@
 
 namespace {
 
-std::filesystem::path samples() {
-    return std::filesystem::path(GLIM_SOURCE_DIR) / "protocol/samples";
-}
+std::filesystem::path samples() { return std::filesystem::path(GLIM_SOURCE_DIR) / "protocol/samples"; }
 
 std::string readSample(const std::string& name) {
     std::ifstream in(samples() / name, std::ios::binary);

@@ -10,8 +10,8 @@
 #include <random>
 #include <sstream>
 
-#include "hosts/headless/CountingRecord.h"
 #include "ProgressFixture.h"
+#include "hosts/headless/CountingRecord.h"
 #include "hosts/sandbox/SandboxHost.h"
 
 namespace {
@@ -88,12 +88,14 @@ protected:
         while (seen.finished < 0) {
             Reported before = seen;
             readReports(out, pending, seen, Clock::now() + std::chrono::milliseconds(50), true);
-            if (seen.started == before.started && seen.started < 0 && waitpid(child, nullptr, WNOHANG) == child) {
+            if (seen.started == before.started && seen.started < 0 &&
+                waitpid(child, nullptr, WNOHANG) == child) {
                 ADD_FAILURE() << "the saving process ended before its first save";
                 return seen;
             }
         }
-        auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMillis * 1000)(random));
+        auto delay =
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMillis * 1000)(random));
         readReports(out, pending, seen, Clock::now() + delay);
         kill(child, SIGKILL);
         int status = 0;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gx::WallClock::set(&clock);
         // Saves triggered by the catch-up fail at once instead of touching the disk.
         gx::FileUtils::getInstance().setWritablePath("/nonexistent-glim-fuzz/");
-        gx::FileUtils::getInstance().setWriteFaultHook([](gx::FileUtils::WriteStep) { return ++g_saves, true; });
+        gx::FileUtils::getInstance().setWriteFaultHook(
+            [](gx::FileUtils::WriteStep) { return ++g_saves, true; });
         return true;
     }();
     (void)ready;
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_saves = 0;
     saver->updateData();
     // A catch-up that saved has just granted a life and left the timer running within 30 minutes.
-    if (g_saves > 0 && (saver->getCurLives() >= 5 || saver->getDisplayTime() < 0 || saver->getDisplayTime() >= 1800)) {
+    if (g_saves > 0 &&
+        (saver->getCurLives() >= 5 || saver->getDisplayTime() < 0 || saver->getDisplayTime() >= 1800)) {
         std::abort();
     }
     return 0;

@@ -1,12 +1,12 @@
 // The cover's buttons (one loading screen and one login however fast the taps, the guest button
 // hidden for a player signed in before) and the loading screen's lists and frames: one asset a
 // frame, 92 in all, the hand-over in the frame after, once, a missing asset counted like the rest.
+#include "engine/nodes/MenuItem.h"
 #include "online/UserData.h"
 #include "progress/GameDataSaver.h"
 #include "screens/GlimGameScene.h"
 #include "screens/LoadingScene.h"
 #include "screens/ScreensFixture.h"
-#include "engine/nodes/MenuItem.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ TEST_F(CoverAndLoadingTest, EveryAssetOnTheListsIsInTheAssetTree) {
     LoadingScene* loading = LoadingScene::create();
     ASSERT_NE(loading, nullptr);
     std::vector<std::string> files;
-    for (const auto* list : {&loading->images, &loading->music, &loading->effects}) files.insert(files.end(), list->begin(), list->end());
+    for (const auto* list : {&loading->images, &loading->music, &loading->effects})
+        files.insert(files.end(), list->begin(), list->end());
     for (const std::string& base : loading->animations) {
         files.push_back(base + ".plist");
         files.push_back(base + ".xml");

@@ -42,7 +42,8 @@ protected:
         users->setFriends(ids, names, pics);
         int rank = 0;
         for (int i = 0; i <= friends; ++i) {
-            User* user = i == playerAt ? users->getUser() : users->getFriends().at(ids[static_cast<size_t>(rank++)]).get();
+            User* user = i == playerAt ? users->getUser()
+                                       : users->getFriends().at(ids[static_cast<size_t>(rank++)]).get();
             user->setHighScore(kLevel, 1000 - i);
         }
     }
@@ -62,8 +63,10 @@ TEST(LeaderboardNames, CutByCharactersPastTen) {
         {"Kim", "Kim"},
         {"", ""},
         {"\xC3\x85sa-Kristina", "\xC3\x85sa-Krist."},  // a two-byte letter counts once
-        {"\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E",
-         "\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E."},
+        {"\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E"
+         "\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E",
+         "\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E\xE6\x9D\x8E"
+         "\xE6\x9D\x8E."},
     };
     for (const auto& c : cases) EXPECT_EQ(LeaderboardItem::cutName(c.name), c.shown) << c.name;
 }
@@ -96,7 +99,8 @@ TEST_F(LeaderboardTest, TopThreeHaveBadgesWithoutNumbersAndTheFourthShowsItsRank
     for (long i = 0; i < 3; ++i) {
         ASSERT_NE(cell(board, i), nullptr) << i;
         EXPECT_FALSE(cell(board, i)->rankLabel->isVisible()) << i;
-        EXPECT_EQ(LeaderboardItem::badgePicture(static_cast<int>(i)), "Images/highscore/top" + std::to_string(i + 1) + ".png");
+        EXPECT_EQ(LeaderboardItem::badgePicture(static_cast<int>(i)),
+                  "Images/highscore/top" + std::to_string(i + 1) + ".png");
     }
     ASSERT_NE(cell(board, 3), nullptr);
     EXPECT_TRUE(cell(board, 3)->rankLabel->isVisible());
@@ -112,9 +116,7 @@ TEST_F(LeaderboardTest, TopThreeHaveBadgesWithoutNumbersAndTheFourthShowsItsRank
 }
 
 TEST_F(LeaderboardTest, MeJumpsToThePlayerOnlyPastTheFirstView) {
-    const struct {
-        int playerAt, meIndex;
-    } cases[] = {{6, 6}, {3, 0}, {0, 0}};
+    const struct { int playerAt, meIndex; } cases[] = {{6, 6}, {3, 0}, {0, 0}};
     for (const auto& c : cases) {
         UsersManager::resetInstance();
         seed(7, c.playerAt);
@@ -123,7 +125,8 @@ TEST_F(LeaderboardTest, MeJumpsToThePlayerOnlyPastTheFirstView) {
         LeaderboardLayer* board = strip->leaderboard();
         EXPECT_EQ(board->getMeIndex(), c.meIndex) << c.playerAt;
         strip->menuMeCallback(nullptr);
-        EXPECT_FLOAT_EQ(board->table()->getContentOffset().x, -LeaderboardItem::kWidth * c.meIndex) << c.playerAt;
+        EXPECT_FLOAT_EQ(board->table()->getContentOffset().x, -LeaderboardItem::kWidth * c.meIndex)
+            << c.playerAt;
         frames(1);
         if (c.meIndex > 0) {
             EXPECT_NE(cell(board, c.meIndex), nullptr);

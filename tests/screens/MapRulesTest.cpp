@@ -44,7 +44,8 @@ TEST(MapRules, OpenLevelsAndThePlayersLevelFollowTheStoredProgress) {
         EXPECT_EQ(openLevels(b), c.open);
         EXPECT_EQ(b.curStageID, c.curStageID);
         // Completed levels show their stars; the open level to play and the last one do not.
-        for (int level : c.completed) EXPECT_EQ(b.buttons[static_cast<size_t>(level - 1)].stars, level == 100 ? 0 : 2);
+        for (int level : c.completed)
+            EXPECT_EQ(b.buttons[static_cast<size_t>(level - 1)].stars, level == 100 ? 0 : 2);
     }
 }
 
@@ -60,8 +61,8 @@ TEST(MapRules, StarsOutsideZeroToThreeAndListsLongerThanTheMapAreKeptToIt) {
 }
 
 TEST(MapRules, MarkersStackByLevelThePlayerFirstAndLevelsFromOutsideStayOnTheMap) {
-    const std::vector<maprules::Friend> friends = {
-        {12, "a.jpg"}, {12, "b.jpg"}, {12, ""}, {0, "never.jpg"}, {-3, "bad.jpg"}, {250, "far.jpg"}};
+    const std::vector<maprules::Friend> friends = {{12, "a.jpg"},    {12, "b.jpg"},   {12, ""},
+                                                   {0, "never.jpg"}, {-3, "bad.jpg"}, {250, "far.jpg"}};
     const maprules::MarkerStacks stacks = maprules::markerStacks(12, "me.jpg", friends);
     ASSERT_EQ(stacks.size(), 2u);
     EXPECT_EQ(stacks.at(12), (std::vector<std::string>{"me.jpg", "a.jpg", "b.jpg", ""}));

@@ -43,14 +43,17 @@ TEST_P(AdminPage, OnlyTheOperatorGetsIn) {
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("id=\"token\""), std::string::npos);
     EXPECT_EQ(page->body.find("Switches"), std::string::npos);
-    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+              std::string::npos);
 
-    auto wrong = m_client->Post("/admin/login", "token=" + formEncode(m_token + "x"), "application/x-www-form-urlencoded");
+    auto wrong = m_client->Post("/admin/login", "token=" + formEncode(m_token + "x"),
+                                "application/x-www-form-urlencoded");
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 403);
     EXPECT_TRUE(wrong->get_header_value("Set-Cookie").empty());
 
-    auto right = m_client->Post("/admin/login", "token=" + formEncode(m_token), "application/x-www-form-urlencoded");
+    auto right =
+        m_client->Post("/admin/login", "token=" + formEncode(m_token), "application/x-www-form-urlencoded");
     ASSERT_TRUE(right);
     EXPECT_EQ(right->status, 303);
     std::string setCookie = right->get_header_value("Set-Cookie");
@@ -64,8 +67,9 @@ TEST_P(AdminPage, OnlyTheOperatorGetsIn) {
 
     // Cookies that are not the service's, or have run out, open nothing.
     const int64_t now = time(nullptr);
-    for (const std::string& bad : {std::string("glim_operator=99999999999.") + std::string(64, 'a'), cookie(now - 10),
-                                   std::string("glim_operator=") + m_token, std::string("glim_operator=")}) {
+    for (const std::string& bad :
+         {std::string("glim_operator=99999999999.") + std::string(64, 'a'), cookie(now - 10),
+          std::string("glim_operator=") + m_token, std::string("glim_operator=")}) {
         auto r = getWith("/admin", bad);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->body.find("Switches"), std::string::npos) << bad;
@@ -78,7 +82,8 @@ TEST_P(AdminPage, OnlyTheOperatorGetsIn) {
     EXPECT_EQ(postWith("/admin/switches", form + "&form=" + signature, "")->status, 403);
     EXPECT_EQ(postWith("/admin/switches", form, session)->status, 403);
     EXPECT_EQ(postWith("/admin/switches", form + "&form=" + std::string(64, '0'), session)->status, 403);
-    EXPECT_EQ(postWith("/admin/switches", "game=com.game.glim&showad=-1&form=" + signature, session)->status, 400);
+    EXPECT_EQ(postWith("/admin/switches", "game=com.game.glim&showad=-1&form=" + signature, session)->status,
+              400);
     EXPECT_EQ(switches(), before);
     EXPECT_EQ(postWith("/admin/switches", form + "&form=" + signature, session)->status, 303);
     EXPECT_NE(switches().find("\"showrate\":true,\"showad\":5"), std::string::npos) << switches();
@@ -88,7 +93,8 @@ TEST_P(AdminPage, StoredPlayerTextIsShownAsText) {
     const std::string player = "<b>x</b>";
     const std::string doc = "{\"" + player + R"(":{"name":"<script>alert(1)</script>"}})";
     ASSERT_EQ(post("savedata.php", svc::testkit::saveDataForm(kGame, player, doc, m_key))->status, 200);
-    auto page = getWith("/admin?game=com.game.glim&player=" + formEncode(player), cookie(time(nullptr) + 600));
+    auto page =
+        getWith("/admin?game=com.game.glim&player=" + formEncode(player), cookie(time(nullptr) + 600));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body.find("<script>"), std::string::npos);
     EXPECT_EQ(page->body.find("<b>x"), std::string::npos);
@@ -164,7 +170,8 @@ TEST_P(AdminPage, InChromiumTheOperatorSetsASwitchAndLooksAPlayerUp) {
     printf("operator page screenshot: %s\n", shot.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AdminPage, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, AdminPage, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         backendName);
 
 }  // namespace
 }  // namespace servicetest

@@ -41,7 +41,8 @@ std::map<std::string, std::map<int, int>> parseScores(const std::string& answer)
     doc.Parse(answer.c_str());
     if (!doc.IsObject()) return out;
     for (const auto& p : doc.GetObject()) {
-        for (const auto& s : p.value.GetObject()) out[p.name.GetString()][atoi(s.name.GetString())] = s.value.GetInt();
+        for (const auto& s : p.value.GetObject())
+            out[p.name.GetString()][atoi(s.name.GetString())] = s.value.GetInt();
     }
     return out;
 }
@@ -84,11 +85,14 @@ TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
             httplib::Client client(m_services[static_cast<size_t>(w % kProcesses)]->origin());
             const std::string player = "writer" + std::to_string(w);
             for (int round = 1; round <= kRounds; ++round) {
-                std::string scores = "{\"" + std::to_string(round % 100 + 1) + "\":" + std::to_string(round * 10) + "}";
-                auto a = client.Post("/commonserver/service/savescore.php", saveScoresForm(kGame, player, scores, key),
+                std::string scores =
+                    "{\"" + std::to_string(round % 100 + 1) + "\":" + std::to_string(round * 10) + "}";
+                auto a = client.Post("/commonserver/service/savescore.php",
+                                     saveScoresForm(kGame, player, scores, key),
                                      "application/x-www-form-urlencoded");
                 std::string shared = "{\"1\":" + std::to_string(w * 1000 + round) + "}";
-                auto b = client.Post("/commonserver/service/savescore.php", saveScoresForm(kGame, "shared", shared, key),
+                auto b = client.Post("/commonserver/service/savescore.php",
+                                     saveScoresForm(kGame, "shared", shared, key),
                                      "application/x-www-form-urlencoded");
                 auto c = client.Post("/commonserver/service/savedata.php",
                                      saveDataForm(kGame, player, documentOf(player, round), key),
@@ -106,7 +110,8 @@ TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
     for (auto& service : m_services) {
         httplib::Client client(service->origin());
         std::string ids = "[\"shared\"";
-        for (int w = 0; w < kProcesses * kWritersPerProcess; ++w) ids += ",\"writer" + std::to_string(w) + "\"";
+        for (int w = 0; w < kProcesses * kWritersPerProcess; ++w)
+            ids += ",\"writer" + std::to_string(w) + "\"";
         auto r = client.Post("/commonserver/service/loadscore.php", loadScoresForm(kGame, ids + "]"),
                              "application/x-www-form-urlencoded");
         ASSERT_TRUE(r);
@@ -116,7 +121,8 @@ TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
             auto& mine = scores["writer" + std::to_string(w)];
             ASSERT_EQ(mine.size(), static_cast<size_t>(kRounds)) << "writer " << w;
             for (int round = 1; round <= kRounds; ++round) EXPECT_EQ(mine[round % 100 + 1], round * 10);
-            auto d = client.Post("/commonserver/service/loaddata.php", loadDataForm(kGame, "writer" + std::to_string(w)),
+            auto d = client.Post("/commonserver/service/loaddata.php",
+                                 loadDataForm(kGame, "writer" + std::to_string(w)),
                                  "application/x-www-form-urlencoded");
             ASSERT_TRUE(d);
             EXPECT_EQ(counterIn(d->body, "writer" + std::to_string(w)), kRounds);
@@ -182,10 +188,12 @@ TEST_P(KillUnderLoad, NoAcknowledgedWriteIsLost) {
                     ++acknowledged;
                 }
                 int level = counter % 100 + 1;
-                auto s = client->Post("/commonserver/service/savescore.php",
-                                      saveScoresForm(kGame, player, "{\"" + std::to_string(level) + "\":" +
-                                                                        std::to_string(counter) + "}", m_key),
-                                      "application/x-www-form-urlencoded");
+                auto s = client->Post(
+                    "/commonserver/service/savescore.php",
+                    saveScoresForm(kGame, player,
+                                   "{\"" + std::to_string(level) + "\":" + std::to_string(counter) + "}",
+                                   m_key),
+                    "application/x-www-form-urlencoded");
                 if (s && s->status == 200) {
                     progress[static_cast<size_t>(w)].ackedScores[level] = counter;
                     ++acknowledged;
@@ -237,7 +245,8 @@ TEST_P(KillUnderLoad, NoAcknowledgedWriteIsLost) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, KillUnderLoad, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, KillUnderLoad, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         backendName);
 
 }  // namespace
 }  // namespace servicetest

@@ -27,7 +27,8 @@ TEST(RandomKeys, AreAlphanumericAndDiffer) {
     std::string a = svc::randomAlphanumeric(32), b = svc::randomAlphanumeric(32);
     EXPECT_EQ(a.size(), 32u);
     EXPECT_NE(a, b);
-    EXPECT_EQ(a.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
+    EXPECT_EQ(a.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+              std::string::npos);
 }
 
 TEST(StorableText, IsValidUtf8WithoutNul) {
@@ -76,8 +77,9 @@ TEST(Scores, TakesLevelsOneToHundredWithWholeScores) {
     EXPECT_TRUE(svc::readScores("{}", scores, why));
     EXPECT_TRUE(scores.empty());
 
-    for (const char* bad : {R"({"0":1})", R"({"101":1})", R"({"01":1})", R"({"+1":1})", R"({"1x":1})", R"({"":1})",
-                            R"({"1":-1})", R"({"1":1.5})", R"({"1":"5"})", R"({"1":2147483648})", R"([1])", "nope"}) {
+    for (const char* bad :
+         {R"({"0":1})", R"({"101":1})", R"({"01":1})", R"({"+1":1})", R"({"1x":1})", R"({"":1})",
+          R"({"1":-1})", R"({"1":1.5})", R"({"1":"5"})", R"({"1":2147483648})", R"([1])", "nope"}) {
         EXPECT_FALSE(svc::readScores(bad, scores, why)) << bad;
     }
 }
@@ -102,8 +104,10 @@ TEST(PlayerIds, AreStringsKeptOnceInOrder) {
 TEST(Answers, AreCompactJsonWithTextEscaped) {
     EXPECT_EQ(svc::scoresObject({{1, 5}, {3, 7}}), R"({"1":5,"3":7})");
     EXPECT_EQ(svc::scoresObject({}), "{}");
-    EXPECT_EQ(svc::scoresAnswer({{"a\"b", R"({"1":5,"3":7})"}, {"c", R"({"2":0})"}}), R"({"a\"b":{"1":5,"3":7},"c":{"2":0}})");
-    EXPECT_EQ(svc::switchesAnswer(4102444800LL, {true, 7}), R"({"currenttime":4102444800,"showrate":true,"showad":7})");
+    EXPECT_EQ(svc::scoresAnswer({{"a\"b", R"({"1":5,"3":7})"}, {"c", R"({"2":0})"}}),
+              R"({"a\"b":{"1":5,"3":7},"c":{"2":0}})");
+    EXPECT_EQ(svc::switchesAnswer(4102444800LL, {true, 7}),
+              R"({"currenttime":4102444800,"showrate":true,"showad":7})");
     EXPECT_EQ(svc::errorAnswer("x\"y"), R"({"error":"x\"y"})");
 }
 

@@ -33,8 +33,12 @@ protected:
         EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
         return r->body;
     }
-    std::string load(const std::string& player) { return answer("loaddata.php", loadDataForm(kGame, player)); }
-    std::string scores(const std::string& idsJson) { return answer("loadscore.php", loadScoresForm(kGame, idsJson)); }
+    std::string load(const std::string& player) {
+        return answer("loaddata.php", loadDataForm(kGame, player));
+    }
+    std::string scores(const std::string& idsJson) {
+        return answer("loadscore.php", loadScoresForm(kGame, idsJson));
+    }
 };
 
 TEST_P(Requests, SwitchDocumentHasTheClockAndTheDefaults) {
@@ -86,7 +90,8 @@ TEST_P(Requests, AmpersandPlusAndPercentSurviveTheRoundTrip) {
     // the service computes differs from the one the game sent, and the save is refused.
     const std::string plusDoc = R"({"9":{"tag":"a+b"}})";
     answer("savedata.php",
-           "game=com.game.glim&facebookid=9&data=" + plusDoc + "&verify=" + svc::verifyString(plusDoc, kGame, "9", m_key),
+           "game=com.game.glim&facebookid=9&data=" + plusDoc +
+               "&verify=" + svc::verifyString(plusDoc, kGame, "9", m_key),
            403);
     EXPECT_EQ(load("9"), "{}");
 }
@@ -102,10 +107,10 @@ TEST_P(Requests, SavesWithABadVerifyAreRefused) {
         "game=com.game.glim&facebookid=77&data=" + formEncode(doc) + "&verify=",
         saveDataForm(kGame, "77", doc, wrongKey),
         // Signed for another player or game.
-        "game=com.game.glim&facebookid=77&data=" + formEncode(doc) + "&verify=" +
-            svc::verifyString(doc, kGame, "78", m_key),
-        "game=com.game.glim&facebookid=77&data=" + formEncode(doc) + "&verify=" +
-            svc::verifyString(doc, "other", "77", m_key),
+        "game=com.game.glim&facebookid=77&data=" + formEncode(doc) +
+            "&verify=" + svc::verifyString(doc, kGame, "78", m_key),
+        "game=com.game.glim&facebookid=77&data=" + formEncode(doc) +
+            "&verify=" + svc::verifyString(doc, "other", "77", m_key),
         "game=com.game.glim&facebookid=77&data=" + formEncode(doc) + "&verify=" + m_key,
     };
     for (const auto& body : refused) answer("savedata.php", body, 403);
@@ -136,8 +141,8 @@ TEST_P(Requests, BestScoresAreKeptPerPlayerAndLevel) {
     EXPECT_EQ(scores("[]"), "{}");
 
     // Anything but levels 1-100 with whole scores from 0 is refused whole.
-    for (const char* bad : {R"({"4":1,"0":1})", R"({"4":1,"101":1})", R"({"4":-1})", R"({"4":1.5})", R"({"4":"1"})",
-                            R"([4])"}) {
+    for (const char* bad : {R"({"4":1,"0":1})", R"({"4":1,"101":1})", R"({"4":-1})", R"({"4":1.5})",
+                            R"({"4":"1"})", R"([4])"}) {
         answer("savescore.php", saveScoresForm(kGame, "a", bad, m_key), 400);
     }
     EXPECT_EQ(scores(R"(["a"])"), R"({"a":{"1":100,"2":70,"3":5}})");
@@ -162,7 +167,8 @@ TEST_P(Requests, MalformedRequestsAreRefusedWithAReason) {
         {"loaddata.php", "game=com.game.glim&facebookid=%FF", 400},
         {"loaddata.php", "game=com.game.glim&facebookid=" + std::string(200, 'x'), 400},
         {"savedata.php", "game=com.game.glim&facebookid=5&data=" + formEncode(doc), 400},
-        {"savedata.php", saveDataForm(kGame, "5", doc, m_key) + "&data=" + formEncode(R"({"5":{"yezi":1}})"), 400},
+        {"savedata.php", saveDataForm(kGame, "5", doc, m_key) + "&data=" + formEncode(R"({"5":{"yezi":1}})"),
+         400},
         {"loadscore.php", "game=com.game.glim", 400},
         {"loadscore.php", loadScoresForm(kGame, R"({"a":1})"), 400},
         {"loadscore.php", loadScoresForm(kGame, R"(["a",2])"), 400},
@@ -218,7 +224,8 @@ TEST_P(Requests, TheLogHasOneLineARequestAndNoSecrets) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Requests, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Requests, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         backendName);
 
 }  // namespace
 }  // namespace servicetest

@@ -91,9 +91,12 @@ void ServiceFixture::startService(bool keepSettings) {
 }
 
 httplib::Result ServiceFixture::post(const std::string& request, const std::string& body) {
-    return m_client->Post(("/commonserver/service/" + request).c_str(), body, "application/x-www-form-urlencoded");
+    return m_client->Post(("/commonserver/service/" + request).c_str(), body,
+                          "application/x-www-form-urlencoded");
 }
 
-httplib::Result ServiceFixture::get(const std::string& pathAndQuery) { return m_client->Get(pathAndQuery.c_str()); }
+httplib::Result ServiceFixture::get(const std::string& pathAndQuery) {
+    return m_client->Get(pathAndQuery.c_str());
+}
 
 }  // namespace servicetest

@@ -9,14 +9,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    if (svc::checkCloudDocument(text, "42") == svc::DocumentCheck::Ok && !svc::isStorableText(text, svc::kMaxDocumentBytes)) {
+    if (svc::checkCloudDocument(text, "42") == svc::DocumentCheck::Ok &&
+        !svc::isStorableText(text, svc::kMaxDocumentBytes)) {
         abort();
     }
     std::vector<svc::LevelScore> scores;
     std::string why;
     if (svc::readScores(text, scores, why)) {
         for (size_t i = 0; i < scores.size(); ++i) {
-            if (scores[i].level < svc::kFirstLevel || scores[i].level > svc::kLastLevel || scores[i].score < 0) abort();
+            if (scores[i].level < svc::kFirstLevel || scores[i].level > svc::kLastLevel ||
+                scores[i].score < 0)
+                abort();
             if (i > 0 && scores[i].level <= scores[i - 1].level) abort();
         }
         // What is stored reads back as the same scores.

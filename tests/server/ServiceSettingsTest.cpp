@@ -26,7 +26,7 @@ TEST_F(ServiceSettingsTest, AMissingFileIsCreatedPrivateWithNewSecrets) {
     ASSERT_TRUE(svc::loadServiceSettings(path(), a, error)) << error;
     EXPECT_TRUE(svc::isServiceKey(a.key));
     EXPECT_GE(a.operatorToken.size(), 32u);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -46,9 +46,11 @@ TEST_F(ServiceSettingsTest, AMissingFileIsCreatedPrivateWithNewSecrets) {
 
 TEST_F(ServiceSettingsTest, ReadsEveryMemberAndRefusesBadOnes) {
     const std::string key = "0123456789abcdefABCDEF0123456789";
-    ASSERT_TRUE(writeFile(path(), R"({"key":")" + key + R"(","operatorToken":"0123456789abcdef","port":9000,)"
-                                  R"("db":"postgresql://h/d","threads":4,"defaultShowRate":true,"defaultShowAd":9,)"
-                                  R"("games":["a","b"],"later":1})"));
+    ASSERT_TRUE(writeFile(
+        path(), R"({"key":")" + key +
+                    R"(","operatorToken":"0123456789abcdef","port":9000,)"
+                    R"("db":"postgresql://h/d","threads":4,"defaultShowRate":true,"defaultShowAd":9,)"
+                    R"("games":["a","b"],"later":1})"));
     svc::ServiceSettings s;
     std::string error;
     ASSERT_TRUE(svc::loadServiceSettings(path(), s, error)) << error;
@@ -61,10 +63,11 @@ TEST_F(ServiceSettingsTest, ReadsEveryMemberAndRefusesBadOnes) {
     EXPECT_EQ(s.games, (std::vector<std::string>{"a", "b"}));
 
     const std::string good = R"("key":")" + key + R"(")";
-    for (const std::string& bad : {std::string(R"({"key":"short"})"), R"({"key":")" + key + R"(x"})",
-                                   "{" + good + R"(,"port":70000})", "{" + good + R"(,"port":"80"})",
-                                   "{" + good + R"(,"operatorToken":"tooshort"})", "{" + good + R"(,"games":[1]})",
-                                   "{" + good + R"(,"defaultShowRate":1})", std::string("[]"), std::string("{")}) {
+    for (const std::string& bad :
+         {std::string(R"({"key":"short"})"), R"({"key":")" + key + R"(x"})", "{" + good + R"(,"port":70000})",
+          "{" + good + R"(,"port":"80"})", "{" + good + R"(,"operatorToken":"tooshort"})",
+          "{" + good + R"(,"games":[1]})", "{" + good + R"(,"defaultShowRate":1})", std::string("[]"),
+          std::string("{")}) {
         ASSERT_TRUE(writeFile(path(), bad));
         EXPECT_FALSE(svc::loadServiceSettings(path(), s, error)) << bad;
         EXPECT_EQ(error.find(key), std::string::npos) << "an error message must not show the key";

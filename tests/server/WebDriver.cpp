@@ -71,7 +71,8 @@ bool WebDriver::start(std::string& error) {
     }
     m_profile = svc::testkit::makeTempDir("glim-chromium");
     int port = svc::testkit::freePort();
-    m_driver = svc::testkit::spawn({driver, "--port=" + std::to_string(port)}, m_profile + "/chromedriver.log");
+    m_driver =
+        svc::testkit::spawn({driver, "--port=" + std::to_string(port)}, m_profile + "/chromedriver.log");
     if (m_driver < 0 || !svc::testkit::waitForPort(port, 20)) {
         error = "chromedriver did not start";
         return false;
@@ -79,14 +80,16 @@ bool WebDriver::start(std::string& error) {
     m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
     m_client->set_read_timeout(60);
     // The closed network refuses chromium's own connections; these switches keep it from trying.
-    std::string args = "\"--headless\",\"--disable-gpu\",\"--no-first-run\",\"--disable-background-networking\","
-                       "\"--disable-component-update\",\"--disable-sync\",\"--disable-quic\","
-                       "\"--disable-dev-shm-usage\",\"--window-size=900,1250\",\"--user-data-dir=" +
-                       m_profile + "/profile\"";
+    std::string args =
+        "\"--headless\",\"--disable-gpu\",\"--no-first-run\",\"--disable-background-networking\","
+        "\"--disable-component-update\",\"--disable-sync\",\"--disable-quic\","
+        "\"--disable-dev-shm-usage\",\"--window-size=900,1250\",\"--user-data-dir=" +
+        m_profile + "/profile\"";
     // Chromium will not start as root inside its sandbox; the tests' users are not root.
     if (svc::testkit::isRoot()) args += ",\"--no-sandbox\"";
-    std::string caps = R"({"capabilities":{"alwaysMatch":{"browserName":"chrome","goog:chromeOptions":{"binary":)" +
-                       jsonString(chromium) + R"(,"args":[)" + args + "]}}}}";
+    std::string caps =
+        R"({"capabilities":{"alwaysMatch":{"browserName":"chrome","goog:chromeOptions":{"binary":)" +
+        jsonString(chromium) + R"(,"args":[)" + args + "]}}}}";
     auto r = m_client->Post("/session", caps, "application/json");
     rapidjson::Document d;
     if (r) d.Parse(r->body.c_str());
@@ -117,7 +120,7 @@ void WebDriver::quit() {
 std::string WebDriver::command(const char* method, const std::string& path, const std::string& body) {
     std::string url = "/session/" + m_session + path;
     httplib::Result r = std::string(method) == "GET" ? m_client->Get(url.c_str())
-                                                       : m_client->Post(url.c_str(), body, "application/json");
+                                                     : m_client->Post(url.c_str(), body, "application/json");
     if (!r) {
         m_lastError = "no answer from chromedriver";
         return {};
@@ -131,10 +134,13 @@ std::string WebDriver::command(const char* method, const std::string& path, cons
     return toText(d["value"]);
 }
 
-bool WebDriver::open(const std::string& url) { return !command("POST", "/url", "{\"url\":" + jsonString(url) + "}").empty(); }
+bool WebDriver::open(const std::string& url) {
+    return !command("POST", "/url", "{\"url\":" + jsonString(url) + "}").empty();
+}
 
 std::string WebDriver::find(const std::string& css) {
-    std::string value = command("POST", "/element", R"({"using":"css selector","value":)" + jsonString(css) + "}");
+    std::string value =
+        command("POST", "/element", R"({"using":"css selector","value":)" + jsonString(css) + "}");
     rapidjson::Document d;
     d.Parse(value.c_str());
     if (!d.IsObject() || !d.HasMember(kElementKey)) {
@@ -148,13 +154,21 @@ bool WebDriver::type(const std::string& element, const std::string& text) {
     return !command("POST", "/element/" + element + "/value", "{\"text\":" + jsonString(text) + "}").empty();
 }
 
-bool WebDriver::clear(const std::string& element) { return !command("POST", "/element/" + element + "/clear").empty(); }
+bool WebDriver::clear(const std::string& element) {
+    return !command("POST", "/element/" + element + "/clear").empty();
+}
 
-bool WebDriver::click(const std::string& element) { return !command("POST", "/element/" + element + "/click").empty(); }
+bool WebDriver::click(const std::string& element) {
+    return !command("POST", "/element/" + element + "/click").empty();
+}
 
-bool WebDriver::selected(const std::string& element) { return command("GET", "/element/" + element + "/selected") == "true"; }
+bool WebDriver::selected(const std::string& element) {
+    return command("GET", "/element/" + element + "/selected") == "true";
+}
 
-std::string WebDriver::text(const std::string& element) { return unquote(command("GET", "/element/" + element + "/text")); }
+std::string WebDriver::text(const std::string& element) {
+    return unquote(command("GET", "/element/" + element + "/text"));
+}
 
 std::string WebDriver::property(const std::string& element, const std::string& name) {
     return unquote(command("GET", "/element/" + element + "/property/" + name));
@@ -165,9 +179,11 @@ bool WebDriver::screenshot(const std::string& path) {
     if (base64.empty()) return false;
     std::string png(base64.size() * 3 / 4 + 3, '\0');
     int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(png.data()),
-                            reinterpret_cast<const unsigned char*>(base64.data()), static_cast<int>(base64.size()));
+                            reinterpret_cast<const unsigned char*>(base64.data()),
+                            static_cast<int>(base64.size()));
     if (n < 0) return false;
-    size_t padding = base64.size() >= 2 ? (base64[base64.size() - 1] == '=') + (base64[base64.size() - 2] == '=') : 0;
+    size_t padding =
+        base64.size() >= 2 ? (base64[base64.size() - 1] == '=') + (base64[base64.size() - 2] == '=') : 0;
     png.resize(static_cast<size_t>(n) - padding);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     return svc::testkit::writeFile(path, png);

@@ -107,7 +107,7 @@ TEST_F(AudioUtilTest, StopAllSilencesMusicAndEffects) {
 
 TEST_F(AudioUtilTest, LinkSoundClimbsToElevenFromTheTenthPiece) {
     const std::pair<int, const char*> cases[] = {
-        {1, "music/02.mp3"}, {2, "music/03.mp3"}, {9, "music/10.mp3"},
+        {1, "music/02.mp3"},  {2, "music/03.mp3"},  {9, "music/10.mp3"},
         {10, "music/11.mp3"}, {12, "music/11.mp3"}, {15, "music/11.mp3"},
     };
     for (auto [n, path] : cases) EXPECT_EQ(AudioUtil::linkSoundPath(n), path) << n;

@@ -114,7 +114,8 @@ TEST(CrashReport, NamesTheRecordingOfThePlayMovedBesideIt) {
     std::ifstream in(dir / "crash-1700000000123.txt");
     std::stringstream report;
     report << in.rdbuf();
-    EXPECT_NE(report.str().find("recording: " + (dir / "crash-1700000000123.scn").string() + "\n"), std::string::npos)
+    EXPECT_NE(report.str().find("recording: " + (dir / "crash-1700000000123.scn").string() + "\n"),
+              std::string::npos)
         << report.str();
     EXPECT_FALSE(fs::exists(recording));
     std::ifstream moved(dir / "crash-1700000000123.scn");

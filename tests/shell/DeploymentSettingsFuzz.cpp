@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/FuzzTempDir.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "fuzz/FuzzTempDir.h"
 #include "shell/Analytics.h"
 #include "shell/DeploymentSettings.h"
 

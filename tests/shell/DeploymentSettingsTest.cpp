@@ -87,7 +87,8 @@ TEST(DeploymentSettings, ServiceUrlAndKeyFromTheFileOrTheDefaults) {
     }
 
     // $GLIM_SETTINGS names another file.
-    std::ofstream(fs::path(tmpl) / "local.json") << R"({"serviceUrl":"http://127.0.0.1:4321/commonserver/service/"})";
+    std::ofstream(fs::path(tmpl) / "local.json")
+        << R"({"serviceUrl":"http://127.0.0.1:4321/commonserver/service/"})";
     setenv("GLIM_SETTINGS", (fs::path(tmpl) / "local.json").c_str(), 1);
     settings::reload();
     EXPECT_EQ(settings::serviceUrl(), "http://127.0.0.1:4321/commonserver/service/");

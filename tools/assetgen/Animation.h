@@ -64,6 +64,7 @@ struct Pose {
 std::vector<Pose> poseAt(const Armature& a, const Movement& m, double frame);
 
 // Draws an armature at a frame centred on (cx, cy); y of the armature points up.
-void drawArmature(cairo_t* cr, const Export& e, const Armature& a, double frame, double cx, double cy, double scale);
+void drawArmature(cairo_t* cr, const Export& e, const Armature& a, double frame, double cx, double cy,
+                  double scale);
 
 }  // namespace assetgen

@@ -48,7 +48,8 @@ struct Placed {
 std::vector<Placed> pack(const std::vector<FramePic>& frames, int& width, int& height) {
     std::vector<const FramePic*> order;
     for (const auto& f : frames) order.push_back(&f);
-    std::stable_sort(order.begin(), order.end(), [](const FramePic* a, const FramePic* b) { return a->h > b->h; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const FramePic* a, const FramePic* b) { return a->h > b->h; });
     width = 512;
     for (const auto* f : order) width = std::max(width, f->w + 2);
     std::vector<Placed> placed;
@@ -84,12 +85,14 @@ void writeExport(Output& out, const Export& e) {
 
     std::ostringstream plist;
     plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-          << "  <key>texture</key><string>" << escape(texture) << "</string>\n  <key>frames</key>\n  <dict>\n";
+          << "  <key>texture</key><string>" << escape(texture)
+          << "</string>\n  <key>frames</key>\n  <dict>\n";
     for (const auto& p : placed)
         plist << "    <key>" << escape(p.frame->name) << "</key>\n    <dict>\n"
-              << "      <key>x</key><integer>" << p.x << "</integer><key>y</key><integer>" << p.y << "</integer>\n"
-              << "      <key>w</key><integer>" << p.frame->w << "</integer><key>h</key><integer>" << p.frame->h
-              << "</integer>\n    </dict>\n";
+              << "      <key>x</key><integer>" << p.x << "</integer><key>y</key><integer>" << p.y
+              << "</integer>\n"
+              << "      <key>w</key><integer>" << p.frame->w << "</integer><key>h</key><integer>"
+              << p.frame->h << "</integer>\n    </dict>\n";
     plist << "  </dict>\n</dict>\n</plist>\n";
     out.file(e.base + ".plist", plist.str());
 
@@ -98,17 +101,18 @@ void writeExport(Output& out, const Export& e) {
     for (const auto& a : e.armatures) {
         xml << "  <armature name=\"" << escape(a.name) << "\">\n";
         for (const auto& b : a.bones)
-            xml << "    <bone name=\"" << escape(b.name) << "\" frame=\"" << escape(b.frame) << "\" x=\"" << num(b.x)
-                << "\" y=\"" << num(b.y) << "\" z=\"" << b.z << "\"/>\n";
+            xml << "    <bone name=\"" << escape(b.name) << "\" frame=\"" << escape(b.frame) << "\" x=\""
+                << num(b.x) << "\" y=\"" << num(b.y) << "\" z=\"" << b.z << "\"/>\n";
         for (const auto& m : a.movements) {
-            xml << "    <movement name=\"" << escape(m.name) << "\" frames=\"" << m.frames << "\" fps=\"" << m.fps
-                << "\" loop=\"" << (m.loop ? 1 : 0) << "\">\n";
+            xml << "    <movement name=\"" << escape(m.name) << "\" frames=\"" << m.frames << "\" fps=\""
+                << m.fps << "\" loop=\"" << (m.loop ? 1 : 0) << "\">\n";
             for (const auto& t : m.tracks) {
                 xml << "      <track bone=\"" << escape(t.bone) << "\">\n";
                 for (const auto& k : t.keys) {
-                    xml << "        <key frame=\"" << k.frame << "\" x=\"" << num(k.x) << "\" y=\"" << num(k.y)
-                        << "\" rotation=\"" << num(k.rotation) << "\" scaleX=\"" << num(k.scaleX) << "\" scaleY=\""
-                        << num(k.scaleY) << "\" opacity=\"" << num(std::clamp(k.opacity, 0.0, 255.0)) << "\"";
+                    xml << "        <key frame=\"" << k.frame << "\" x=\"" << num(k.x) << "\" y=\""
+                        << num(k.y) << "\" rotation=\"" << num(k.rotation) << "\" scaleX=\"" << num(k.scaleX)
+                        << "\" scaleY=\"" << num(k.scaleY) << "\" opacity=\""
+                        << num(std::clamp(k.opacity, 0.0, 255.0)) << "\"";
                     if (!k.frameName.empty()) xml << " frameName=\"" << escape(k.frameName) << "\"";
                     xml << "/>\n";
                 }
@@ -176,54 +180,124 @@ void particles(Output& out) {
     particleTextures(out);
     // The win dialog's star burst.
     writeParticle(out, {"Effects/particle.plist",
-                        {{"texture", str("star.png")}, {"maxParticles", integer(40)}, {"duration", real(0.15)},
-                         {"emissionRate", real(260)}, {"life", real(0.7)}, {"lifeVariance", real(0.2)},
-                         {"angle", real(90)}, {"angleVariance", real(180)}, {"speed", real(220)},
-                         {"speedVariance", real(60)}, {"gravityY", real(-300)}, {"startSize", real(26)},
-                         {"startSizeVariance", real(8)}, {"endSize", real(8)}, {"startSpinVariance", real(180)},
-                         {"endSpin", real(360)}, {"startColor", str("1 0.86 0.3 1")}, {"endColor", str("1 0.7 0.2 0")},
-                         {"additive", flag(false)}, {"positionType", str("free")}, {"autoRemove", flag(true)}}});
+                        {{"texture", str("star.png")},
+                         {"maxParticles", integer(40)},
+                         {"duration", real(0.15)},
+                         {"emissionRate", real(260)},
+                         {"life", real(0.7)},
+                         {"lifeVariance", real(0.2)},
+                         {"angle", real(90)},
+                         {"angleVariance", real(180)},
+                         {"speed", real(220)},
+                         {"speedVariance", real(60)},
+                         {"gravityY", real(-300)},
+                         {"startSize", real(26)},
+                         {"startSizeVariance", real(8)},
+                         {"endSize", real(8)},
+                         {"startSpinVariance", real(180)},
+                         {"endSpin", real(360)},
+                         {"startColor", str("1 0.86 0.3 1")},
+                         {"endColor", str("1 0.7 0.2 0")},
+                         {"additive", flag(false)},
+                         {"positionType", str("free")},
+                         {"autoRemove", flag(true)}}});
     // Ice breaking: white shards.
     writeParticle(out, {"Effects/particle1.plist",
-                        {{"texture", str("shard.png")}, {"maxParticles", integer(24)}, {"duration", real(0.1)},
-                         {"emissionRate", real(240)}, {"life", real(0.45)}, {"lifeVariance", real(0.1)},
-                         {"angle", real(90)}, {"angleVariance", real(180)}, {"speed", real(160)},
-                         {"speedVariance", real(50)}, {"gravityY", real(-400)}, {"sourceVarianceX", real(20)},
-                         {"sourceVarianceY", real(20)}, {"startSize", real(16)}, {"startSizeVariance", real(6)},
-                         {"endSize", real(6)}, {"startSpinVariance", real(180)}, {"endSpinVariance", real(180)},
-                         {"startColor", str("0.9 0.97 1 1")}, {"endColor", str("0.8 0.92 1 0")}, {"positionType", str("free")}}});
+                        {{"texture", str("shard.png")},
+                         {"maxParticles", integer(24)},
+                         {"duration", real(0.1)},
+                         {"emissionRate", real(240)},
+                         {"life", real(0.45)},
+                         {"lifeVariance", real(0.1)},
+                         {"angle", real(90)},
+                         {"angleVariance", real(180)},
+                         {"speed", real(160)},
+                         {"speedVariance", real(50)},
+                         {"gravityY", real(-400)},
+                         {"sourceVarianceX", real(20)},
+                         {"sourceVarianceY", real(20)},
+                         {"startSize", real(16)},
+                         {"startSizeVariance", real(6)},
+                         {"endSize", real(6)},
+                         {"startSpinVariance", real(180)},
+                         {"endSpinVariance", real(180)},
+                         {"startColor", str("0.9 0.97 1 1")},
+                         {"endColor", str("0.8 0.92 1 0")},
+                         {"positionType", str("free")}}});
     // Ice breaking: a warm sparkle ring around the shards.
     writeParticle(out, {"Effects/particle_IceOrange.plist",
-                        {{"texture", str("halo.png")}, {"maxParticles", integer(20)}, {"duration", real(0.1)},
-                         {"emissionRate", real(200)}, {"life", real(0.4)}, {"lifeVariance", real(0.1)},
-                         {"angle", real(90)}, {"angleVariance", real(180)}, {"speed", real(90)},
-                         {"speedVariance", real(20)}, {"startSize", real(18)}, {"endSize", real(2)},
-                         {"startColor", str("1 0.75 0.35 0.9")}, {"endColor", str("1 0.6 0.2 0")},
-                         {"additive", flag(true)}, {"positionType", str("free")}}});
+                        {{"texture", str("halo.png")},
+                         {"maxParticles", integer(20)},
+                         {"duration", real(0.1)},
+                         {"emissionRate", real(200)},
+                         {"life", real(0.4)},
+                         {"lifeVariance", real(0.1)},
+                         {"angle", real(90)},
+                         {"angleVariance", real(180)},
+                         {"speed", real(90)},
+                         {"speedVariance", real(20)},
+                         {"startSize", real(18)},
+                         {"endSize", real(2)},
+                         {"startColor", str("1 0.75 0.35 0.9")},
+                         {"endColor", str("1 0.6 0.2 0")},
+                         {"additive", flag(true)},
+                         {"positionType", str("free")}}});
     // Poison taking over a dot.
     writeParticle(out, {"Effects/particle2.plist",
-                        {{"texture", str("halo.png")}, {"maxParticles", integer(30)}, {"duration", real(0.25)},
-                         {"emissionRate", real(120)}, {"life", real(0.5)}, {"lifeVariance", real(0.15)},
-                         {"angle", real(90)}, {"angleVariance", real(180)}, {"speed", real(60)},
-                         {"speedVariance", real(20)}, {"sourceVarianceX", real(12)}, {"sourceVarianceY", real(12)},
-                         {"startSize", real(22)}, {"endSize", real(6)}, {"startColor", str("0.62 0.3 0.78 0.9")},
-                         {"endColor", str("0.55 0.9 0.3 0")}, {"positionType", str("free")}}});
+                        {{"texture", str("halo.png")},
+                         {"maxParticles", integer(30)},
+                         {"duration", real(0.25)},
+                         {"emissionRate", real(120)},
+                         {"life", real(0.5)},
+                         {"lifeVariance", real(0.15)},
+                         {"angle", real(90)},
+                         {"angleVariance", real(180)},
+                         {"speed", real(60)},
+                         {"speedVariance", real(20)},
+                         {"sourceVarianceX", real(12)},
+                         {"sourceVarianceY", real(12)},
+                         {"startSize", real(22)},
+                         {"endSize", real(6)},
+                         {"startColor", str("0.62 0.3 0.78 0.9")},
+                         {"endColor", str("0.55 0.9 0.3 0")},
+                         {"positionType", str("free")}}});
     // Bubbles rising behind every poison dot, for as long as it lives.
     writeParticle(out, {"Effects/particlepoison.plist",
-                        {{"texture", str("halo.png")}, {"maxParticles", integer(12)}, {"duration", real(-1)},
-                         {"emissionRate", real(10)}, {"life", real(1.0)}, {"lifeVariance", real(0.3)},
-                         {"angle", real(90)}, {"angleVariance", real(25)}, {"speed", real(28)},
-                         {"speedVariance", real(8)}, {"sourceVarianceX", real(14)}, {"sourceVarianceY", real(6)},
-                         {"startSize", real(12)}, {"startSizeVariance", real(4)}, {"endSize", real(4)},
-                         {"startColor", str("0.7 0.4 0.85 0.8")}, {"endColor", str("0.6 0.95 0.35 0")},
-                         {"positionType", str("relative")}, {"autoRemove", flag(false)}}});
+                        {{"texture", str("halo.png")},
+                         {"maxParticles", integer(12)},
+                         {"duration", real(-1)},
+                         {"emissionRate", real(10)},
+                         {"life", real(1.0)},
+                         {"lifeVariance", real(0.3)},
+                         {"angle", real(90)},
+                         {"angleVariance", real(25)},
+                         {"speed", real(28)},
+                         {"speedVariance", real(8)},
+                         {"sourceVarianceX", real(14)},
+                         {"sourceVarianceY", real(6)},
+                         {"startSize", real(12)},
+                         {"startSizeVariance", real(4)},
+                         {"endSize", real(4)},
+                         {"startColor", str("0.7 0.4 0.85 0.8")},
+                         {"endColor", str("0.6 0.95 0.35 0")},
+                         {"positionType", str("relative")},
+                         {"autoRemove", flag(false)}}});
     // A poison dot cleared: a violet puff.
     writeParticle(out, {"Effects/poisondisappear.plist",
-                        {{"texture", str("halo.png")}, {"maxParticles", integer(30)}, {"duration", real(0.12)},
-                         {"emissionRate", real(250)}, {"life", real(0.5)}, {"lifeVariance", real(0.1)},
-                         {"angle", real(90)}, {"angleVariance", real(180)}, {"speed", real(120)},
-                         {"speedVariance", real(30)}, {"startSize", real(26)}, {"endSize", real(4)},
-                         {"startColor", str("0.62 0.3 0.78 1")}, {"endColor", str("0.75 1 0.4 0")},
+                        {{"texture", str("halo.png")},
+                         {"maxParticles", integer(30)},
+                         {"duration", real(0.12)},
+                         {"emissionRate", real(250)},
+                         {"life", real(0.5)},
+                         {"lifeVariance", real(0.1)},
+                         {"angle", real(90)},
+                         {"angleVariance", real(180)},
+                         {"speed", real(120)},
+                         {"speedVariance", real(30)},
+                         {"startSize", real(26)},
+                         {"endSize", real(4)},
+                         {"startColor", str("0.62 0.3 0.78 1")},
+                         {"endColor", str("0.75 1 0.4 0")},
                          {"positionType", str("free")}}});
 }
 
@@ -263,11 +337,13 @@ std::vector<Pose> poseAt(const Armature& a, const Movement& m, double frame) {
         }
         poses.push_back(p);
     }
-    std::stable_sort(poses.begin(), poses.end(), [](const Pose& x, const Pose& y) { return x.bone->z < y.bone->z; });
+    std::stable_sort(poses.begin(), poses.end(),
+                     [](const Pose& x, const Pose& y) { return x.bone->z < y.bone->z; });
     return poses;
 }
 
-void drawArmature(cairo_t* cr, const Export& e, const Armature& a, double frame, double cx, double cy, double scale) {
+void drawArmature(cairo_t* cr, const Export& e, const Armature& a, double frame, double cx, double cy,
+                  double scale) {
     if (a.movements.empty()) return;
     for (const Pose& p : poseAt(a, a.movements.front(), frame)) {
         const FramePic* pic = nullptr;

@@ -60,7 +60,8 @@ Export loadingExport() {
     for (int i = 0; i < n; ++i) {
         const auto& c = pieceColours()[size_t(i % 10)];
         std::string frame = std::string("loading_dot_") + c.name + ".png";
-        e.frames.push_back(pic(frame, 30, 30, [c](cairo_t* cr, double w, double) { glossBall(cr, w / 2, w / 2, 13, c.tint); }));
+        e.frames.push_back(pic(
+            frame, 30, 30, [c](cairo_t* cr, double w, double) { glossBall(cr, w / 2, w / 2, 13, c.tint); }));
         double ang = i * 2 * M_PI / n;
         // The screen places the armature 50 left of its centre; the ring is drawn 50 right.
         double x = 50 + 56 * std::sin(ang), y = 56 * std::cos(ang) + 20;
@@ -83,7 +84,8 @@ Export loadingExport() {
         text(cr, "Loading...", 30, w / 2, h / 2, pal::white, 3, rgb255(40, 80, 150));
     }));
     a.bones.push_back({"label", "loading_text.png", 50, -70, 20});
-    m.tracks.push_back({"label", {scaled(0, 1, 255, 50, -70), scaled(12, 1, 170, 50, -70), scaled(24, 1, 255, 50, -70)}});
+    m.tracks.push_back(
+        {"label", {scaled(0, 1, 255, 50, -70), scaled(12, 1, 170, 50, -70), scaled(24, 1, 255, 50, -70)}});
     a.movements.push_back(m);
     e.armatures.push_back(a);
     return e;
@@ -208,7 +210,8 @@ Export mapExport() {
         roundRect(cr, 56, 80, 18, 68, 8);
         setColor(cr, rgb255(150, 100, 70));
         cairo_fill(cr);
-        for (auto [x, y, r] : {std::tuple{65.0, 50.0, 40.0}, {34.0, 72.0, 30.0}, {96.0, 72.0, 30.0}, {65.0, 84.0, 28.0}}) {
+        for (auto [x, y, r] :
+             {std::tuple{65.0, 50.0, 40.0}, {34.0, 72.0, 30.0}, {96.0, 72.0, 30.0}, {65.0, 84.0, 28.0}}) {
             cairo_arc(cr, x, y, r, 0, 2 * M_PI);
             setColor(cr, rgb255(255, 176, 206));
             cairo_fill(cr);
@@ -245,7 +248,7 @@ Export mapExport() {
         cairo_fill(cr);
     });
     F("map_rainbow.png", 200, 100, [](cairo_t* cr, double, double) {
-        const Rgb bands[6] = {rgb255(255, 120, 120), rgb255(255, 180, 90), rgb255(255, 230, 110),
+        const Rgb bands[6] = {rgb255(255, 120, 120), rgb255(255, 180, 90),  rgb255(255, 230, 110),
                               rgb255(140, 220, 120), rgb255(120, 180, 250), rgb255(180, 140, 240)};
         for (int i = 0; i < 6; ++i) {
             cairo_arc(cr, 100, 100, 92 - i * 9, M_PI, 2 * M_PI);
@@ -295,20 +298,26 @@ Export mapExport() {
     });
 
     // 1: a fish leaping out of the water and back.
-    addLooping(e, "Export/1", {{"fish", "map_fish.png", 0, 0, 1}, {"splash", "map_splash.png", 0, -20, 2}}, 48,
-               {{"fish", {key(0, -30, -20, 30, 1, 1, 0), key(6, -25, 0, 10, 1, 1, 255), key(18, 0, 40, -10),
-                          key(30, 25, 0, -35), key(36, 30, -20, -45, 1, 1, 0), key(48, -30, -20, 30, 1, 1, 0)}},
-                {"splash", {scaled(0, 0.5, 255, -30, -20), scaled(8, 1.2, 0, -30, -20), scaled(30, 0.5, 0, 30, -20),
-                            scaled(36, 0.6, 255, 30, -20), scaled(44, 1.2, 0, 30, -20), scaled(48, 0.5, 0, -30, -20)}}});
+    addLooping(
+        e, "Export/1", {{"fish", "map_fish.png", 0, 0, 1}, {"splash", "map_splash.png", 0, -20, 2}}, 48,
+        {{"fish",
+          {key(0, -30, -20, 30, 1, 1, 0), key(6, -25, 0, 10, 1, 1, 255), key(18, 0, 40, -10),
+           key(30, 25, 0, -35), key(36, 30, -20, -45, 1, 1, 0), key(48, -30, -20, 30, 1, 1, 0)}},
+         {"splash",
+          {scaled(0, 0.5, 255, -30, -20), scaled(8, 1.2, 0, -30, -20), scaled(30, 0.5, 0, 30, -20),
+           scaled(36, 0.6, 255, 30, -20), scaled(44, 1.2, 0, 30, -20), scaled(48, 0.5, 0, -30, -20)}}});
     // 2: a sailing boat bobbing on the waves.
     addLooping(e, "Export/2", {{"boat", "map_boat.png", 0, 0, 1}}, 48,
                {{"boat", {key(0, 0, 0, -4), key(24, 6, 5, 4), key(48, 0, 0, -4)}}});
     // 3: a windmill turning.
-    addLooping(e, "Export/3", {{"body", "map_mill_body.png", 0, 0, 1}, {"sails", "map_mill_sails.png", 0, 30, 2}}, 48,
+    addLooping(e, "Export/3",
+               {{"body", "map_mill_body.png", 0, 0, 1}, {"sails", "map_mill_sails.png", 0, 30, 2}}, 48,
                {{"sails", {key(0, 0, 30, 0), key(48, 0, 30, 360)}}});
     // 4: a butterfly flapping as it hovers.
     addLooping(e, "Export/4",
-               {{"left", "map_butterfly_wing.png", -12, 0, 1}, {"right", "map_butterfly_wing.png", 12, 0, 1}, {"body", "map_butterfly_body.png", 0, 0, 2}},
+               {{"left", "map_butterfly_wing.png", -12, 0, 1},
+                {"right", "map_butterfly_wing.png", 12, 0, 1},
+                {"body", "map_butterfly_body.png", 0, 0, 2}},
                12,
                {{"left", {key(0, -12, 0), key(6, -5, 4, 0, 0.3, 1), key(12, -12, 0)}},
                 {"right", {key(0, 12, 0), key(6, 5, 4, 0, 0.3, 1), key(12, 12, 0)}},
@@ -319,40 +328,60 @@ Export mapExport() {
     // 6: a row of blossom trees swaying and dropping petals; wide, since the map places it from
     // 290 left of its edge and only its right part shows.
     addLooping(e, "Export/6",
-               {{"tree1", "map_blossom_tree.png", -220, 0, 1}, {"tree2", "map_blossom_tree.png", -60, 10, 2},
-                {"tree3", "map_blossom_tree.png", 100, 0, 1}, {"petal", "map_petal.png", 120, 10, 3}},
+               {{"tree1", "map_blossom_tree.png", -220, 0, 1},
+                {"tree2", "map_blossom_tree.png", -60, 10, 2},
+                {"tree3", "map_blossom_tree.png", 100, 0, 1},
+                {"petal", "map_petal.png", 120, 10, 3}},
                48,
                {{"tree1", {key(0, -220, 0, -2), key(24, -220, 0, 2), key(48, -220, 0, -2)}},
                 {"tree2", {key(0, -60, 10, 2), key(24, -60, 10, -2), key(48, -60, 10, 2)}},
                 {"tree3", {key(0, 100, 0, -2), key(24, 100, 0, 2), key(48, 100, 0, -2)}},
-                {"petal", {key(0, 120, 10, 0, 1, 1, 0), key(6, 120, 10, 0), key(40, 150, -60, 180), key(48, 155, -70, 220, 1, 1, 0)}}});
+                {"petal",
+                 {key(0, 120, 10, 0, 1, 1, 0), key(6, 120, 10, 0), key(40, 150, -60, 180),
+                  key(48, 155, -70, 220, 1, 1, 0)}}});
     // 7 and 9: a bird flapping its wings (9 also flies along paths on the map).
     for (const char* name : {"Export/7", "Export/9"})
-        addLooping(e, name, {{"wing_back", "map_bird_wing.png", -2, 8, 0}, {"body", "map_bird_body.png", 0, 0, 1}, {"wing", "map_bird_wing.png", -4, 8, 2}}, 12,
+        addLooping(e, name,
+                   {{"wing_back", "map_bird_wing.png", -2, 8, 0},
+                    {"body", "map_bird_body.png", 0, 0, 1},
+                    {"wing", "map_bird_wing.png", -4, 8, 2}},
+                   12,
                    {{"wing", {key(0, -4, 10, -10), key(6, -4, 0, 0, 1, -1), key(12, -4, 10, -10)}},
-                    {"wing_back", {key(0, -2, 12, -20, 1, 1, 180), key(6, -2, 2, 0, 1, -1, 180), key(12, -2, 12, -20, 1, 1, 180)}},
+                    {"wing_back",
+                     {key(0, -2, 12, -20, 1, 1, 180), key(6, -2, 2, 0, 1, -1, 180),
+                      key(12, -2, 12, -20, 1, 1, 180)}},
                     {"body", {key(0, 0, 0), key(6, 0, 3), key(12, 0, 0)}}});
     // 8: sparkles twinkling.
-    addLooping(e, "Export/8", {{"s1", "map_sparkle.png", -20, 0, 1}, {"s2", "map_sparkle.png", 20, 14, 1}}, 24,
-               {{"s1", {scaled(0, 0.4, 80, -20, 0), scaled(12, 1.2, 255, -20, 0), scaled(24, 0.4, 80, -20, 0)}},
-                {"s2", {scaled(0, 1.2, 255, 20, 14), scaled(12, 0.4, 80, 20, 14), scaled(24, 1.2, 255, 20, 14)}}});
+    addLooping(
+        e, "Export/8", {{"s1", "map_sparkle.png", -20, 0, 1}, {"s2", "map_sparkle.png", 20, 14, 1}}, 24,
+        {{"s1", {scaled(0, 0.4, 80, -20, 0), scaled(12, 1.2, 255, -20, 0), scaled(24, 0.4, 80, -20, 0)}},
+         {"s2", {scaled(0, 1.2, 255, 20, 14), scaled(12, 0.4, 80, 20, 14), scaled(24, 1.2, 255, 20, 14)}}});
     // 10: a rainbow glowing, with sparkles.
     addLooping(e, "Export/10",
-               {{"rainbow", "map_rainbow.png", 0, 0, 1}, {"s1", "map_sparkle.png", -70, 40, 2}, {"s2", "map_sparkle.png", 60, 60, 2}}, 48,
+               {{"rainbow", "map_rainbow.png", 0, 0, 1},
+                {"s1", "map_sparkle.png", -70, 40, 2},
+                {"s2", "map_sparkle.png", 60, 60, 2}},
+               48,
                {{"rainbow", {scaled(0, 1, 200), scaled(24, 1.03, 255), scaled(48, 1, 200)}},
-                {"s1", {scaled(0, 0.3, 0, -70, 40), scaled(12, 1.2, 255, -70, 40), scaled(24, 0.3, 0, -70, 40), scaled(48, 0.3, 0, -70, 40)}},
-                {"s2", {scaled(0, 0.3, 0, 60, 60), scaled(24, 0.3, 0, 60, 60), scaled(36, 1.2, 255, 60, 60), scaled(48, 0.3, 0, 60, 60)}}});
+                {"s1",
+                 {scaled(0, 0.3, 0, -70, 40), scaled(12, 1.2, 255, -70, 40), scaled(24, 0.3, 0, -70, 40),
+                  scaled(48, 0.3, 0, -70, 40)}},
+                {"s2",
+                 {scaled(0, 0.3, 0, 60, 60), scaled(24, 0.3, 0, 60, 60), scaled(36, 1.2, 255, 60, 60),
+                  scaled(48, 0.3, 0, 60, 60)}}});
     // 11: a hot-air balloon floating beside a cloud; the cloud on its left keeps the balloon on
     // the visible part of the map when it stands near the map's left edge.
     F("map_cloud.png", 120, 60, [](cairo_t* cr, double, double) {
-        for (auto [x, y, r] : {std::tuple{30.0, 38.0, 20.0}, {58.0, 28.0, 26.0}, {88.0, 38.0, 20.0}, {60.0, 42.0, 18.0}}) {
+        for (auto [x, y, r] :
+             {std::tuple{30.0, 38.0, 20.0}, {58.0, 28.0, 26.0}, {88.0, 38.0, 20.0}, {60.0, 42.0, 18.0}}) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         }
         cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
         cairo_fill(cr);
     });
-    addLooping(e, "Export/11", {{"cloud", "map_cloud.png", -60, -20, 0}, {"balloon", "map_airballoon.png", 60, 0, 1}}, 72,
+    addLooping(e, "Export/11",
+               {{"cloud", "map_cloud.png", -60, -20, 0}, {"balloon", "map_airballoon.png", 60, 0, 1}}, 72,
                {{"cloud", {key(0, -60, -20), key(36, -50, -20), key(72, -60, -20)}},
                 {"balloon", {key(0, 60, 0, -2), key(36, 64, 16, 2), key(72, 60, 0, -2)}}});
     return e;
@@ -379,7 +408,9 @@ Export bombGlowExport() {
     m.loop = true;
     m.tracks = {{"glow", {scaled(0, 0.85, 170), scaled(12, 1.05, 255), scaled(24, 0.85, 170)}},
                 {"spark", {key(0, 0, 0, 0), key(24, 0, 0, 90)}}};
-    e.armatures.push_back({"export/greyblack", {{"glow", "boom1_glow.png", 0, 0, 0}, {"spark", "boom1_spark.png", 0, 0, 1}}, {m}});
+    e.armatures.push_back({"export/greyblack",
+                           {{"glow", "boom1_glow.png", 0, 0, 0}, {"spark", "boom1_spark.png", 0, 0, 1}},
+                           {m}});
     return e;
 }
 
@@ -400,7 +431,8 @@ Export blastExport() {
 
 // A bomb's blast line: a bright streak that shoots away from the bomb (upward unrotated; the
 // diagonal one toward the upper right) and fades, over 0.4 s.
-Export lineExport(const std::string& base, const std::string& name, const std::string& frameName, bool diagonal) {
+Export lineExport(const std::string& base, const std::string& name, const std::string& frameName,
+                  bool diagonal) {
     Export e{base, {}, {}};
     e.frames.push_back(pic(frameName, 28, 90, [](cairo_t* cr, double w, double h) {
         cairo_save(cr);
@@ -419,8 +451,9 @@ Export lineExport(const std::string& base, const std::string& name, const std::s
     double dx = diagonal ? 0.7071 : 0, dy = diagonal ? 0.7071 : 1, rot = diagonal ? 45 : 0;
     Movement m;
     m.frames = 10;
-    m.tracks = {{"streak", {key(0, -20 * dx, -20 * dy, rot, 0.6, 0.4, 255), key(5, 10 * dx, 10 * dy, rot, 1, 1, 255),
-                            key(10, 30 * dx, 30 * dy, rot, 0.8, 1.2, 0)}}};
+    m.tracks = {{"streak",
+                 {key(0, -20 * dx, -20 * dy, rot, 0.6, 0.4, 255), key(5, 10 * dx, 10 * dy, rot, 1, 1, 255),
+                  key(10, 30 * dx, 30 * dy, rot, 0.8, 1.2, 0)}}};
     e.armatures.push_back({name, {{"streak", frameName, 0, 0, 0}}, {m}});
     return e;
 }
@@ -446,7 +479,8 @@ Export balloonExport() {
         double ang = i * M_PI / 3 + 0.3;
         std::string b = "bit" + std::to_string(i);
         a.bones.push_back({b, "balloon_bit.png", 0, 0, 1});
-        m.tracks.push_back({b, {key(0, 0, 0, 0), key(12, 50 * std::cos(ang), 50 * std::sin(ang), 200, 0.6, 0.6, 0)}});
+        m.tracks.push_back(
+            {b, {key(0, 0, 0, 0), key(12, 50 * std::cos(ang), 50 * std::sin(ang), 200, 0.6, 0.6, 0)}});
     }
     a.movements.push_back(m);
     e.armatures.push_back(a);
@@ -500,7 +534,8 @@ Export dotBreakExport() {
             ring(cr, 40, 40, 32, 6, darken(c, 0.1), 0.95);
             glow(cr, 40, 40, 30, lighten(c, 0.4), 0.5);
         }));
-        e.frames.push_back(pic(dropFrame, 20, 20, [c](cairo_t* cr, double, double) { glossBall(cr, 10, 10, 8.5, c); }));
+        e.frames.push_back(
+            pic(dropFrame, 20, 20, [c](cairo_t* cr, double, double) { glossBall(cr, 10, 10, 8.5, c); }));
         Armature a{"daochu/#" + hex, {{"ring", ringFrame, 0, 0, 0}}, {}};
         Movement m;
         m.frames = 16;
@@ -509,8 +544,10 @@ Export dotBreakExport() {
             double ang = i * M_PI / 3;
             std::string b = "drop" + std::to_string(i);
             a.bones.push_back({b, dropFrame, 0, 0, 1});
-            m.tracks.push_back({b, {scaled(0, 1.2, 255), scaled(10, 0.8, 255, 42 * std::cos(ang), 42 * std::sin(ang)),
-                                    scaled(16, 0.3, 0, 52 * std::cos(ang), 52 * std::sin(ang) - 10)}});
+            m.tracks.push_back(
+                {b,
+                 {scaled(0, 1.2, 255), scaled(10, 0.8, 255, 42 * std::cos(ang), 42 * std::sin(ang)),
+                  scaled(16, 0.3, 0, 52 * std::cos(ang), 52 * std::sin(ang) - 10)}});
         }
         a.movements.push_back(m);
         e.armatures.push_back(a);
@@ -521,7 +558,8 @@ Export dotBreakExport() {
 // The hammer swings back, then strikes the dot at frame 11 (0.46 s at 24 frames a second).
 Export hammerExport() {
     Export e{"Effects/hammer_output/hammer", {}, {}};
-    e.frames.push_back(pic("hammer_tool.png", 110, 110, [](cairo_t* cr, double, double) { drawHammer(cr, 55, 55, 110); }));
+    e.frames.push_back(
+        pic("hammer_tool.png", 110, 110, [](cairo_t* cr, double, double) { drawHammer(cr, 55, 55, 110); }));
     e.frames.push_back(pic("hammer_hit.png", 90, 90, [](cairo_t* cr, double, double) {
         star(cr, 45, 45, 42, 16, 8);
         setColor(cr, rgb255(255, 240, 150), 0.95);
@@ -530,11 +568,14 @@ Export hammerExport() {
     Movement m;
     m.frames = 16;
     // Raised and drawn back, then down onto the dot at frame 11 (0.46 s at 24 frames a second).
-    Track swing{"hammer", {key(0, 30, 40, -40), key(8, 38, 52, -65), key(10, 24, 30, -20), key(11, 12, 14, 20),
-                           key(13, 14, 18, 12), key(16, 14, 18, 12, 1, 1, 200)}};
+    Track swing{"hammer",
+                {key(0, 30, 40, -40), key(8, 38, 52, -65), key(10, 24, 30, -20), key(11, 12, 14, 20),
+                 key(13, 14, 18, 12), key(16, 14, 18, 12, 1, 1, 200)}};
     m.tracks.push_back(swing);
-    m.tracks.push_back({"hit", {scaled(0, 0.2, 0), scaled(10, 0.2, 0), scaled(11, 0.8, 255), scaled(16, 1.4, 0)}});
-    e.armatures.push_back({"chuizi", {{"hammer", "hammer_tool.png", 0, 0, 1}, {"hit", "hammer_hit.png", 0, 0, 0}}, {m}});
+    m.tracks.push_back(
+        {"hit", {scaled(0, 0.2, 0), scaled(10, 0.2, 0), scaled(11, 0.8, 255), scaled(16, 1.4, 0)}});
+    e.armatures.push_back(
+        {"chuizi", {{"hammer", "hammer_tool.png", 0, 0, 1}, {"hit", "hammer_hit.png", 0, 0, 0}}, {m}});
     return e;
 }
 
@@ -542,11 +583,12 @@ Export scissorExport() {
     Export e{"Effects/scissor_output/scissor", {}, {}};
     // Open and shut scissors pointing along +x, the way they travel along the row.
     for (bool open : {true, false})
-        e.frames.push_back(pic(open ? "scissor_open.png" : "scissor_shut.png", 110, 110, [open](cairo_t* cr, double, double) {
-            cairo_translate(cr, 55, 55);
-            cairo_rotate(cr, M_PI / 2);
-            drawScissors(cr, 0, 0, 104, open ? 0.42 : 0.06);
-        }));
+        e.frames.push_back(pic(open ? "scissor_open.png" : "scissor_shut.png", 110, 110,
+                               [open](cairo_t* cr, double, double) {
+                                   cairo_translate(cr, 55, 55);
+                                   cairo_rotate(cr, M_PI / 2);
+                                   drawScissors(cr, 0, 0, 104, open ? 0.42 : 0.06);
+                               }));
     Movement m;
     m.frames = 12;
     m.loop = true;
@@ -563,7 +605,8 @@ Export scissorExport() {
 
 Export magicExport() {
     Export e{"Effects/magicstick_output/magicstick", {}, {}};
-    e.frames.push_back(pic("magic_wand.png", 110, 110, [](cairo_t* cr, double, double) { drawWand(cr, 55, 55, 110); }));
+    e.frames.push_back(
+        pic("magic_wand.png", 110, 110, [](cairo_t* cr, double, double) { drawWand(cr, 55, 55, 110); }));
     e.frames.push_back(pic("magic_star.png", 30, 30, [](cairo_t* cr, double, double) {
         star(cr, 15, 15, 14, 5, 5);
         setColor(cr, rgb255(255, 230, 90));
@@ -572,12 +615,16 @@ Export magicExport() {
     Armature a{"daochu/magicstick", {{"wand", "magic_wand.png", 20, 30, 2}}, {}};
     Movement m;
     m.frames = 16;
-    m.tracks.push_back({"wand", {key(0, 30, 40, 20), key(6, 10, 30, -25), key(12, 20, 30, 15), key(16, 20, 30, 0, 1, 1, 120)}});
+    m.tracks.push_back(
+        {"wand",
+         {key(0, 30, 40, 20), key(6, 10, 30, -25), key(12, 20, 30, 15), key(16, 20, 30, 0, 1, 1, 120)}});
     for (int i = 0; i < 5; ++i) {
         double ang = i * 2 * M_PI / 5;
         std::string b = "star" + std::to_string(i);
         a.bones.push_back({b, "magic_star.png", 0, 0, 1});
-        m.tracks.push_back({b, {scaled(0, 0.2, 0), scaled(6, 0.4, 255), scaled(16, 1.0, 0, 40 * std::cos(ang), 40 * std::sin(ang), 180)}});
+        m.tracks.push_back({b,
+                            {scaled(0, 0.2, 0), scaled(6, 0.4, 255),
+                             scaled(16, 1.0, 0, 40 * std::cos(ang), 40 * std::sin(ang), 180)}});
     }
     a.movements.push_back(m);
     e.armatures.push_back(a);
@@ -586,20 +633,26 @@ Export magicExport() {
 
 Export starExport() {
     Export e{"Effects/xingxing2", {}, {}};
-    e.frames.push_back(pic("xingxing_star.png", 116, 110, [](cairo_t* cr, double, double) { drawStarIcon(cr, 58, 58, 52, true); }));
-    e.frames.push_back(pic("xingxing_glow.png", 160, 160, [](cairo_t* cr, double, double) { glow(cr, 80, 80, 80, rgb255(255, 240, 160), 0.8); }));
+    e.frames.push_back(pic("xingxing_star.png", 116, 110,
+                           [](cairo_t* cr, double, double) { drawStarIcon(cr, 58, 58, 52, true); }));
+    e.frames.push_back(pic("xingxing_glow.png", 160, 160, [](cairo_t* cr, double, double) {
+        glow(cr, 80, 80, 80, rgb255(255, 240, 160), 0.8);
+    }));
     Movement m;
     m.frames = 9;
     m.tracks = {{"star", {scaled(0, 2.4, 0), scaled(6, 0.92, 255), scaled(9, 1, 255)}},
                 {"glow", {scaled(0, 0.5, 0), scaled(6, 1.2, 255), scaled(9, 1.4, 0)}}};
-    e.armatures.push_back({"xingxing", {{"glow", "xingxing_glow.png", 0, 0, 0}, {"star", "xingxing_star.png", 0, 0, 1}}, {m}});
+    e.armatures.push_back(
+        {"xingxing", {{"glow", "xingxing_glow.png", 0, 0, 0}, {"star", "xingxing_star.png", 0, 0, 1}}, {m}});
     return e;
 }
 
 Export endFaceExport() {
     Export e{"Effects/endface_output/endface", {}, {}};
-    e.frames.push_back(pic("endface_happy.png", 200, 200, [](cairo_t* cr, double, double) { drawGirl(cr, 100, 100, 200, true); }));
-    e.frames.push_back(pic("endface_sad.png", 200, 200, [](cairo_t* cr, double, double) { drawGirl(cr, 100, 100, 200, false); }));
+    e.frames.push_back(pic("endface_happy.png", 200, 200,
+                           [](cairo_t* cr, double, double) { drawGirl(cr, 100, 100, 200, true); }));
+    e.frames.push_back(pic("endface_sad.png", 200, 200,
+                           [](cairo_t* cr, double, double) { drawGirl(cr, 100, 100, 200, false); }));
     e.frames.push_back(pic("endface_heart.png", 40, 36, [](cairo_t* cr, double, double) {
         heart(cr, 20, 18, 38);
         setColor(cr, rgb255(255, 100, 130));
@@ -615,15 +668,26 @@ Export endFaceExport() {
     Movement happy;
     happy.frames = 36;
     happy.loop = true;
-    happy.tracks = {{"face", {key(0, 0, 0, -4), key(9, 0, 12, 0, 1.02, 0.98), key(18, 0, 0, 4), key(27, 0, 12, 0, 1.02, 0.98), key(36, 0, 0, -4)}},
-                    {"heart", {scaled(0, 0.5, 0, 80, 40), scaled(12, 1, 255, 90, 80), scaled(30, 1, 0, 95, 120), scaled(36, 0.5, 0, 80, 40)}}};
-    e.armatures.push_back({"daochu/nv_xiao", {{"face", "endface_happy.png", 0, 0, 1}, {"heart", "endface_heart.png", 80, 40, 2}}, {happy}});
+    happy.tracks = {{"face",
+                     {key(0, 0, 0, -4), key(9, 0, 12, 0, 1.02, 0.98), key(18, 0, 0, 4),
+                      key(27, 0, 12, 0, 1.02, 0.98), key(36, 0, 0, -4)}},
+                    {"heart",
+                     {scaled(0, 0.5, 0, 80, 40), scaled(12, 1, 255, 90, 80), scaled(30, 1, 0, 95, 120),
+                      scaled(36, 0.5, 0, 80, 40)}}};
+    e.armatures.push_back(
+        {"daochu/nv_xiao",
+         {{"face", "endface_happy.png", 0, 0, 1}, {"heart", "endface_heart.png", 80, 40, 2}},
+         {happy}});
     Movement sad;
     sad.frames = 36;
     sad.loop = true;
     sad.tracks = {{"face", {key(0, -4, 0, -3), key(18, 4, -4, 3), key(36, -4, 0, -3)}},
-                  {"drop", {scaled(0, 1, 0, -28, -10), scaled(6, 1, 255, -28, -14), scaled(24, 1, 0, -30, -60), scaled(36, 1, 0, -28, -10)}}};
-    e.armatures.push_back({"daochu/nv_ku", {{"face", "endface_sad.png", 0, 0, 1}, {"drop", "endface_drop.png", -28, -10, 2}}, {sad}});
+                  {"drop",
+                   {scaled(0, 1, 0, -28, -10), scaled(6, 1, 255, -28, -14), scaled(24, 1, 0, -30, -60),
+                    scaled(36, 1, 0, -28, -10)}}};
+    e.armatures.push_back({"daochu/nv_ku",
+                           {{"face", "endface_sad.png", 0, 0, 1}, {"drop", "endface_drop.png", -28, -10, 2}},
+                           {sad}});
     return e;
 }
 

@@ -28,7 +28,9 @@ Rgb lighten(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
 Rgb darken(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
 
 Pic::Pic(int w, int h)
-    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
+    : w_(w),
+      h_(h),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
       cr_(cairo_create(surface_)) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
 }
@@ -55,10 +57,8 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
     for (int i = 0; i < points * 2; ++i) {
         double a = -M_PI / 2 + rotation + i * M_PI / points;
         double r = (i % 2 == 0) ? outer : inner;
-        if (i == 0)
-            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else
-            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -66,7 +66,8 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
 void heart(cairo_t* cr, double cx, double cy, double s) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + 0.42 * s);
-    cairo_curve_to(cr, cx - 0.55 * s, cy + 0.05 * s, cx - 0.55 * s, cy - 0.42 * s, cx - 0.25 * s, cy - 0.42 * s);
+    cairo_curve_to(cr, cx - 0.55 * s, cy + 0.05 * s, cx - 0.55 * s, cy - 0.42 * s, cx - 0.25 * s,
+                   cy - 0.42 * s);
     cairo_curve_to(cr, cx - 0.1 * s, cy - 0.42 * s, cx, cy - 0.32 * s, cx, cy - 0.22 * s);
     cairo_curve_to(cr, cx, cy - 0.32 * s, cx + 0.1 * s, cy - 0.42 * s, cx + 0.25 * s, cy - 0.42 * s);
     cairo_curve_to(cr, cx + 0.55 * s, cy - 0.42 * s, cx + 0.55 * s, cy + 0.05 * s, cx, cy + 0.42 * s);
@@ -159,10 +160,8 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, d
 }
 
 static void useFont(cairo_t* cr, double size) {
-    if (g_font)
-        cairo_set_font_face(cr, g_font);
-    else
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    if (g_font) cairo_set_font_face(cr, g_font);
+    else cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
 }
 

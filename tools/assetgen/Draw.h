@@ -61,8 +61,8 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, d
 
 // Text in the game's rounded font. align: 0 centre, -1 left edge at x, 1 right edge at x.
 // y is the vertical centre of the capital letters.
-void text(cairo_t* cr, const std::string& s, double size, double x, double y, Rgb fill,
-          double outline = 0, Rgb outlineColor = {}, int align = 0);
+void text(cairo_t* cr, const std::string& s, double size, double x, double y, Rgb fill, double outline = 0,
+          Rgb outlineColor = {}, int align = 0);
 double textWidth(cairo_t* cr, const std::string& s, double size);
 // Fits a single line into max width by shrinking the size; returns the size used.
 double fitText(cairo_t* cr, const std::string& s, double size, double maxWidth);

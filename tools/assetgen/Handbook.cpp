@@ -52,7 +52,8 @@ void miniBoard(cairo_t* cr, double x, double y, double cell, const std::vector<s
             else if (ch == 'x') drawBomb(cr, cx, cy, rad);
             else if (ch == 'i') {
                 glossBall(cr, cx, cy, rad, tintOf(4));
-                drawIceBlock(cr, cx - cell * 0.48, cy - cell * 0.48, cell * 0.96, cell * 0.96, tintOf(4), 0.6);
+                drawIceBlock(cr, cx - cell * 0.48, cy - cell * 0.48, cell * 0.96, cell * 0.96, tintOf(4),
+                             0.6);
             } else if (ch == 'h') {
                 roundRect(cr, cx - cell / 2 + 2, cy - cell / 2 + 2, cell - 4, cell - 4, cell * 0.18);
                 cairo_set_source_rgba(cr, 0.16, 0.22, 0.42, 0.42);
@@ -122,15 +123,36 @@ void page(Output& out, int n, const std::string& heading, const std::function<vo
 void handbookPages(std::vector<Job>& jobs) {
     jobs.push_back([](Output& out) {
         page(out, 1, "Link the dots", [](cairo_t* cr) {
-            miniBoard(cr, 234, 290, 75, {"2332", "2732", "2225", "6352"}, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 2);
-            lines(cr, {"Drag across dots of one colour,", "up, down, left or right.", "Lift your finger and they pop!"}, 660);
+            miniBoard(cr, 234, 290, 75, {"2332", "2732", "2225", "6352"},
+                      {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 2);
+            lines(cr,
+                  {"Drag across dots of one colour,", "up, down, left or right.",
+                   "Lift your finger and they pop!"},
+                  660);
             lines(cr, {"The longer the link,", "the more points you score."}, 860);
         });
         page(out, 2, "Loops make bombs", [](cairo_t* cr) {
             miniBoard(cr, 196, 280, 75, {"33333", "35653", "36663", "33333"},
-                      {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}, 3);
-            lines(cr, {"Close a loop to clear every dot", "of that colour on the board.", "Dots inside the loop turn into bombs,",
-                       "which blast their eight neighbours."}, 660);
+                      {{0, 0},
+                       {0, 1},
+                       {0, 2},
+                       {0, 3},
+                       {0, 4},
+                       {1, 4},
+                       {2, 4},
+                       {3, 4},
+                       {3, 3},
+                       {3, 2},
+                       {3, 1},
+                       {3, 0},
+                       {2, 0},
+                       {1, 0},
+                       {0, 0}},
+                      3);
+            lines(cr,
+                  {"Close a loop to clear every dot", "of that colour on the board.",
+                   "Dots inside the loop turn into bombs,", "which blast their eight neighbours."},
+                  660);
             glossBall(cr, 300, 930, 30, tintOf(6));
             arrow(cr, 350, 930, 420, 930);
             drawBomb(cr, 480, 930, 32);
@@ -145,8 +167,10 @@ void handbookPages(std::vector<Job>& jobs) {
             text(cr, "0/25", 30, 250, 410, pal::white);
             drawIceBlock(cr, 330, 320, 60, 60, rgb255(200, 230, 255), 1.0);
             text(cr, "0/8", 30, 360, 410, pal::white);
-            lines(cr, {"Every level gives you a number", "of moves and one or more targets.", "Reach every target before the",
-                       "moves run out to win the level."}, 600);
+            lines(cr,
+                  {"Every level gives you a number", "of moves and one or more targets.",
+                   "Reach every target before the", "moves run out to win the level."},
+                  600);
             lines(cr, {"Moves left at the end turn into", "bombs and bonus points."}, 860);
         });
         page(out, 4, "Score and stars", [](cairo_t* cr) {
@@ -157,8 +181,10 @@ void handbookPages(std::vector<Job>& jobs) {
             roundRect(cr, 168, 444, 300, 22, 11);
             verticalGradient(cr, 444, rgb255(255, 238, 120), 466, rgb255(255, 160, 30));
             cairo_fill(cr);
-            lines(cr, {"Fill the score bar to earn stars:", "one, two or three for a level.", "Your best stars show on the map,",
-                       "and stars unlock achievements."}, 600);
+            lines(cr,
+                  {"Fill the score bar to earn stars:", "one, two or three for a level.",
+                   "Your best stars show on the map,", "and stars unlock achievements."},
+                  600);
         });
         page(out, 5, "Ice", [](cairo_t* cr) {
             const char* names[3] = {"Ice", "Cracked", "Broken"};
@@ -178,40 +204,53 @@ void handbookPages(std::vector<Job>& jobs) {
                 }
                 text(cr, names[i], 26, x + 45, 430, pal::navy);
             }
-            lines(cr, {"Ice covers some dots.", "Clear the dot under it three times", "to crack the ice and break it.",
-                       "Broken ice counts toward ice targets."}, 560);
+            lines(cr,
+                  {"Ice covers some dots.", "Clear the dot under it three times",
+                   "to crack the ice and break it.", "Broken ice counts toward ice targets."},
+                  560);
         });
         page(out, 6, "Anchors", [](cairo_t* cr) {
             miniBoard(cr, 272, 270, 75, {"3a3", "252", "333"});
             arrow(cr, 384, 520, 384, 600);
-            lines(cr, {"Anchors sink as dots below them", "are cleared. Bring each anchor", "to the bottom row and it leaves",
-                       "the board, counting toward your target."}, 700);
+            lines(cr,
+                  {"Anchors sink as dots below them", "are cleared. Bring each anchor",
+                   "to the bottom row and it leaves", "the board, counting toward your target."},
+                  700);
         });
         page(out, 7, "Poison and balloons", [](cairo_t* cr) {
             miniBoard(cr, 160, 280, 75, {"pp2", "p23", "223"});
             miniBoard(cr, 440, 280, 75, {"2b2", "222", "535"});
-            lines(cr, {"Poison spreads to a neighbour", "after every move that does not", "clear poison. Link next to it",
-                       "to wipe it out."}, 600);
+            lines(cr,
+                  {"Poison spreads to a neighbour", "after every move that does not",
+                   "clear poison. Link next to it", "to wipe it out."},
+                  600);
             lines(cr, {"Balloons pop when a dot", "next to them is cleared."}, 870);
         });
         page(out, 8, "Holes and slopes", [](cairo_t* cr) {
             miniBoard(cr, 160, 280, 75, {"232", "2h2", "323"});
             miniBoard(cr, 440, 280, 75, {"332", "s23", "223"});
-            lines(cr, {"Dots fall straight through holes.", "Slopes block the way down,", "and dots slide past them",
-                       "diagonally to fill the gaps."}, 600);
+            lines(cr,
+                  {"Dots fall straight through holes.", "Slopes block the way down,",
+                   "and dots slide past them", "diagonally to fill the gaps."},
+                  600);
         });
         page(out, 9, "Tools and lives", [](cairo_t* cr) {
             drawHammer(cr, 230, 330, 110);
             drawScissors(cr, 340, 330, 100);
             drawWand(cr, 450, 330, 110);
             drawBomb(cr, 550, 340, 42);
-            lines(cr, {"Hammer: smash one dot.", "Scissors: clear a row.", "Magic wand: clear one colour.",
-                       "Bomb: blast the dots around one."}, 470);
+            lines(cr,
+                  {"Hammer: smash one dot.", "Scissors: clear a row.", "Magic wand: clear one colour.",
+                   "Bomb: blast the dots around one."},
+                  470);
             heart(cr, 300, 820, 80);
             setColor(cr, rgb255(240, 80, 100));
             cairo_fill(cr);
             drawLeaf(cr, 470, 820, 80);
-            lines(cr, {"A level costs a life; a win gives it back.", "Lives refill every 30 minutes.", "Spend leaves on tools and moves."}, 900, 28);
+            lines(cr,
+                  {"A level costs a life; a win gives it back.", "Lives refill every 30 minutes.",
+                   "Spend leaves on tools and moves."},
+                  900, 28);
         });
     });
 }

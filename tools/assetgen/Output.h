@@ -15,7 +15,7 @@ class Pic;
 
 struct Thumb {
     std::string label;
-    int w = 0, h = 0;               // the full picture's size
+    int w = 0, h = 0;                  // the full picture's size
     cairo_surface_t* image = nullptr;  // fits the sheet's cell
 };
 

@@ -39,10 +39,13 @@ void crack(Output& out, const std::string& name, int level) {
     struct Line {
         double pts[8];
     };
-    const Line first[] = {{{36, 36, 22, 20, 14, 12, 6, 4}}, {{36, 36, 52, 28, 60, 16, 66, 10}},
+    const Line first[] = {{{36, 36, 22, 20, 14, 12, 6, 4}},
+                          {{36, 36, 52, 28, 60, 16, 66, 10}},
                           {{36, 36, 30, 54, 34, 62, 28, 70}}};
-    const Line second[] = {{{36, 36, 56, 48, 62, 60, 70, 66}}, {{36, 36, 16, 40, 10, 50, 2, 54}},
-                           {{22, 20, 30, 10, 28, 4, 32, 1}}, {{52, 28, 46, 14, 50, 8, 48, 2}}};
+    const Line second[] = {{{36, 36, 56, 48, 62, 60, 70, 66}},
+                           {{36, 36, 16, 40, 10, 50, 2, 54}},
+                           {{22, 20, 30, 10, 28, 4, 32, 1}},
+                           {{52, 28, 46, 14, 50, 8, 48, 2}}};
     auto draw = [&](const Line& l, double width) {
         cairo_move_to(cr, l.pts[0], l.pts[1]);
         for (int i = 2; i < 8; i += 2) cairo_line_to(cr, l.pts[i], l.pts[i + 1]);
@@ -72,8 +75,7 @@ void frame(Output& out, int n, Sides s) {
     double x0 = 0, y0 = 0, x1 = kFrame, y1 = kFrame;
     cairo_new_path(cr);
     auto corner = [&](bool round, double cx, double cy, double a0) {
-        if (round)
-            cairo_arc(cr, cx, cy, rad, a0, a0 + M_PI / 2);
+        if (round) cairo_arc(cr, cx, cy, rad, a0, a0 + M_PI / 2);
         else
             cairo_line_to(cr, cx + rad * std::cos(a0 + M_PI / 4) * std::sqrt(2.0),
                           cy + rad * std::sin(a0 + M_PI / 4) * std::sqrt(2.0));
@@ -225,10 +227,10 @@ void pieceJobs(std::vector<Job>& jobs) {
     });
     jobs.push_back([](Output& out) {
         // Which neighbours (L, R, U, D) are holes, per frame picture number.
-        const Sides table[17] = {
-            {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}, {0, 1, 0, 1},
-            {1, 0, 0, 1}, {1, 0, 1, 0}, {0, 1, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 1}, {1, 1, 0, 1},
-            {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}};
+        const Sides table[17] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1},
+                                 {0, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 1, 0}, {0, 1, 1, 0}, {1, 1, 1, 0},
+                                 {0, 1, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 0},
+                                 {0, 0, 1, 1}, {0, 0, 0, 0}};
         for (int n = 1; n <= 16; ++n) frame(out, n, table[n - 1]);
         innerCorner(out);
     });

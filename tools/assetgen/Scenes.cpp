@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 namespace assetgen {
 
@@ -20,11 +20,19 @@ struct Theme {
 
 Theme theme(World w) {
     switch (w) {
-        case Ocean: return {rgb255(126, 206, 244), rgb255(70, 150, 214), rgb255(240, 222, 170), rgb255(255, 255, 255)};
-        case Grassland: return {rgb255(250, 240, 214), rgb255(170, 222, 130), rgb255(110, 190, 90), rgb255(255, 220, 90)};
-        case Spring: return {rgb255(255, 236, 170), rgb255(255, 206, 200), rgb255(150, 210, 120), rgb255(255, 150, 190)};
-        case Desert: return {rgb255(255, 206, 130), rgb255(238, 150, 90), rgb255(230, 180, 110), rgb255(120, 180, 90)};
-        case Paradise: return {rgb255(250, 196, 220), rgb255(196, 170, 245), rgb255(255, 240, 250), rgb255(255, 255, 255)};
+        case Ocean:
+            return {rgb255(126, 206, 244), rgb255(70, 150, 214), rgb255(240, 222, 170),
+                    rgb255(255, 255, 255)};
+        case Grassland:
+            return {rgb255(250, 240, 214), rgb255(170, 222, 130), rgb255(110, 190, 90), rgb255(255, 220, 90)};
+        case Spring:
+            return {rgb255(255, 236, 170), rgb255(255, 206, 200), rgb255(150, 210, 120),
+                    rgb255(255, 150, 190)};
+        case Desert:
+            return {rgb255(255, 206, 130), rgb255(238, 150, 90), rgb255(230, 180, 110), rgb255(120, 180, 90)};
+        case Paradise:
+            return {rgb255(250, 196, 220), rgb255(196, 170, 245), rgb255(255, 240, 250),
+                    rgb255(255, 255, 255)};
     }
     return {};
 }
@@ -64,7 +72,8 @@ void bubble(cairo_t* cr, double r) {
 void tuft(cairo_t* cr, double s, Rgb c) {
     for (int i = -2; i <= 2; ++i) {
         cairo_move_to(cr, i * s * 0.18 - s * 0.08, 0);
-        cairo_curve_to(cr, i * s * 0.3, -s * 0.5, i * s * 0.3, -s * 0.5, i * s * 0.38, -s * (0.8 - std::abs(i) * 0.12));
+        cairo_curve_to(cr, i * s * 0.3, -s * 0.5, i * s * 0.3, -s * 0.5, i * s * 0.38,
+                       -s * (0.8 - std::abs(i) * 0.12));
         cairo_curve_to(cr, i * s * 0.2, -s * 0.4, i * s * 0.2, -s * 0.4, i * s * 0.18 + s * 0.08, 0);
         cairo_close_path(cr);
     }
@@ -130,7 +139,8 @@ void pyramid(cairo_t* cr, double s) {
 }
 
 void cloud(cairo_t* cr, double s, double alpha) {
-    for (auto [x, y, r] : {std::tuple{-0.5, 0.0, 0.35}, {0.0, -0.18, 0.45}, {0.5, 0.0, 0.35}, {0.0, 0.1, 0.35}}) {
+    for (auto [x, y, r] :
+         {std::tuple{-0.5, 0.0, 0.35}, {0.0, -0.18, 0.45}, {0.5, 0.0, 0.35}, {0.0, 0.1, 0.35}}) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, x * s, y * s, r * s, 0, 2 * M_PI);
     }
@@ -398,11 +408,11 @@ void loadingBack(Output& out) {
     out.jpg("Effects/loading_output/loading-back.jpg", p, 90);
 }
 
-const char* kPostcardNames[21] = {"Sunny Bay", "Coral Reef", "Lighthouse", "Green Hills", "Meadow",
-                                  "Windmill", "Cherry Blossom", "Spring Brook", "Tulip Field",
-                                  "Sand Dunes", "Oasis", "Pyramids", "Cloud Garden", "Rainbow",
-                                  "Starry Night", "Sea Sunset", "Picnic", "Blossom Path", "Desert Moon",
-                                  "Sky Island", "Dot Champion"};
+const char* kPostcardNames[21] = {
+    "Sunny Bay",      "Coral Reef",   "Lighthouse",   "Green Hills", "Meadow", "Windmill",
+    "Cherry Blossom", "Spring Brook", "Tulip Field",  "Sand Dunes",  "Oasis",  "Pyramids",
+    "Cloud Garden",   "Rainbow",      "Starry Night", "Sea Sunset",  "Picnic", "Blossom Path",
+    "Desert Moon",    "Sky Island",   "Dot Champion"};
 
 void postcard(Output& out, int n) {
     Pic p(480, 360);
@@ -484,7 +494,10 @@ void sceneJobs(std::vector<Job>& jobs) {
         boardBackground(out, "rosered", Paradise);
         smallTextures(out);
     });
-    jobs.push_back([](Output& out) { cover(out); loadingBack(out); });
+    jobs.push_back([](Output& out) {
+        cover(out);
+        loadingBack(out);
+    });
     for (int part = 0; part < 4; ++part)
         jobs.push_back([part](Output& out) {
             std::vector<Point> path = pathPoints();

@@ -192,7 +192,8 @@ void drawWand(cairo_t* cr, double cx, double cy, double s) {
 
 void drawBomb(cairo_t* cr, double cx, double cy, double r) {
     cairo_arc(cr, cx, cy + r * 0.1, r * 0.82, 0, 2 * M_PI);
-    radialGradient(cr, cx - r * 0.3, cy - r * 0.25, r * 0.1, cx, cy, r, {0.45, 0.48, 0.58}, {0.12, 0.13, 0.2});
+    radialGradient(cr, cx - r * 0.3, cy - r * 0.25, r * 0.1, cx, cy, r, {0.45, 0.48, 0.58},
+                   {0.12, 0.13, 0.2});
     cairo_fill(cr);
     roundRect(cr, cx - r * 0.22, cy - r * 0.86, r * 0.44, r * 0.3, r * 0.08);
     setColor(cr, rgb255(90, 96, 116));
@@ -217,10 +218,8 @@ void drawPoison(cairo_t* cr, double cx, double cy, double r) {
         double a = i * 2 * M_PI / 48;
         double rr = r * (0.9 + 0.08 * std::sin(a * 5));
         double x = cx + rr * std::cos(a), y = cy + rr * std::sin(a);
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
+        if (i == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
     radialGradient(cr, cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r, {0.72, 0.45, 0.85}, {0.38, 0.16, 0.5});
@@ -246,12 +245,14 @@ void drawPoison(cairo_t* cr, double cx, double cy, double r) {
 void drawBalloon(cairo_t* cr, double cx, double cy, double s) {
     double rx = s * 0.36, ry = s * 0.42, top = cy - s * 0.08;
     cairo_move_to(cr, cx, top + ry);
-    cairo_curve_to(cr, cx - s * 0.05, top + ry + s * 0.1, cx + s * 0.06, cy + s * 0.4, cx - s * 0.02, cy + s * 0.5);
+    cairo_curve_to(cr, cx - s * 0.05, top + ry + s * 0.1, cx + s * 0.06, cy + s * 0.4, cx - s * 0.02,
+                   cy + s * 0.5);
     setColor(cr, rgb255(120, 120, 140));
     cairo_set_line_width(cr, std::max(1.0, s * 0.03));
     cairo_stroke(cr);
     ellipse(cr, cx, top, rx, ry);
-    radialGradient(cr, cx - rx * 0.3, top - ry * 0.4, s * 0.02, cx, top, ry, {1.0, 0.98, 0.96}, {0.55, 0.82, 1.0});
+    radialGradient(cr, cx - rx * 0.3, top - ry * 0.4, s * 0.02, cx, top, ry, {1.0, 0.98, 0.96},
+                   {0.55, 0.82, 1.0});
     cairo_fill_preserve(cr);
     setColor(cr, rgb255(40, 120, 200));
     cairo_set_line_width(cr, std::max(1.2, s * 0.04));

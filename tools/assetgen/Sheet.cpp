@@ -121,8 +121,10 @@ void boardPreview(cairo_t* cr, const Output& out, double x, double y) {
     place(cr, out.full("Images/gametop/progress-star-up.png"), 307 - 160, 120 + 19);
     place(cr, out.full("Images/gametop/progress-star-down.png"), 307, 127 + 19);
     place(cr, out.full("Images/gametop/progress-star-down.png"), 307 + 160, 120 + 19);
-    const char* board[7] = {"12345abc", "6789X123", "45pp6789", "hhh12sb3", "h1h45678", "hhh9X123", "4i5i6i78"};
-    const char* names[10] = {"pink2", "green", "yellow", "orange", "pink", "red", "blue", "purple", "grey", "bluepurple"};
+    const char* board[7] = {"12345abc", "6789X123", "45pp6789", "hhh12sb3",
+                            "h1h45678", "hhh9X123", "4i5i6i78"};
+    const char* names[10] = {"pink2", "green", "yellow", "orange", "pink",
+                             "red",   "blue",  "purple", "grey",   "bluepurple"};
     double x0 = 307 - 7 * 75 / 2, y0 = 524 - 3 * 75;
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 8; ++c) {
@@ -166,7 +168,8 @@ void boardPreview(cairo_t* cr, const Output& out, double x, double y) {
     const char* icons[4] = {"chuizi", "dazui", "mofabang", "zhadan"};
     for (int i = 0; i < 4; ++i) {
         double bx = 307 - 198 + i * 132, by = 1024 - 30 - 51;
-        place(cr, out.full(i == 1 ? "Images/tools/daoju-btn-click.png" : "Images/tools/daoju-btn.png"), bx, by);
+        place(cr, out.full(i == 1 ? "Images/tools/daoju-btn-click.png" : "Images/tools/daoju-btn.png"), bx,
+              by);
         place(cr, out.full(std::string("Images/tools/") + icons[i] + ".png"), bx, by, 0.65);
         if (i == 3) place(cr, out.full("Images/tools/lock.png"), bx, by);
         if (i == 0 || i == 2) place(cr, out.full("Images/tools/zhezhao.png"), bx, by);
@@ -195,12 +198,14 @@ void mapPreview(cairo_t* cr, const Output& out, double x, double y) {
     // Canvas x = map x - 77; tile 1 spans map x 0-512, tile 2 512-1024, both map y 0-1024.
     place(cr, out.full("Images/uibg/bg_1.jpg"), 256 - 77, 512);
     place(cr, out.full("Images/uibg/bg_2.jpg"), 768 - 77, 512);
-    const int pts[10][2] = {{270, 140}, {349, 270}, {444, 379}, {522, 486}, {542, 628}, {418, 705}, {278, 662}, {152, 723}, {215, 858}, {326, 966}};
+    const int pts[10][2] = {{270, 140}, {349, 270}, {444, 379}, {522, 486}, {542, 628},
+                            {418, 705}, {278, 662}, {152, 723}, {215, 858}, {326, 966}};
     for (int i = 0; i < 10; ++i) {
         double px = pts[i][0], py = 1024 - pts[i][1];
         bool open = i < 6;
         place(cr, out.full(open ? "Images/uibg/stage2.png" : "Images/uibg/stage1.png"), px, py);
-        if (i < 5) place(cr, out.full("Images/uibg/star_" + std::to_string(i % 3 + 1) + ".png"), px, py - 44 + 17);
+        if (i < 5)
+            place(cr, out.full("Images/uibg/star_" + std::to_string(i % 3 + 1) + ".png"), px, py - 44 + 17);
         if (open) text(cr, std::to_string(i + 1), 36, px, py + (i < 5 ? 5 : 0), pal::white);
     }
     place(cr, out.full("Images/highscore/touxiang_default.jpg"), pts[5][0], 1024 - pts[5][1] - 100 - 12);
@@ -213,21 +218,46 @@ void mapPreview(cairo_t* cr, const Output& out, double x, double y) {
 std::vector<std::string> sheetPreviewSources() {
     std::vector<std::string> v;
     for (const auto& s : kSlices) v.push_back(s.path);
-    for (const char* p : {"Images/gamebg/blue.jpg", "Images/gametop/top-frame.png", "Images/gametop/menu-btn.png",
-                          "Images/gametop/score-frame.png", "Images/gametop/progress-down.png", "Images/gametop/progress-up.png",
-                          "Images/gametop/progress-star-up.png", "Images/gametop/progress-star-down.png",
-                          "Images/gameball/anchor.png", "Images/gameball/duye.png", "Images/gameball/snow.png",
-                          "Images/gameball/black.png", "Images/gameball/sanjiao.png", "Images/gameball/ice1.png",
-                          "Images/grid/orange.png", "Images/grid/crack2.png", "Images/grid/border_17.png",
-                          "Images/tools/daoju-btn.png", "Images/tools/daoju-btn-click.png", "Images/tools/chuizi.png",
-                          "Images/tools/dazui.png", "Images/tools/mofabang.png", "Images/tools/zhadan.png",
-                          "Images/tools/lock.png", "Images/tools/zhezhao.png", "Images/tools/tooltip.png",
-                          "fonts/itemnumberlist.png", "Images/tools/toolinfo-btn.png", "Images/uibg/bg_1.jpg",
-                          "Images/uibg/bg_2.jpg", "Images/uibg/stage1.png", "Images/uibg/stage2.png",
-                          "Images/uibg/star_1.png", "Images/uibg/star_2.png", "Images/uibg/star_3.png",
-                          "Images/highscore/touxiang_default.jpg", "Images/uibg/zuobiao.png"})
+    for (const char* p : {"Images/gamebg/blue.jpg",
+                          "Images/gametop/top-frame.png",
+                          "Images/gametop/menu-btn.png",
+                          "Images/gametop/score-frame.png",
+                          "Images/gametop/progress-down.png",
+                          "Images/gametop/progress-up.png",
+                          "Images/gametop/progress-star-up.png",
+                          "Images/gametop/progress-star-down.png",
+                          "Images/gameball/anchor.png",
+                          "Images/gameball/duye.png",
+                          "Images/gameball/snow.png",
+                          "Images/gameball/black.png",
+                          "Images/gameball/sanjiao.png",
+                          "Images/gameball/ice1.png",
+                          "Images/grid/orange.png",
+                          "Images/grid/crack2.png",
+                          "Images/grid/border_17.png",
+                          "Images/tools/daoju-btn.png",
+                          "Images/tools/daoju-btn-click.png",
+                          "Images/tools/chuizi.png",
+                          "Images/tools/dazui.png",
+                          "Images/tools/mofabang.png",
+                          "Images/tools/zhadan.png",
+                          "Images/tools/lock.png",
+                          "Images/tools/zhezhao.png",
+                          "Images/tools/tooltip.png",
+                          "fonts/itemnumberlist.png",
+                          "Images/tools/toolinfo-btn.png",
+                          "Images/uibg/bg_1.jpg",
+                          "Images/uibg/bg_2.jpg",
+                          "Images/uibg/stage1.png",
+                          "Images/uibg/stage2.png",
+                          "Images/uibg/star_1.png",
+                          "Images/uibg/star_2.png",
+                          "Images/uibg/star_3.png",
+                          "Images/highscore/touxiang_default.jpg",
+                          "Images/uibg/zuobiao.png"})
         v.push_back(p);
-    for (const char* n : {"pink2", "green", "yellow", "orange", "pink", "red", "blue", "purple", "grey", "bluepurple"})
+    for (const char* n :
+         {"pink2", "green", "yellow", "orange", "pink", "red", "blue", "purple", "grey", "bluepurple"})
         v.push_back(std::string("Images/gameball/") + n + ".png");
     for (int i = 1; i <= 16; ++i) v.push_back("Images/grid/border_" + std::to_string(i) + ".png");
     return v;
@@ -250,8 +280,9 @@ bool writeSheet(const Output& out, const std::string& path) {
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.97, 0.97, 0.99);
     cairo_paint(cr);
-    text(cr, "Glim assets: " + std::to_string(thumbs.size()) + " pictures, " + std::to_string(anims.size()) +
-                 " armatures (middle frame of \"play\")",
+    text(cr,
+         "Glim assets: " + std::to_string(thumbs.size()) + " pictures, " + std::to_string(anims.size()) +
+             " armatures (middle frame of \"play\")",
          18, kPad, kPad + 14, rgb255(40, 40, 60), 0, {}, -1);
     size_t i = 0;
     auto cell = [&](double& x, double& y) {
@@ -265,11 +296,12 @@ bool writeSheet(const Output& out, const std::string& path) {
         int tw = cairo_image_surface_get_width(t.image), th = cairo_image_surface_get_height(t.image);
         double ox = x + (kCellW - Output::kThumb) / 2.0, oy = y + 4;
         checker(cr, ox, oy, Output::kThumb, Output::kThumb);
-        cairo_set_source_surface(cr, t.image, ox + (Output::kThumb - tw) / 2.0, oy + (Output::kThumb - th) / 2.0);
+        cairo_set_source_surface(cr, t.image, ox + (Output::kThumb - tw) / 2.0,
+                                 oy + (Output::kThumb - th) / 2.0);
         cairo_paint(cr);
         label(cr, t.label, x + kCellW / 2.0, y + Output::kThumb + 14);
-        text(cr, std::to_string(t.w) + " x " + std::to_string(t.h), 10, x + kCellW / 2.0, y + Output::kThumb + 28,
-             rgb255(120, 120, 140));
+        text(cr, std::to_string(t.w) + " x " + std::to_string(t.h), 10, x + kCellW / 2.0,
+             y + Output::kThumb + 28, rgb255(120, 120, 140));
     }
     for (const auto& an : anims) {
         double x, y;
@@ -300,11 +332,14 @@ bool writeSheet(const Output& out, const std::string& path) {
         cairo_restore(cr);
         label(cr, an.a->name, x + kCellW / 2.0, y + Output::kThumb + 14);
         char info[64];
-        std::snprintf(info, sizeof info, "%s: %.2f s%s", m.name.c_str(), double(m.frames) / m.fps, m.loop ? " loop" : "");
+        std::snprintf(info, sizeof info, "%s: %.2f s%s", m.name.c_str(), double(m.frames) / m.fps,
+                      m.loop ? " loop" : "");
         text(cr, info, 10, x + kCellW / 2.0, y + Output::kThumb + 28, rgb255(120, 120, 140));
     }
     // Previews: a board and the map's foot at game size, then the nine-slices at their sizes.
-    text(cr, "Previews at game size: a board, the foot of the map, the nine-slice panels as the game stretches them",
+    text(cr,
+         "Previews at game size: a board, the foot of the map, the nine-slice panels as the game stretches "
+         "them",
          18, kPad, previewTop - 20, rgb255(40, 40, 60), 0, {}, -1);
     boardPreview(cr, out, kPad, previewTop);
     mapPreview(cr, out, kPad + 640, previewTop);

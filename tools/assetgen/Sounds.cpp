@@ -35,17 +35,29 @@ struct Buffer {
 double midiHz(double m) { return 440.0 * std::pow(2.0, (m - 69) / 12.0); }
 
 // One note: frequency gliding from f0 to f1, a short attack and an exponential decay.
-void note(Buffer& b, double t0, double dur, double f0, double f1, double amp, Timbre timbre, double attack = 0.005,
-          double decay = 0.25) {
+void note(Buffer& b, double t0, double dur, double f0, double f1, double amp, Timbre timbre,
+          double attack = 0.005, double decay = 0.25) {
     long start = long(t0 * kRate), n = long(dur * kRate);
     double phase[4] = {0, 0, 0, 0};
     const double ratios[4] = {1, 2, 3, 4};
     double weights[4] = {1, 0, 0, 0};
     switch (timbre) {
-        case Timbre::Sine: break;
-        case Timbre::Bell: weights[1] = 0.35; weights[2] = 0.12; break;
-        case Timbre::Soft: weights[1] = 0.2; weights[2] = 0.1; weights[3] = 0.04; break;
-        case Timbre::Pluck: weights[1] = 0.5; weights[2] = 0.25; weights[3] = 0.12; break;
+        case Timbre::Sine:
+            break;
+        case Timbre::Bell:
+            weights[1] = 0.35;
+            weights[2] = 0.12;
+            break;
+        case Timbre::Soft:
+            weights[1] = 0.2;
+            weights[2] = 0.1;
+            weights[3] = 0.04;
+            break;
+        case Timbre::Pluck:
+            weights[1] = 0.5;
+            weights[2] = 0.25;
+            weights[3] = 0.12;
+            break;
     }
     for (long i = 0; i < n; ++i) {
         double t = double(i) / kRate, u = double(i) / n;
@@ -73,7 +85,8 @@ void noise(Buffer& b, double t0, double dur, double amp, double c0, double c1, d
         double u = double(i) / n, t = double(i) / kRate;
         double c = c0 + (c1 - c0) * u;
         y += c * (rng.range(-1, 1) - y);
-        double env = std::min(1.0, t / 0.003) * std::exp(-t / decay) * std::min(1.0, (n - i) / (0.01 * kRate));
+        double env =
+            std::min(1.0, t / 0.003) * std::exp(-t / decay) * std::min(1.0, (n - i) / (0.01 * kRate));
         b.add(start + i, amp * env * y);
     }
 }
@@ -139,7 +152,8 @@ void effects(Output& out) {
     {
         Buffer b(0.7);
         const int chord[5] = {72, 76, 79, 84, 88};
-        for (int i = 0; i < 5; ++i) note(b, i * 0.05, 0.5, midiHz(chord[i]), midiHz(chord[i]), 0.7, Timbre::Bell, 0.004, 0.25);
+        for (int i = 0; i < 5; ++i)
+            note(b, i * 0.05, 0.5, midiHz(chord[i]), midiHz(chord[i]), 0.7, Timbre::Bell, 0.004, 0.25);
         noise(b, 0, 0.5, 0.15, 0.5, 0.9, 0.15, 12);
         save(out, "music/12-square.mp3", b);
     }
@@ -159,14 +173,17 @@ void effects(Output& out) {
     {
         Buffer b(1.4);
         const int notes[4] = {67, 72, 76, 79};
-        for (int i = 0; i < 4; ++i) note(b, i * 0.12, 0.5, midiHz(notes[i]), midiHz(notes[i]), 0.7, Timbre::Pluck, 0.004, 0.2);
+        for (int i = 0; i < 4; ++i)
+            note(b, i * 0.12, 0.5, midiHz(notes[i]), midiHz(notes[i]), 0.7, Timbre::Pluck, 0.004, 0.2);
         for (int m : {72, 76, 79, 84}) note(b, 0.5, 0.9, midiHz(m), midiHz(m), 0.5, Timbre::Bell, 0.01, 0.4);
         save(out, "music/15-great.mp3", b);
     }
     {
         Buffer b(1.4);
         const int notes[3] = {67, 63, 60};
-        for (int i = 0; i < 3; ++i) note(b, i * 0.3, 0.6, midiHz(notes[i]), midiHz(notes[i] - (i == 2 ? 0.5 : 0)), 0.8, Timbre::Soft, 0.01, 0.35);
+        for (int i = 0; i < 3; ++i)
+            note(b, i * 0.3, 0.6, midiHz(notes[i]), midiHz(notes[i] - (i == 2 ? 0.5 : 0)), 0.8, Timbre::Soft,
+                 0.01, 0.35);
         save(out, "music/16-lose.mp3", b, 0.7);
     }
     {
@@ -209,12 +226,14 @@ void effects(Output& out) {
     {
         Buffer b(0.7);
         noise(b, 0, 0.5, 0.5, 0.95, 0.5, 0.15, 24);
-        for (int i = 0; i < 5; ++i) note(b, i * 0.05, 0.3, midiHz(96 - i * 2), midiHz(96 - i * 2), 0.25, Timbre::Bell, 0.002, 0.08);
+        for (int i = 0; i < 5; ++i)
+            note(b, i * 0.05, 0.3, midiHz(96 - i * 2), midiHz(96 - i * 2), 0.25, Timbre::Bell, 0.002, 0.08);
         save(out, "music/23-icedisappear.mp3", b, 0.7);
     }
     {
         Buffer b(0.7);
-        for (int i = 0; i < 4; ++i) note(b, i * 0.12, 0.15, 180 + i * 30, 420 + i * 40, 0.7, Timbre::Sine, 0.005, 0.05);
+        for (int i = 0; i < 4; ++i)
+            note(b, i * 0.12, 0.15, 180 + i * 30, 420 + i * 40, 0.7, Timbre::Sine, 0.005, 0.05);
         save(out, "music/24-poison.mp3", b, 0.7);
     }
     {
@@ -232,7 +251,8 @@ void effects(Output& out) {
     {
         Buffer b(0.8);
         noise(b, 0, 0.7, 0.8, 0.05, 0.6, 0.5, 27);
-        for (int i = 0; i < 6; ++i) note(b, i * 0.08, 0.2, midiHz(72 + i * 2), midiHz(72 + i * 2), 0.2, Timbre::Bell, 0.002, 0.06);
+        for (int i = 0; i < 6; ++i)
+            note(b, i * 0.08, 0.2, midiHz(72 + i * 2), midiHz(72 + i * 2), 0.2, Timbre::Bell, 0.002, 0.06);
         save(out, "music/27-reset.mp3", b, 0.7);
     }
     {
@@ -253,7 +273,8 @@ void effects(Output& out) {
     }
     {
         Buffer b(1.0);
-        for (int i = 0; i < 10; ++i) note(b, i * 0.05, 0.4, midiHz(79 + i * 2), midiHz(79 + i * 2), 0.35, Timbre::Bell, 0.002, 0.12);
+        for (int i = 0; i < 10; ++i)
+            note(b, i * 0.05, 0.4, midiHz(79 + i * 2), midiHz(79 + i * 2), 0.35, Timbre::Bell, 0.002, 0.12);
         noise(b, 0, 0.8, 0.12, 0.9, 0.9, 0.3, 30);
         save(out, "music/30-magicstick.mp3", b, 0.75);
     }
@@ -305,7 +326,8 @@ void tune(Output& out, const Tune& t) {
         }
     }
     if (t.waves)
-        for (int i = 0; i < bars / 2; ++i) noise(b, i * bar * 2, bar * 2, 0.12, 0.02, 0.05, bar * 1.2, t.seed + i);
+        for (int i = 0; i < bars / 2; ++i)
+            noise(b, i * bar * 2, bar * 2, 0.12, 0.02, 0.05, bar * 1.2, t.seed + i);
     save(out, t.path, b, 0.7);
 }
 
@@ -316,12 +338,60 @@ void soundJobs(std::vector<Job>& jobs) {
     const std::vector<int> major = {0, 2, 4, 5, 7, 9, 11};
     const std::vector<int> harmonicMinor = {0, 2, 3, 5, 7, 8, 11};
     std::vector<Tune> tunes = {
-        {"music/mossrunbackmusic/1.electioninterface.mp3", 96, 60, major, {0, 5, 3, 4, 0, 5, 3, 4, 0, 3, 4, 0}, Timbre::Bell, 0.5, false, 1},
-        {"music/mossrunbackmusic/2.ocean.mp3", 84, 62, major, {0, 3, 0, 4, 5, 3, 4, 0}, Timbre::Sine, 0.7, true, 2},
-        {"music/mossrunbackmusic/3.grassland.mp3", 104, 67, major, {0, 4, 5, 3, 0, 4, 3, 4, 0, 4, 5, 3}, Timbre::Pluck, 0.35, false, 3},
-        {"music/mossrunbackmusic/4.spring.mp3", 98, 65, major, {0, 3, 4, 0, 5, 1, 4, 0, 0, 3, 4, 0}, Timbre::Soft, 0.45, false, 4},
-        {"music/mossrunbackmusic/5.egypt.mp3", 92, 62, harmonicMinor, {0, 3, 4, 0, 5, 3, 4, 0}, Timbre::Pluck, 0.4, false, 5},
-        {"music/mossrunbackmusic/6.paradise.mp3", 80, 63, major, {0, 5, 3, 4, 0, 2, 3, 4}, Timbre::Bell, 0.8, false, 6},
+        {"music/mossrunbackmusic/1.electioninterface.mp3",
+         96,
+         60,
+         major,
+         {0, 5, 3, 4, 0, 5, 3, 4, 0, 3, 4, 0},
+         Timbre::Bell,
+         0.5,
+         false,
+         1},
+        {"music/mossrunbackmusic/2.ocean.mp3",
+         84,
+         62,
+         major,
+         {0, 3, 0, 4, 5, 3, 4, 0},
+         Timbre::Sine,
+         0.7,
+         true,
+         2},
+        {"music/mossrunbackmusic/3.grassland.mp3",
+         104,
+         67,
+         major,
+         {0, 4, 5, 3, 0, 4, 3, 4, 0, 4, 5, 3},
+         Timbre::Pluck,
+         0.35,
+         false,
+         3},
+        {"music/mossrunbackmusic/4.spring.mp3",
+         98,
+         65,
+         major,
+         {0, 3, 4, 0, 5, 1, 4, 0, 0, 3, 4, 0},
+         Timbre::Soft,
+         0.45,
+         false,
+         4},
+        {"music/mossrunbackmusic/5.egypt.mp3",
+         92,
+         62,
+         harmonicMinor,
+         {0, 3, 4, 0, 5, 3, 4, 0},
+         Timbre::Pluck,
+         0.4,
+         false,
+         5},
+        {"music/mossrunbackmusic/6.paradise.mp3",
+         80,
+         63,
+         major,
+         {0, 5, 3, 4, 0, 2, 3, 4},
+         Timbre::Bell,
+         0.8,
+         false,
+         6},
     };
     for (const Tune& t : tunes) jobs.push_back([t](Output& out) { tune(out, t); });
 }

@@ -38,25 +38,28 @@ void bar(cairo_t* cr, double x0, double y0, double x1, double y1, double w) {
 
 // Colour ids 1-10 in order.
 const std::function<void(cairo_t*)> kShapes[] = {
-    [](cairo_t* cr) { cairo_new_sub_path(cr); cairo_arc(cr, kC, kC, 8.5, 0, 2 * M_PI); },       // 1 circle
-    [](cairo_t* cr) { regularPolygon(cr, kC, kC + 2, 11, 3, -M_PI / 2); },                       // 2 triangle
-    [](cairo_t* cr) { cairo_rectangle(cr, kC - 8, kC - 8, 16, 16); },                            // 3 square
-    [](cairo_t* cr) { regularPolygon(cr, kC, kC, 11, 4, -M_PI / 2); },                           // 4 diamond
-    [](cairo_t* cr) { heart(cr, kC, kC + 1, 22); },                                               // 5 heart
-    [](cairo_t* cr) {                                                                             // 6 cross
+    [](cairo_t* cr) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, kC, kC, 8.5, 0, 2 * M_PI);
+    },                                                                      // 1 circle
+    [](cairo_t* cr) { regularPolygon(cr, kC, kC + 2, 11, 3, -M_PI / 2); },  // 2 triangle
+    [](cairo_t* cr) { cairo_rectangle(cr, kC - 8, kC - 8, 16, 16); },       // 3 square
+    [](cairo_t* cr) { regularPolygon(cr, kC, kC, 11, 4, -M_PI / 2); },      // 4 diamond
+    [](cairo_t* cr) { heart(cr, kC, kC + 1, 22); },                         // 5 heart
+    [](cairo_t* cr) {                                                       // 6 cross
         bar(cr, kC - 8, kC - 8, kC + 8, kC + 8, 6);
         bar(cr, kC - 8, kC + 8, kC + 8, kC - 8, 6);
     },
-    [](cairo_t* cr) {                                                                             // 7 plus
+    [](cairo_t* cr) {  // 7 plus
         bar(cr, kC - 10, kC, kC + 10, kC, 6);
         bar(cr, kC, kC - 10, kC, kC + 10, 6);
     },
-    [](cairo_t* cr) { star(cr, kC, kC + 1, 11, 4.6, 5); },                                       // 8 star
-    [](cairo_t* cr) {                                                                             // 9 two bars
+    [](cairo_t* cr) { star(cr, kC, kC + 1, 11, 4.6, 5); },  // 8 star
+    [](cairo_t* cr) {                                       // 9 two bars
         cairo_rectangle(cr, kC - 10, kC - 8, 20, 5.5);
         cairo_rectangle(cr, kC - 10, kC + 2.5, 20, 5.5);
     },
-    [](cairo_t* cr) {                                                                             // 10 crescent
+    [](cairo_t* cr) {  // 10 crescent
         cairo_new_sub_path(cr);
         cairo_arc(cr, kC, kC, 10, M_PI * 0.25, M_PI * 1.75);
         cairo_arc_negative(cr, kC + 5, kC, 7.5, M_PI * 1.62, M_PI * 0.38);

@@ -58,7 +58,8 @@ void button(Output& out, const std::string& path, int w, int h, Rgb face, const 
     if (!label.empty()) {
         double s = size > 0 ? size : h * 0.42;
         s = fitText(p.cr(), label, s, w - 28);
-        text(p.cr(), label, s, w / 2.0, (h - std::max(3.0, h * 0.08)) / 2.0, pal::white, 2.5, darken(face, 0.45));
+        text(p.cr(), label, s, w / 2.0, (h - std::max(3.0, h * 0.08)) / 2.0, pal::white, 2.5,
+             darken(face, 0.45));
     }
     out.png(path, p);
 }
@@ -258,9 +259,9 @@ void toolJobs(std::vector<Job>& jobs) {
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             auto hand = [&] {
                 cairo_new_path(cr);
-                roundRect(cr, 24, 4, 16, 48, 8);       // pointing finger
-                roundRect(cr, 14, 36, 46, 44, 16);     // palm
-                roundRect(cr, 38, 34, 14, 26, 7);      // folded fingers
+                roundRect(cr, 24, 4, 16, 48, 8);    // pointing finger
+                roundRect(cr, 14, 36, 46, 44, 16);  // palm
+                roundRect(cr, 38, 34, 14, 26, 7);   // folded fingers
                 roundRect(cr, 50, 38, 13, 24, 6);
             };
             hand();
@@ -526,7 +527,10 @@ void dialogJobs(std::vector<Job>& jobs) {
         for (int kind = 0; kind < 3; ++kind) {
             Pic p(56, 56);
             arrowIcon(p.cr(), 28, 28, 56, kind);
-            out.png(kind == 0 ? "Images/dialog/retry.png" : kind == 1 ? "Images/dialog/next.png" : "Images/dialog/back.png", p);
+            out.png(kind == 0   ? "Images/dialog/retry.png"
+                    : kind == 1 ? "Images/dialog/next.png"
+                                : "Images/dialog/back.png",
+                    p);
         }
         for (bool filled : {true, false}) {
             Pic p(116, 110);
@@ -572,7 +576,8 @@ void socialJobs(std::vector<Job>& jobs) {
             cairo_stroke(p.cr());
             out.png("Images/highscore/point" + std::to_string(i + 1) + ".png", p);
         }
-        const Rgb medals[4] = {rgb255(120, 170, 230), rgb255(255, 200, 40), rgb255(200, 208, 222), rgb255(220, 140, 80)};
+        const Rgb medals[4] = {rgb255(120, 170, 230), rgb255(255, 200, 40), rgb255(200, 208, 222),
+                               rgb255(220, 140, 80)};
         for (int i = 0; i < 4; ++i) {
             Pic p(40, 40);
             cairo_t* cr = p.cr();

@@ -27,8 +27,9 @@ struct Options {
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: assetgen --out DIR [--sheet FILE.png] [--font TTF] [--font-license FILE] [--check LIST]\n");
+    std::fprintf(
+        stderr,
+        "usage: assetgen --out DIR [--sheet FILE.png] [--font TTF] [--font-license FILE] [--check LIST]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
             if (!ok) std::fprintf(stderr, "assetgen: cannot write the sheet %s\n", o.sheet.c_str());
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::fprintf(stderr, "assetgen: %zu files in %s (%.1f s)\n", out.written().size(), o.out.c_str(), seconds);
+        std::fprintf(stderr, "assetgen: %zu files in %s (%.1f s)\n", out.written().size(), o.out.c_str(),
+                     seconds);
     }
     assetgen::unloadFont();
     return ok ? 0 : 1;

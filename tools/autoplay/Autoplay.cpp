@@ -10,17 +10,17 @@
 #include <ostream>
 #include <random>
 
-#include "hosts/headless/HeadlessGame.h"
+#include "LessonGuide.h"
+#include "ToolPolicy.h"
 #include "board/BoardSnapshot.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/GlimTopLayer.h"
 #include "board/rules/LessonRules.h"
 #include "board/rules/ToolRules.h"
+#include "engine/scene/Director.h"
+#include "hosts/headless/HeadlessGame.h"
 #include "progress/GameDataSaver.h"
 #include "progress/ToolCounts.h"
-#include "LessonGuide.h"
-#include "ToolPolicy.h"
-#include "engine/scene/Director.h"
 
 namespace autoplay {
 
@@ -85,7 +85,8 @@ std::array<bool, 4> availableTools(const scenario::HeadlessGame& game) {
 bool useTool(scenario::HeadlessGame& game, const ToolUse& use, std::string& error) {
     GameDataSaver* saver = GameDataSaver::getInstance();
     const int before = toolcounts::get(*saver, use.tool);
-    if (!game.press(std::string("tool.") + rules::kTools[static_cast<size_t>(use.tool)].name, error)) return false;
+    if (!game.press(std::string("tool.") + rules::kTools[static_cast<size_t>(use.tool)].name, error))
+        return false;
     if (!game.tap(use.row, use.col, error)) return false;
     return toolcounts::get(*saver, use.tool) < before;
 }
@@ -119,8 +120,8 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
     return result;
 }
 
-void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32, bool tools,
-               PlayResult& result) {
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32,
+               bool tools, PlayResult& result) {
     std::string error;
     game.waitUntilTouchable(30);
     int idle = 0;
@@ -179,7 +180,8 @@ void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<
             break;
         }
         b = game.board();
-        if (b && b->step == before && !b->levelPassed && b->outcome == GlimPlayingScene2::MoveOutcome::Playing) {
+        if (b && b->step == before && !b->levelPassed &&
+            b->outcome == GlimPlayingScene2::MoveOutcome::Playing) {
             // The touch met a piece still on its way: let the board settle and choose again.
             if (++idle > 20) {
                 result.stuck = true;
@@ -226,17 +228,21 @@ void printStats(std::ostream& out, const LevelStats& s, bool tools, bool lessons
     // Plays that got through their lesson cover, of all plays ("-" on a level without a lesson).
     char lessonColumn[32] = "";
     if (lessons) {
-        if (rules::lessonForLevel(s.level)) std::snprintf(lessonColumn, sizeof lessonColumn, "  %6d", s.lessonsDone);
+        if (rules::lessonForLevel(s.level))
+            std::snprintf(lessonColumn, sizeof lessonColumn, "  %6d", s.lessonsDone);
         else std::snprintf(lessonColumn, sizeof lessonColumn, "  %6s", "-");
     }
-    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s%s%s\n", s.level, s.plays,
-                  100.0 * s.wins / n, s.stars / n, s.score / n, s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0,
-                  s.reshuffles / n, s.seconds > 0 ? s.plays / s.seconds : 0.0, toolColumn, lessonColumn,
+    std::snprintf(line, sizeof line, "%5d  %5d  %5.1f  %5.2f  %7.1f  %9.2f  %10.2f  %7.1f%s%s%s\n", s.level,
+                  s.plays, 100.0 * s.wins / n, s.stars / n, s.score / n,
+                  s.wins > 0 ? s.movesLeftAtWin / s.wins : 0.0, s.reshuffles / n,
+                  s.seconds > 0 ? s.plays / s.seconds : 0.0, toolColumn, lessonColumn,
                   s.stuck > 0 ? ("  (" + std::to_string(s.stuck) + " stuck)").c_str() : "");
     out << line;
 }
 
-void printPlayHeader(std::ostream& out) { out << "level play seed won stuck stars score movesLeft reshuffles links\n"; }
+void printPlayHeader(std::ostream& out) {
+    out << "level play seed won stuck stars score movesLeft reshuffles links\n";
+}
 
 void printPlay(std::ostream& out, int level, int play, uint32_t seed, const PlayResult& r) {
     char line[160];

@@ -17,15 +17,15 @@ namespace autoplay {
 
 struct PlayResult {
     bool won = false;
-    bool stuck = false;      // the bot found no link or the board stopped answering
+    bool stuck = false;  // the bot found no link or the board stopped answering
     int stars = 0;
     double score = 0;        // shown points (internal / 10)
     int movesLeftAtWin = 0;  // moves left when the last target was reached
     int reshuffles = 0;
-    int moves = 0;           // links played
-    int toolsUsed = 0;       // tools applied (no move spent)
-    int lessonSteps = 0;     // steps made under a lesson cover (links, taps, tool buttons)
-    bool lessonDone = false; // a lesson cover was up and the bot got through it
+    int moves = 0;            // links played
+    int toolsUsed = 0;        // tools applied (no move spent)
+    int lessonSteps = 0;      // steps made under a lesson cover (links, taps, tool buttons)
+    bool lessonDone = false;  // a lesson cover was up and the bot got through it
 };
 
 // Before the first HeadlessGame of a bot process: its throwaway folders (the writable folder,
@@ -51,8 +51,8 @@ PlayResult playOnce(scenario::HeadlessGame& game, int level, Policy policy, uint
 // The moves of a board whose opening drop has started, until its outcome is decided; with `tools`
 // the bot also uses the tools it holds, as playOnce does with a stock. A lesson cover on the board
 // is followed first (LessonGuide), as a player would follow it.
-void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32, bool tools,
-               PlayResult& result);
+void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<uint32_t()>& random32,
+               bool tools, PlayResult& result);
 
 struct LevelStats {
     int level = 0;

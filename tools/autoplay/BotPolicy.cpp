@@ -96,10 +96,8 @@ int targetGain(const BotBoard& b, int r, int c) {
     const BotCell& cell = b.at(r, c);
     for (const BotTarget& t : b.targets) {
         if (t.remaining <= 0) continue;
-        if (pieces::isIceTarget(t.type))
-            v += cell.onIce ? 1 : 0;
-        else if (pieces::isAnchor(t.id))
-            v += cell.belowAnchor ? 1 : 0;
+        if (pieces::isIceTarget(t.type)) v += cell.onIce ? 1 : 0;
+        else if (pieces::isAnchor(t.id)) v += cell.belowAnchor ? 1 : 0;
         else if (t.id == cell.colorId) v += 1;
     }
     return v;

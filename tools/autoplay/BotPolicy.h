@@ -12,7 +12,7 @@ namespace autoplay {
 
 struct BotCell {
     bool linkable = false;
-    uint32_t tint = 0;     // pieces link when their tints are equal
+    uint32_t tint = 0;  // pieces link when their tints are equal
     int colorId = 0;
     bool onIce = false;
     bool belowAnchor = false;  // an anchor stands higher in the same column
@@ -24,7 +24,7 @@ struct BotTarget {
     int type = 0;  // ice targets count broken ice; anything else cleared pieces of `id`, and
                    // anchor targets the pieces cleared below anchors
     int id = 0;
-    int remaining = 0; // value minus progress; 0 or less is complete
+    int remaining = 0;  // value minus progress; 0 or less is complete
 };
 
 struct BotBoard {

@@ -45,7 +45,8 @@ bool waitFor(HeadlessGame& game, const std::function<bool(const ScreenView&)>& d
 
 // Waits for button `id` and presses it.
 bool pressWhenThere(HeadlessGame& game, const std::string& id, double maxSeconds, std::string& failure) {
-    if (!waitFor(game, [&id](const ScreenView& v) { return hasButton(v, id); }, maxSeconds)) {
+    if (!waitFor(
+            game, [&id](const ScreenView& v) { return hasButton(v, id); }, maxSeconds)) {
         const ScreenView view = scenario::readScreen();
         failure = "no " + id + " on the " + view.screen + " screen";
         return false;
@@ -62,7 +63,8 @@ bool pressWhenThere(HeadlessGame& game, const std::string& id, double maxSeconds
 // entry; a campaign that starts further up scrolls there as a finger would), then tapped.
 bool tapLevel(HeadlessGame& game, int level, std::string& failure) {
     const std::string id = "level." + std::to_string(level);
-    if (!waitFor(game, [](const ScreenView& v) { return v.screen == "map"; }, 5)) {
+    if (!waitFor(
+            game, [](const ScreenView& v) { return v.screen == "map"; }, 5)) {
         failure = "the map did not open";
         return false;
     }
@@ -87,7 +89,8 @@ void waitForALife(HeadlessGame& game, CampaignResult& result) {
 
 }  // namespace
 
-CampaignResult playCampaign(HeadlessGame& game, int first, int last, Policy policy, uint32_t seed, int maxAttempts) {
+CampaignResult playCampaign(HeadlessGame& game, int first, int last, Policy policy, uint32_t seed,
+                            int maxAttempts) {
     CampaignResult result;
     result.total = last - first + 1;
     std::mt19937 choice(seed ^ 0x9e3779b9u);
@@ -106,9 +109,12 @@ CampaignResult playCampaign(HeadlessGame& game, int first, int last, Policy poli
         // The start dialog: tapped on the map, or opened by the last win's "next".
         if (!pressWhenThere(game, "start.start", 3, failure)) break;
         while (true) {
-            if (!waitFor(game, [](const ScreenView& v) { return v.screen == "play" && hasDialog(v, "target"); }, 3)) {
+            if (!waitFor(
+                    game, [](const ScreenView& v) { return v.screen == "play" && hasDialog(v, "target"); },
+                    3)) {
                 const ScreenView view = scenario::readScreen();
-                failure = "level " + std::to_string(level) + " did not open (the " + view.screen + " screen shows";
+                failure =
+                    "level " + std::to_string(level) + " did not open (the " + view.screen + " screen shows";
                 for (const auto& d : view.dialogs) failure += " " + d.type;
                 failure += ")";
                 break;
@@ -131,20 +137,23 @@ CampaignResult playCampaign(HeadlessGame& game, int first, int last, Policy poli
                 break;
             }
             if (entry.attempts >= maxAttempts) {
-                failure = "level " + std::to_string(level) + " not won in " + std::to_string(maxAttempts) + " attempts";
+                failure = "level " + std::to_string(level) + " not won in " + std::to_string(maxAttempts) +
+                          " attempts";
                 break;
             }
             // Out of moves: the offer is declined; the lose dialog's retry follows.
             if (board->outcome == GlimPlayingScene2::MoveOutcome::OutOfMoves &&
                 !pressWhenThere(game, "buy.giveup", 2, failure))
                 break;
-            if (!waitFor(game, [](const ScreenView& v) { return hasButton(v, "lose.retry"); }, 3)) {
+            if (!waitFor(
+                    game, [](const ScreenView& v) { return hasButton(v, "lose.retry"); }, 3)) {
                 failure = "level " + std::to_string(level) + ": no lose dialog";
                 break;
             }
             if (GameDataSaver::getInstance()->getCurLives() < 1) {
                 // Retry with no life opens the refill offer; without leaves it is closed again.
-                if (!pressWhenThere(game, "lose.retry", 1, failure) || !pressWhenThere(game, "refill.close", 2, failure))
+                if (!pressWhenThere(game, "lose.retry", 1, failure) ||
+                    !pressWhenThere(game, "refill.close", 2, failure))
                     break;
                 waitForALife(game, result);
             }
@@ -180,8 +189,8 @@ void printCampaign(std::ostream& out, const CampaignResult& r) {
         if (l.lesson) lessons += (lessonCount++ ? ", " : "") + std::to_string(l.level);
     out << "lessons followed: " << lessonCount << (lessonCount ? " (levels " + lessons + ")" : "") << "\n";
     out << "lives spent: " << r.livesSpent << " (" << r.livesReturned << " given back by wins)\n";
-    out << "virtual time: " << clock(r.playSeconds + r.awaySeconds) << " (" << clock(r.playSeconds) << " playing, "
-        << clock(r.awaySeconds) << " away waiting for lives)\n";
+    out << "virtual time: " << clock(r.playSeconds + r.awaySeconds) << " (" << clock(r.playSeconds)
+        << " playing, " << clock(r.awaySeconds) << " away waiting for lives)\n";
     if (!r.failure.empty()) out << "stopped: " << r.failure << "\n";
 }
 

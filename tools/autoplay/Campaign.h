@@ -16,7 +16,7 @@ struct CampaignLevel {
     int level = 0;
     int attempts = 0;  // play screens entered for the level
     bool finished = false;
-    int stars = 0;  // of the winning attempt
+    int stars = 0;        // of the winning attempt
     bool lesson = false;  // a lesson cover came up on it and the bot got through it
 };
 
@@ -24,8 +24,8 @@ struct CampaignResult {
     std::vector<CampaignLevel> levels;
     int total = 0;  // levels the campaign was to play
     int finished = 0;
-    int livesSpent = 0;     // one per play screen entered
-    int livesReturned = 0;  // one per win
+    int livesSpent = 0;      // one per play screen entered
+    int livesReturned = 0;   // one per win
     double playSeconds = 0;  // virtual time the game ran
     double awaySeconds = 0;  // time moved on while waiting for a life
     std::string failure;     // why the campaign stopped early ("" when it ran to its end)

@@ -60,7 +60,8 @@ LessonStep followLesson(scenario::HeadlessGame& game, bool& linked, std::string&
     for (int r = 0; r < board.rows; ++r)
         for (int c = 0; c < board.cols; ++c) {
             GlimSprite* piece = b->dotAt(r, c);
-            if (!piece || !hole.containsPoint(piece->getPosition())) board.cells[r * board.cols + c].linkable = false;
+            if (!piece || !hole.containsPoint(piece->getPosition()))
+                board.cells[r * board.cols + c].linkable = false;
         }
 
     if (b->anyToolArmed()) {
@@ -77,7 +78,8 @@ LessonStep followLesson(scenario::HeadlessGame& game, bool& linked, std::string&
 
     // The greedy rule never draws from the random source.
     std::mt19937 unused(1);
-    const Link link = chooseLink(board, Policy::Greedy, [&unused] { return static_cast<uint32_t>(unused()); });
+    const Link link =
+        chooseLink(board, Policy::Greedy, [&unused] { return static_cast<uint32_t>(unused()); });
     if (link.empty()) {
         error = "no link inside the lesson's hole";
         return LessonStep::Stuck;

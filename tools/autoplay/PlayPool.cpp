@@ -69,8 +69,9 @@ TimedResult playRecorded(const PlayJob& job, const PoolOptions& options,
     scenario::RecordingWriter writer;
     const bool recording = writer.open((std::filesystem::path(options.recordDir) / name).string());
     if (recording) {
-        writer.comment("glim-autoplay: level " + std::to_string(job.level) + ", play " + std::to_string(job.play) +
-                       ", seed " + std::to_string(job.seed) + ", policy " + policyName(options.policy));
+        writer.comment("glim-autoplay: level " + std::to_string(job.level) + ", play " +
+                       std::to_string(job.play) + ", seed " + std::to_string(job.seed) + ", policy " +
+                       policyName(options.policy));
         writer.comment("Replay it headless: ./glim scenario FILE; in a window: ./glim play --replay FILE");
         writer.command("framestep " + std::to_string(game.frameMicros()));
     }
@@ -92,7 +93,8 @@ TimedResult playRecorded(const PlayJob& job, const PoolOptions& options,
         const std::string record = saver->toJson();
         if (recording) writer.file(GameDataSaver::kFileName, "sealed", record);
         // The restart writes itself down: the recording is on.
-        if ((!game.writeFile(GameDataSaver::kFileName, "sealed", record, error) || !game.restart(error)) && recording)
+        if ((!game.writeFile(GameDataSaver::kFileName, "sealed", record, error) || !game.restart(error)) &&
+            recording)
             writer.comment("the stock of tools could not be set: " + error);
     }
     TimedResult t = playTimed(game, job, options);

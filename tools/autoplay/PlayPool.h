@@ -15,7 +15,7 @@ namespace autoplay {
 
 struct PlayJob {
     int level = 0;
-    int play = 0;   // index of the play within its level
+    int play = 0;  // index of the play within its level
     uint32_t seed = 0;
 };
 

@@ -21,7 +21,8 @@ int gainAt(const BotBoard& b, int r, int c) {
 int useGain(const BotBoard& b, rules::Tool tool, int r, int c) {
     int gain = 0;
     switch (tool) {
-        case rules::Tool::Hammer: return gainAt(b, r, c);
+        case rules::Tool::Hammer:
+            return gainAt(b, r, c);
         case rules::Tool::Scissors:
             for (int cc = 0; cc < b.cols; ++cc) {
                 const BotCell& cell = b.at(r, cc);
@@ -53,7 +54,8 @@ int useGain(const BotBoard& b, rules::Tool tool, int r, int c) {
 
 ToolUse chooseToolUse(const BotBoard& board, const std::array<bool, 4>& available) {
     ToolUse best;
-    if (board.rows <= 0 || board.cols <= 0 || board.cells.size() < size_t(board.rows * board.cols)) return best;
+    if (board.rows <= 0 || board.cols <= 0 || board.cells.size() < size_t(board.rows * board.cols))
+        return best;
     for (int t = 0; t < rules::kToolCount; ++t) {
         if (!available[static_cast<size_t>(t)]) continue;
         const rules::Tool tool = static_cast<rules::Tool>(t);

@@ -11,7 +11,7 @@ namespace autoplay {
 struct ToolUse {
     int tool = -1;  // 0 hammer, 1 scissors, 2 magic wand, 3 bomb; -1 none
     int row = 0, col = 0;
-    int gain = 0;   // targetGain summed over what the use clears
+    int gain = 0;  // targetGain summed over what the use clears
 };
 
 // The best use among the tools marked available (a count left and not locked): the highest gain,

@@ -22,10 +22,12 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump]\n"
-                 "                     [--record-dir DIR]\n"
-                 "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]\n";
+    std::cerr
+        << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
+           "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] "
+           "[--dump]\n"
+           "                     [--record-dir DIR]\n"
+           "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]\n";
     return 2;
 }
 
@@ -116,7 +118,8 @@ int main(int argc, char** argv) {
     gx::setLogEnabled(false);
     if (campaign) {
         scenario::HeadlessGame game(options.frame);
-        const autoplay::CampaignResult result = autoplay::playCampaign(game, first, last, options.policy, seed);
+        const autoplay::CampaignResult result =
+            autoplay::playCampaign(game, first, last, options.policy, seed);
         autoplay::printCampaign(std::cout, result);
         return result.finished == result.total ? 0 : 1;
     }
@@ -154,7 +157,8 @@ int main(int argc, char** argv) {
         for (int k = 0; k < plays; ++k, ++i) {
             stats.add(results[i].result);
             stats.seconds += results[i].seconds;
-            if (each.is_open()) autoplay::printPlay(each, jobs[i].level, jobs[i].play, jobs[i].seed, results[i].result);
+            if (each.is_open())
+                autoplay::printPlay(each, jobs[i].level, jobs[i].play, jobs[i].seed, results[i].result);
         }
         autoplay::printStats(std::cout, stats, options.toolStock >= 0, options.lessons);
     }

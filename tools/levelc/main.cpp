@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board/levelfile/StageWriter.h"
 #include "board/LevelConfig.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "hosts/headless/ScenarioRunner.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/render/gl/GLWindow.h"
 #include "engine/scene/Director.h"
+#include "hosts/headless/ScenarioRunner.h"
 #include "shell/Screen.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
             Screen* screen = Screen::init(static_cast<float>(w), static_cast<float>(h), false);
             auto& director = gx::Director::getInstance();
             director.setFrameSize(static_cast<float>(w), static_cast<float>(h));
-            director.setDesignResolutionSize(screen->getScaledDesignedWidth(), screen->getScaledDesignedHeight(),
+            director.setDesignResolutionSize(screen->getScaledDesignedWidth(),
+                                             screen->getScaledDesignedHeight(),
                                              gx::ResolutionPolicy::NoBorder);
             director.setRenderer(renderer.get());
         };

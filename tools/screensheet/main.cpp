@@ -46,13 +46,15 @@ int main(int argc, char** argv) {
             ++i;
         }
     }
-    if (out.empty() || files.empty() || columns < 1 || columns > 20 || width < 32 || width > 2048) return usage();
+    if (out.empty() || files.empty() || columns < 1 || columns > 20 || width < 32 || width > 2048)
+        return usage();
 
     std::vector<Shot> shots;
     int cellHeight = 0;
     for (const auto& [path, label] : files) {
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
-        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(picture) <= 0) {
+        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS ||
+            cairo_image_surface_get_width(picture) <= 0) {
             std::fprintf(stderr, "screensheet: %s cannot be read; left out\n", path.c_str());
             cairo_surface_destroy(picture);
             continue;
@@ -81,7 +83,9 @@ int main(int argc, char** argv) {
         fontFace = cairo_ft_font_face_create_for_ft_face(face, 0);
         cairo_set_font_face(cr, fontFace);
     } else {
-        if (!font.empty()) std::fprintf(stderr, "screensheet: font %s cannot be read; a plain one stands in\n", font.c_str());
+        if (!font.empty())
+            std::fprintf(stderr, "screensheet: font %s cannot be read; a plain one stands in\n",
+                         font.c_str());
         cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     }
 

@@ -308,9 +308,7 @@ private:
     int m_firstRowLine = 0;
 };
 
-bool blocksFalls(int code) {
-    return pieces::isBlockingKind(pieces::kindOf(code));
-}
+bool blocksFalls(int code) { return pieces::isBlockingKind(pieces::kindOf(code)); }
 
 // Nothing falls across an outside cell or a slope, so a piece cell below one is refilled only by a
 // slide off a slope beside it (a slope on the left slides right, a mirrored one on the right slides
@@ -438,9 +436,7 @@ std::string symbolForCellCode(int code) {
     return "=" + std::to_string(code);
 }
 
-ParseResult parseLevel(std::string_view text) {
-    return Parser(text).run();
-}
+ParseResult parseLevel(std::string_view text) { return Parser(text).run(); }
 
 std::vector<Diagnostic> checkLevel(const LevelSource& level) {
     std::vector<Diagnostic> out;

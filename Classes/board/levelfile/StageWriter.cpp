@@ -7,9 +7,7 @@
 namespace levelc {
 namespace {
 
-void put8(std::vector<uint8_t>& out, int value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-}
+void put8(std::vector<uint8_t>& out, int value) { out.push_back(static_cast<uint8_t>(value & 0xFF)); }
 
 void put16(std::vector<uint8_t>& out, int value) {
     put8(out, value);

@@ -17,9 +17,7 @@ namespace {
 using pieces::isBlockingKind;
 using pieces::isPenetrableKind;
 
-bool canMove(const GravityCell& c) {
-    return rules::canMove(c.kind, c.selected, c.balloon);
-}
+bool canMove(const GravityCell& c) { return rules::canMove(c.kind, c.selected, c.balloon); }
 
 struct Scan {
     std::vector<GravityCell>& cells;

@@ -11,10 +11,10 @@ constexpr int kMaxColumns = 8;
 
 struct GravityCell {
     int kind = 0;
-    bool selected = false;   // a gap
-    bool balloon = false;    // colour id 19
-    bool dropped = false;    // moved earlier in this pass
-    int id = 0;              // the caller's handle of the piece object
+    bool selected = false;  // a gap
+    bool balloon = false;   // colour id 19
+    bool dropped = false;   // moved earlier in this pass
+    int id = 0;             // the caller's handle of the piece object
 };
 
 // What the board shows for one step of the scan, in scan order.

@@ -10,8 +10,8 @@ namespace rules {
 
 struct LessonInfo {
     int level;
-    int flag;          // its flag in the saved guide progress
-    float holeWidth;   // the first hole's content size
+    int flag;         // its flag in the saved guide progress
+    float holeWidth;  // the first hole's content size
     float holeHeight;
     // Cell lessons: the hole's centre is the board's origin plus (dx, dy). Tool lessons: the hole
     // is placed at the bottom of the board layer with the offset (dx, dy).

@@ -63,8 +63,7 @@ std::vector<Cell> enclosedCells(const std::vector<Cell>& chain, int rows, int co
     std::vector<Cell> cycle;
     for (int i : loopCycle(chain)) cycle.push_back(chain[i]);
     std::vector<EdgeSpan> spans;
-    for (auto [a, b] : loopVerticalEdges(cycle))
-        spans.push_back({cycle[a].col, cycle[a].row, cycle[b].row});
+    for (auto [a, b] : loopVerticalEdges(cycle)) spans.push_back({cycle[a].col, cycle[a].row, cycle[b].row});
     std::vector<Cell> inside;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {

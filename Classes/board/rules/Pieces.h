@@ -25,15 +25,9 @@ constexpr int kSlope = 7;
 constexpr int kMirroredSlope = 8;
 constexpr int kPinned = 9;
 
-constexpr int kindOf(int code) {
-    return code / 100;
-}
-constexpr int colourOf(int code) {
-    return code % 100;
-}
-constexpr int typeCode(int kind, int colour) {
-    return kind * 100 + colour;
-}
+constexpr int kindOf(int code) { return code / 100; }
+constexpr int colourOf(int code) { return code % 100; }
+constexpr int typeCode(int kind, int colour) { return kind * 100 + colour; }
 
 // Type and cell codes used by name.
 constexpr int kRandomCell = typeCode(kPiece, 1);  // a random colour from the spawn weights
@@ -45,27 +39,17 @@ constexpr int kTargetCollect = 1;
 constexpr int kTargetIce = 2;
 constexpr int kTargetIceAs = 6;
 
-constexpr bool isAnchor(int colorId) {
-    return colorId == kAnchor;
-}
-constexpr bool isPoison(int colorId) {
-    return colorId == kPoison;
-}
-constexpr bool isBalloon(int colorId) {
-    return colorId == kBalloon;
-}
-constexpr bool isTinted(int colorId) {
-    return colorId >= kFirstTinted && colorId <= kLastTinted;
-}
+constexpr bool isAnchor(int colorId) { return colorId == kAnchor; }
+constexpr bool isPoison(int colorId) { return colorId == kPoison; }
+constexpr bool isBalloon(int colorId) { return colorId == kBalloon; }
+constexpr bool isTinted(int colorId) { return colorId >= kFirstTinted && colorId <= kLastTinted; }
 // Anchors, poison pieces and balloons are never linked and never make a pair.
 constexpr bool isUnlinkableColour(int colorId) {
     return isAnchor(colorId) || isPoison(colorId) || isBalloon(colorId);
 }
 
 // Only kind 1 pieces take part in links, loops, bombs and poison.
-constexpr bool canLink(int kind) {
-    return kind == kPiece;
-}
+constexpr bool canLink(int kind) { return kind == kPiece; }
 // A kind 1 piece of a colour that may join a link.
 constexpr bool isLinkablePiece(int kind, int colorId) {
     return canLink(kind) && !isUnlinkableColour(colorId);
@@ -75,34 +59,22 @@ constexpr bool isBlockingKind(int kind) {
     return kind == kOutside || kind == kSlope || kind == kMirroredSlope;
 }
 // Holes hold no piece; falling pieces pass through them.
-constexpr bool isPenetrableKind(int kind) {
-    return kind == kFramedHole || kind == kHiddenHole;
-}
+constexpr bool isPenetrableKind(int kind) { return kind == kFramedHole || kind == kHiddenHole; }
 // Kinds a reshuffle may exchange (with the board's own conditions on top).
 constexpr bool isShuffleKind(int kind) {
     return kind == kPiece || kind == kRandomIced || kind == kFixed || kind == kFixedIced;
 }
 
 // Cell code families of the stage file.
-constexpr bool isRandomCell(int code) {
-    return kindOf(code) == kPiece || kindOf(code) == kRandomIced;
-}
+constexpr bool isRandomCell(int code) { return kindOf(code) == kPiece || kindOf(code) == kRandomIced; }
 constexpr bool isFixedColourCell(int code) {
     return kindOf(code) == kFixed || kindOf(code) == kFixedIced || kindOf(code) == kPinned;
 }
 // Cells that hold a piece at the start (random or fixed colours).
-constexpr bool holdsPiece(int code) {
-    return isRandomCell(code) || isFixedColourCell(code);
-}
-constexpr bool isIcedCell(int code) {
-    return (code >= 200 && code <= 299) || (code >= 600 && code <= 699);
-}
-constexpr bool isPinnedCell(int code) {
-    return code >= 900 && code <= 999;
-}
+constexpr bool holdsPiece(int code) { return isRandomCell(code) || isFixedColourCell(code); }
+constexpr bool isIcedCell(int code) { return (code >= 200 && code <= 299) || (code >= 600 && code <= 699); }
+constexpr bool isPinnedCell(int code) { return code >= 900 && code <= 999; }
 
-constexpr bool isIceTarget(int targetType) {
-    return targetType == kTargetIce || targetType == kTargetIceAs;
-}
+constexpr bool isIceTarget(int targetType) { return targetType == kTargetIce || targetType == kTargetIceAs; }
 
 }  // namespace pieces

@@ -14,11 +14,7 @@ constexpr bool canMove(int kind, bool selected, bool balloon) {
 
 // A gap is fed sideways by the piece resting on a slope left of it (sliding down to the right)
 // or on a mirrored slope right of it (sliding down to the left).
-constexpr bool feedsGapOnItsRight(int kind) {
-    return kind == pieces::kSlope;
-}
-constexpr bool feedsGapOnItsLeft(int kind) {
-    return kind == pieces::kMirroredSlope;
-}
+constexpr bool feedsGapOnItsRight(int kind) { return kind == pieces::kSlope; }
+constexpr bool feedsGapOnItsLeft(int kind) { return kind == pieces::kMirroredSlope; }
 
 }  // namespace rules

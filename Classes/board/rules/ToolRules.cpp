@@ -28,10 +28,13 @@ int toolIndexByName(const std::string& name) {
 bool isToolTarget(Tool tool, int kind, bool selected, int colorId) {
     if (!pieces::canLink(kind) || selected) return false;
     switch (tool) {
-        case Tool::Bomb: return true;
-        case Tool::Wand: return !pieces::isUnlinkableColour(colorId);
+        case Tool::Bomb:
+            return true;
+        case Tool::Wand:
+            return !pieces::isUnlinkableColour(colorId);
         case Tool::Scissors:
-        case Tool::Hammer: return !pieces::isAnchor(colorId) && !pieces::isPoison(colorId);
+        case Tool::Hammer:
+            return !pieces::isAnchor(colorId) && !pieces::isPoison(colorId);
     }
     return false;
 }

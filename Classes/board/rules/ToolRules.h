@@ -14,11 +14,11 @@ enum class Tool { Hammer = 0, Scissors = 1, Wand = 2, Bomb = 3 };
 constexpr int kToolCount = 4;
 
 struct ToolInfo {
-    const char* item;       // the analytics item number, "1" to "4"
-    const char* name;       // the scenario and bot name
-    const char* icon;       // picture of the tool
-    int tutorialBit;        // its lesson's flag in the saved guide progress
-    int tutorialLevel;      // the level whose lesson introduces it
+    const char* item;   // the analytics item number, "1" to "4"
+    const char* name;   // the scenario and bot name
+    const char* icon;   // picture of the tool
+    int tutorialBit;    // its lesson's flag in the saved guide progress
+    int tutorialLevel;  // the level whose lesson introduces it
 };
 
 constexpr std::array<ToolInfo, kToolCount> kTools = {{

@@ -15,18 +15,22 @@ GameHost& GameHost::get() {
 
 void GameHost::install(GameHost* host) { g_installed = host; }
 
-void NullGameHost::purchaseItem(const std::string& productId) { gx::log("host: purchaseItem %s (no host)", productId.c_str()); }
+void NullGameHost::purchaseItem(const std::string& productId) {
+    gx::log("host: purchaseItem %s (no host)", productId.c_str());
+}
 void NullGameHost::showOffers() { gx::log("host: showOffers (no host)"); }
 std::string NullGameHost::getReferrerString() { return ""; }
-void NullGameHost::showAd(const std::string& position) { gx::log("host: showAd %s (no host)", position.c_str()); }
+void NullGameHost::showAd(const std::string& position) {
+    gx::log("host: showAd %s (no host)", position.c_str());
+}
 void NullGameHost::hideAd() { gx::log("host: hideAd (no host)"); }
 void NullGameHost::showInterstitial() { gx::log("host: showInterstitial (no host)"); }
 void NullGameHost::openFeaturedDialog(int which) { gx::log("host: openFeaturedDialog %d (no host)", which); }
 void NullGameHost::rate() { gx::log("host: rate (no host)"); }
 void NullGameHost::facebookLogin() { gx::log("host: facebook login (no host)"); }
 void NullGameHost::facebookLogout() { gx::log("host: facebook logout (no host)"); }
-void NullGameHost::facebookShare(const std::string& title, const std::string&, const std::string&, const std::string&,
-                                 const std::string&) {
+void NullGameHost::facebookShare(const std::string& title, const std::string&, const std::string&,
+                                 const std::string&, const std::string&) {
     gx::log("host: facebook share \"%s\" (no host)", title.c_str());
 }
 void NullGameHost::facebookShareWithLogin(const std::string& title, const std::string&, const std::string&,

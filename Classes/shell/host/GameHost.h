@@ -31,8 +31,9 @@ public:
     // Social login and feed posts; results come through HostCallbacks.
     virtual void facebookLogin() = 0;
     virtual void facebookLogout() = 0;
-    virtual void facebookShare(const std::string& title, const std::string& caption, const std::string& description,
-                               const std::string& link, const std::string& picture) = 0;
+    virtual void facebookShare(const std::string& title, const std::string& caption,
+                               const std::string& description, const std::string& link,
+                               const std::string& picture) = 0;
     virtual void facebookShareWithLogin(const std::string& title, const std::string& caption,
                                         const std::string& description, const std::string& link,
                                         const std::string& picture) = 0;
@@ -61,6 +62,7 @@ public:
     void facebookLogout() override;
     void facebookShare(const std::string& title, const std::string& caption, const std::string& description,
                        const std::string& link, const std::string& picture) override;
-    void facebookShareWithLogin(const std::string& title, const std::string& caption, const std::string& description,
-                                const std::string& link, const std::string& picture) override;
+    void facebookShareWithLogin(const std::string& title, const std::string& caption,
+                                const std::string& description, const std::string& link,
+                                const std::string& picture) override;
 };

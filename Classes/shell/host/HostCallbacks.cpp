@@ -27,7 +27,8 @@ void HostCallbacks::onFacebookToken(const std::string& token) {
     // The token is a credential: only its length goes to the log.
     gx::log("host callback: facebook token (%zu characters)", token.size());
 }
-void HostCallbacks::onFacebookUser(const std::string& id, const std::string& name, const std::string& pictureUrl) {
+void HostCallbacks::onFacebookUser(const std::string& id, const std::string& name,
+                                   const std::string& pictureUrl) {
     gx::log("host callback: facebook user %s \"%s\" %s", id.c_str(), name.c_str(), pictureUrl.c_str());
 }
 void HostCallbacks::onFacebookFriends(const std::vector<std::string>& ids, const std::vector<std::string>&,

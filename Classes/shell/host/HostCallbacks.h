@@ -18,7 +18,8 @@ public:
     virtual void onFacebookLogout(bool success);
     virtual void onFacebookShare(int result);
     virtual void onFacebookToken(const std::string& token);
-    virtual void onFacebookUser(const std::string& id, const std::string& name, const std::string& pictureUrl);
+    virtual void onFacebookUser(const std::string& id, const std::string& name,
+                                const std::string& pictureUrl);
     // The three lists have equal lengths; entry i of each describes friend i.
     virtual void onFacebookFriends(const std::vector<std::string>& ids, const std::vector<std::string>& names,
                                    const std::vector<std::string>& pictureUrls);

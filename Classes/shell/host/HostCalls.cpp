@@ -19,8 +19,9 @@ void RateHelperJNI::rate() { GameHost::get().rate(); }
 
 void facebookhelper::loginJni() { GameHost::get().facebookLogin(); }
 void facebookhelper::logoutJni() { GameHost::get().facebookLogout(); }
-void facebookhelper::shareJni(const std::string& title, const std::string& caption, const std::string& description,
-                              const std::string& link, const std::string& picture) {
+void facebookhelper::shareJni(const std::string& title, const std::string& caption,
+                              const std::string& description, const std::string& link,
+                              const std::string& picture) {
     GameHost::get().facebookShare(title, caption, description, link, picture);
 }
 void facebookhelper::shareWithLoginJni(const std::string& title, const std::string& caption,

@@ -61,8 +61,8 @@ AudioId NullAudioEngine::playEffect(const std::string& path, bool loop, float pi
         it = isSounding(it->second) ? std::next(it) : m_playing.erase(it);
     }
     m_effectsLoaded.insert(path);
-    EffectPlay play{m_nextId++, path, loop, pitch, clampPan(pan), clampVolume(gain),
-                    WallClock::get().nowMillis()};
+    EffectPlay play{
+        m_nextId++, path, loop, pitch, clampPan(pan), clampVolume(gain), WallClock::get().nowMillis()};
     if (m_nextId == kInvalidAudioId) m_nextId = 1;
     m_playing[play.id] = play;
     if (m_history.size() == kHistoryLimit) m_history.pop_front();

@@ -50,7 +50,8 @@ void GLBatcher::begin(const ViewTransform& view) {
     m_clips.clear();
     m_vertices.clear();
     m_indices.clear();
-    glViewport(static_cast<GLint>(std::lround(view.viewportX)), static_cast<GLint>(std::lround(view.viewportY)),
+    glViewport(static_cast<GLint>(std::lround(view.viewportX)),
+               static_cast<GLint>(std::lround(view.viewportY)),
                static_cast<GLsizei>(std::lround(view.viewportWidth)),
                static_cast<GLsizei>(std::lround(view.viewportHeight)));
     glDisable(GL_SCISSOR_TEST);

@@ -135,14 +135,14 @@ std::unique_ptr<GLProgram> GLProgram::createFromSource(const std::string& name,
     return std::unique_ptr<GLProgram>(new GLProgram(name, program));
 }
 
-std::unique_ptr<GLProgram> GLProgram::createFromFiles(const std::string& name,
-                                                      const std::string& vertexFile,
+std::unique_ptr<GLProgram> GLProgram::createFromFiles(const std::string& name, const std::string& vertexFile,
                                                       const std::string& fragmentFile) {
     const FileUtils& files = FileUtils::getInstance();
     std::string vs = files.getStringFromFile(vertexFile);
     std::string fs = files.getStringFromFile(fragmentFile);
     if (vs.empty() || fs.empty()) {
-        log("shader %s: missing source %s", name.c_str(), vs.empty() ? vertexFile.c_str() : fragmentFile.c_str());
+        log("shader %s: missing source %s", name.c_str(),
+            vs.empty() ? vertexFile.c_str() : fragmentFile.c_str());
         return nullptr;
     }
     return createFromSource(name, vs, fs);

@@ -22,8 +22,7 @@ public:
                                                        const std::string& vertexSource,
                                                        const std::string& fragmentSource);
     // Reads both files through FileUtils; nullptr when either is missing or fails to build.
-    static std::unique_ptr<GLProgram> createFromFiles(const std::string& name,
-                                                      const std::string& vertexFile,
+    static std::unique_ptr<GLProgram> createFromFiles(const std::string& name, const std::string& vertexFile,
                                                       const std::string& fragmentFile);
     // The default sprite program: resources/shaders/sprite.{vsh,fsh}, or a built-in copy.
     static std::unique_ptr<GLProgram> createDefault();

@@ -60,7 +60,8 @@ Texture2D* GLRenderer::createTextureFromFile(const std::vector<uint8_t>& bytes, 
     }
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
         const unsigned a = image.pixels[i + 3];
-        for (size_t c = 0; c < 3; ++c) image.pixels[i + c] = static_cast<uint8_t>((image.pixels[i + c] * a + 127) / 255);
+        for (size_t c = 0; c < 3; ++c)
+            image.pixels[i + c] = static_cast<uint8_t>((image.pixels[i + c] * a + 127) / 255);
     }
     GLuint id = uploadTexture(image);
     if (!id) return nullptr;

@@ -34,8 +34,9 @@ public:
 
     void beginFrame(const Color4F& clearColor) override;
     void endFrame() override;
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                       size_t indexCount, ShaderProgram* program, BlendFunc blend) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t vertexCount,
+                       const uint16_t* indices, size_t indexCount, ShaderProgram* program,
+                       BlendFunc blend) override;
     void pushScissor(const Rect& designRect) override;
     void popScissor() override;
     Texture2D* createTextureFromFile(const std::vector<uint8_t>& bytes, const std::string& path) override;

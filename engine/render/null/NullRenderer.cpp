@@ -37,9 +37,7 @@ void NullRenderer::drawTriangles(Texture2D* texture, const Vertex*, size_t verte
     }
 }
 
-void NullRenderer::pushScissor(const Rect& r) {
-    m_scissors.push_back(r);
-}
+void NullRenderer::pushScissor(const Rect& r) { m_scissors.push_back(r); }
 
 void NullRenderer::popScissor() {
     if (!m_scissors.empty()) m_scissors.pop_back();
@@ -65,12 +63,8 @@ Texture2D* NullRenderer::createTexture(const TextureData& data) {
     return t;
 }
 
-void NullRenderer::destroyTexture(Texture2D& texture) {
-    texture.setHandle(0);
-}
+void NullRenderer::destroyTexture(Texture2D& texture) { texture.setHandle(0); }
 
-ShaderProgram* NullRenderer::createProgram(const std::string&, const std::string&) {
-    return new NullProgram;
-}
+ShaderProgram* NullRenderer::createProgram(const std::string&, const std::string&) { return new NullProgram; }
 
 }  // namespace gx

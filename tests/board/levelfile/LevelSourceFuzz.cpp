@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "board/LevelConfig.h"
 #include "board/levelfile/LevelSource.h"
 #include "board/levelfile/StageWriter.h"
-#include "board/LevelConfig.h"
 #include "engine/base/Log.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "board/levelfile/StageWriter.h"
 #include "board/LevelConfig.h"
+#include "board/levelfile/StageWriter.h"
 #include "engine/base/Log.h"
 #include "progress/MapControl.h"
 

@@ -31,14 +31,32 @@ Board parse(std::vector<std::string> rowsTopFirst) {
             GravityCell cell;
             cell.id = ch;
             switch (ch) {
-                case '_': cell.kind = 1; cell.selected = true; cell.id = gapId++; break;
-                case 'o': cell.kind = 1; cell.balloon = true; break;
-                case '#': cell.kind = 0; break;
-                case 'H': cell.kind = 3; break;
-                case 'h': cell.kind = 4; break;
-                case '\\': cell.kind = 7; break;
-                case '/': cell.kind = 8; break;
-                default: cell.kind = 1;
+                case '_':
+                    cell.kind = 1;
+                    cell.selected = true;
+                    cell.id = gapId++;
+                    break;
+                case 'o':
+                    cell.kind = 1;
+                    cell.balloon = true;
+                    break;
+                case '#':
+                    cell.kind = 0;
+                    break;
+                case 'H':
+                    cell.kind = 3;
+                    break;
+                case 'h':
+                    cell.kind = 4;
+                    break;
+                case '\\':
+                    cell.kind = 7;
+                    break;
+                case '/':
+                    cell.kind = 8;
+                    break;
+                default:
+                    cell.kind = 1;
             }
             b.cells[r * b.cols + c] = cell;
         }
@@ -77,15 +95,16 @@ TEST(GravityScan, SettlesBoards) {
         {"pieces fall through a framed hole", {"b", "H", "_"}, {"_", "H", "b"}, 1},
         {"pieces fall through a hidden hole", {"b", "h", "_", "a"}, {"_", "h", "b", "a"}, 1},
         {"an outside cell is a floor", {"b", "#", "_"}, {"b", "#", "_"}, 0},
-        {"a gap right of a slope takes the piece on the slope",
-         {"xc", "\\_", "ab"}, {"_c", "\\x", "ab"}, 1},
-        {"a gap left of a mirrored slope takes the piece on it",
-         {"cx", "_/", "ba"}, {"c_", "x/", "ba"}, 1},
+        {"a gap right of a slope takes the piece on the slope", {"xc", "\\_", "ab"}, {"_c", "\\x", "ab"}, 1},
+        {"a gap left of a mirrored slope takes the piece on it", {"cx", "_/", "ba"}, {"c_", "x/", "ba"}, 1},
         {"no slide from a slope in the top row", {"\\_", "ab"}, {"\\_", "ab"}, 1},
         {"an outside cell above a slope never slides", {"#c", "\\_", "ab"}, {"#_", "\\c", "ab"}, 1},
         // The open gaps of column 1 are rows 0 and 2 with a hole between: the slide takes the
         // lowest gap (row 0), never the hole at r - open + 1.
-        {"a slide between gaps never lands in a hole", {"xy", "\\_", "aH", "b_"}, {"__", "\\y", "aH", "bx"}, 2},
+        {"a slide between gaps never lands in a hole",
+         {"xy", "\\_", "aH", "b_"},
+         {"__", "\\y", "aH", "bx"},
+         2},
     };
     for (const Case& c : cases) {
         Board b = parse(c.before);
@@ -109,10 +128,12 @@ TEST(GravityScan, FallAndSlideMovesCarryTheirPath) {
 
     Board s = parse({"xc", "\\_", "ab"});
     res = rules::gravityScan(s.cells, s.cols, s.rows);
-    auto slide = std::find_if(res.moves.begin(), res.moves.end(), [](const GravityMove& m) { return m.type == GravityMove::Slide; });
+    auto slide = std::find_if(res.moves.begin(), res.moves.end(),
+                              [](const GravityMove& m) { return m.type == GravityMove::Slide; });
     ASSERT_NE(slide, res.moves.end());
     EXPECT_EQ(slide->id, 'x');
-    EXPECT_EQ(std::vector<int>({slide->fromRow, slide->fromCol, slide->viaRow, slide->viaCol, slide->toRow, slide->toCol}),
+    EXPECT_EQ(std::vector<int>(
+                  {slide->fromRow, slide->fromCol, slide->viaRow, slide->viaCol, slide->toRow, slide->toCol}),
               std::vector<int>({2, 0, 1, 1, 1, 1}));
     // The slide opened a gap in column 0 above the slope: the rescan leaves it for the refill.
     EXPECT_EQ(res.refillCells, std::vector<int>{4});

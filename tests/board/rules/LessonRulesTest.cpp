@@ -14,7 +14,8 @@ TEST(LessonRules, TheShadesCoverTheWindowButTheHole) {
         float hx, hy, hw, hh;
     };
     // Level 1's first hole, a column, a tool button at the bottom edge, and a hole past the edge.
-    const Case cases[] = {{232.5f, 425, 150, 70}, {345, 500, 70, 375}, {109, 80, 108, 108}, {600, 30, 108, 108}};
+    const Case cases[] = {
+        {232.5f, 425, 150, 70}, {345, 500, 70, 375}, {109, 80, 108, 108}, {600, 30, 108, 108}};
     const float W = 614, H = 1091.5f;
     for (const Case& c : cases) {
         const auto shades = rules::shadeRects(W, H, c.hx, c.hy, c.hw, c.hh);
@@ -23,12 +24,16 @@ TEST(LessonRules, TheShadesCoverTheWindowButTheHole) {
             for (float y = 1; y < H; y += 17.3f) {
                 int in = 0;
                 for (const rules::ShadeRect& s : shades)
-                    in += x > s.cx - s.w / 2 && x < s.cx + s.w / 2 && y > s.cy - s.h / 2 && y < s.cy + s.h / 2;
-                const bool inHole = x > c.hx - c.hw / 2 && x < c.hx + c.hw / 2 && y > c.hy - c.hh / 2 && y < c.hy + c.hh / 2;
-                const bool onEdge = std::abs(x - (c.hx - c.hw / 2)) < 0.01f || std::abs(x - (c.hx + c.hw / 2)) < 0.01f ||
-                                    std::abs(y - (c.hy - c.hh / 2)) < 0.01f || std::abs(y - (c.hy + c.hh / 2)) < 0.01f;
+                    in +=
+                        x > s.cx - s.w / 2 && x < s.cx + s.w / 2 && y > s.cy - s.h / 2 && y < s.cy + s.h / 2;
+                const bool inHole =
+                    x > c.hx - c.hw / 2 && x < c.hx + c.hw / 2 && y > c.hy - c.hh / 2 && y < c.hy + c.hh / 2;
+                const bool onEdge =
+                    std::abs(x - (c.hx - c.hw / 2)) < 0.01f || std::abs(x - (c.hx + c.hw / 2)) < 0.01f ||
+                    std::abs(y - (c.hy - c.hh / 2)) < 0.01f || std::abs(y - (c.hy + c.hh / 2)) < 0.01f;
                 if (onEdge) continue;
-                EXPECT_EQ(in, inHole ? 0 : 1) << "(" << x << ", " << y << ") hole at " << c.hx << ", " << c.hy;
+                EXPECT_EQ(in, inHole ? 0 : 1)
+                    << "(" << x << ", " << y << ") hole at " << c.hx << ", " << c.hy;
             }
         }
         for (const rules::ShadeRect& s : shades) EXPECT_TRUE(s.w >= 0 && s.h >= 0);

@@ -27,7 +27,8 @@ std::vector<Cell> chainOf(const std::string& text) {
 
 std::string cellsText(const std::vector<Cell>& cells) {
     std::string s;
-    for (const Cell& c : cells) s += (s.empty() ? "" : " ") + std::to_string(c.row) + "," + std::to_string(c.col);
+    for (const Cell& c : cells)
+        s += (s.empty() ? "" : " ") + std::to_string(c.row) + "," + std::to_string(c.col);
     return s;
 }
 

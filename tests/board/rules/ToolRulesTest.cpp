@@ -21,17 +21,21 @@ TEST(ToolRules, EachToolActsOnItsOwnPieces) {
         {1, 6, false, true, true, true, true},                   // a red piece
         {1, pieces::kAnchor, false, false, false, false, true},  // anchors: only the bomb
         {1, pieces::kPoison, false, false, false, false, true},
-        {1, pieces::kBalloon, false, true, true, false, true},   // balloons: not the wand
-        {1, 6, true, false, false, false, false},                // already cleared
-        {0, 0, false, false, false, false, false},               // outside cell
-        {3, 0, false, false, false, false, false},               // hole
-        {7, 0, false, false, false, false, false},               // slope
+        {1, pieces::kBalloon, false, true, true, false, true},  // balloons: not the wand
+        {1, 6, true, false, false, false, false},               // already cleared
+        {0, 0, false, false, false, false, false},              // outside cell
+        {3, 0, false, false, false, false, false},              // hole
+        {7, 0, false, false, false, false, false},              // slope
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(rules::isToolTarget(Tool::Hammer, c.kind, c.selected, c.colorId), c.hammer) << c.kind << "/" << c.colorId;
-        EXPECT_EQ(rules::isToolTarget(Tool::Scissors, c.kind, c.selected, c.colorId), c.scissors) << c.kind << "/" << c.colorId;
-        EXPECT_EQ(rules::isToolTarget(Tool::Wand, c.kind, c.selected, c.colorId), c.wand) << c.kind << "/" << c.colorId;
-        EXPECT_EQ(rules::isToolTarget(Tool::Bomb, c.kind, c.selected, c.colorId), c.bomb) << c.kind << "/" << c.colorId;
+        EXPECT_EQ(rules::isToolTarget(Tool::Hammer, c.kind, c.selected, c.colorId), c.hammer)
+            << c.kind << "/" << c.colorId;
+        EXPECT_EQ(rules::isToolTarget(Tool::Scissors, c.kind, c.selected, c.colorId), c.scissors)
+            << c.kind << "/" << c.colorId;
+        EXPECT_EQ(rules::isToolTarget(Tool::Wand, c.kind, c.selected, c.colorId), c.wand)
+            << c.kind << "/" << c.colorId;
+        EXPECT_EQ(rules::isToolTarget(Tool::Bomb, c.kind, c.selected, c.colorId), c.bomb)
+            << c.kind << "/" << c.colorId;
     }
     // The scissors take the row's visible pieces but anchors and poison.
     EXPECT_TRUE(rules::scissorsTakes(1, pieces::kBalloon, true));
@@ -45,12 +49,13 @@ TEST(ToolRules, TheGuideCatchesUpWithTheHighestOpenLevel) {
         int stage;
         int flagsSet;  // flags 0 .. flagsSet-1 end up set, the rest stay clear
     };
-    const Case cases[] = {{1, 0}, {2, 1}, {4, 1}, {5, 2}, {12, 4}, {13, 5}, {19, 5}, {20, 6},
-                          {28, 7}, {32, 8}, {54, 9}, {61, 9}, {62, 10}, {100, 10}};
+    const Case cases[] = {{1, 0},  {2, 1},  {4, 1},  {5, 2},  {12, 4}, {13, 5},  {19, 5},
+                          {20, 6}, {28, 7}, {32, 8}, {54, 9}, {61, 9}, {62, 10}, {100, 10}};
     for (const Case& c : cases) {
         std::vector<bool> guide(12, false);
         EXPECT_EQ(rules::catchUpGuideProgress(c.stage, guide), c.flagsSet > 0) << c.stage;
-        for (int bit = 0; bit < 12; ++bit) EXPECT_EQ(guide[bit], bit < c.flagsSet) << c.stage << " bit " << bit;
+        for (int bit = 0; bit < 12; ++bit)
+            EXPECT_EQ(guide[bit], bit < c.flagsSet) << c.stage << " bit " << bit;
     }
     // Flags already set stay set and report no change; a short list grows to the flags it needs.
     std::vector<bool> guide(12, true);

@@ -60,7 +60,8 @@ TEST(FrameSkip, SkippingUnchangedFramesShowsTheSamePictureAfterEveryFrame) {
     ASSERT_GT(every.frames.size(), 100u);
     ASSERT_EQ(changed.frames.size(), every.frames.size());
     EXPECT_EQ(every.drawn, static_cast<int>(every.frames.size()));
-    for (size_t i = 0; i < every.frames.size(); ++i) ASSERT_EQ(changed.frames[i], every.frames[i]) << "frame " << i;
+    for (size_t i = 0; i < every.frames.size(); ++i)
+        ASSERT_EQ(changed.frames[i], every.frames[i]) << "frame " << i;
     // The board at rest (before the drop, in the moments between gestures) is drawn once.
     EXPECT_LT(changed.drawn, every.drawn);
     gx::setLogEnabled(true);

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "desktop/app/DesktopGame.h"
-#include "desktop/app/WindowRecorder.h"
 #include "desktop/app/WindowDriver.h"
+#include "desktop/app/WindowRecorder.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
@@ -167,14 +167,14 @@ TEST_F(RecordReplayTest, AWindowPlayReplaysHeadlessToTheSameDumps) {
     std::ifstream in(recording);
     std::stringstream text;
     text << in.rdbuf();
-    for (const char* command : {"\nlaunch 450x800 --level 1 --seed 11\n", "\nresize 600 800\n", "\nbackground\n",
-                                "\nforeground\n", "\ntouch cancel ", "\nkey back down\n", "\nkey back up\n",
-                                "\nrestart\n", "\nframes "})
+    for (const char* command :
+         {"\nlaunch 450x800 --level 1 --seed 11\n", "\nresize 600 800\n", "\nbackground\n", "\nforeground\n",
+          "\ntouch cancel ", "\nkey back down\n", "\nkey back up\n", "\nrestart\n", "\nframes "})
         EXPECT_NE(text.str().find(command), std::string::npos) << command;
 
     const std::string errors = (m_folder / "replay.err").string();
-    const CommandRun replay =
-        runCommand("GLIM_QUIET=1 " + std::string(GLIM_DESKTOP_BIN) + " --headless --scenario " + recording + " 2>" + errors);
+    const CommandRun replay = runCommand("GLIM_QUIET=1 " + std::string(GLIM_DESKTOP_BIN) +
+                                         " --headless --scenario " + recording + " 2>" + errors);
     std::ifstream errorText(errors);
     std::stringstream why;
     why << errorText.rdbuf();

@@ -43,7 +43,8 @@ inline bool boardReady() {
 // The board is on screen and takes a tap (no screen change is fading it in).
 inline bool boardShown() {
     GlimPlayingScene2* b = board();
-    return b && !gx::Director::getInstance().isInTransition() && b->touchListener && !b->touchListener->isPaused();
+    return b && !gx::Director::getInstance().isInTransition() && b->touchListener &&
+           !b->touchListener->isPaused();
 }
 
 inline SDL_Point toWindow(const gx::Vec2& design) {
@@ -139,7 +140,8 @@ inline std::optional<std::vector<Cell>> findLoop() {
             const Cell square[] = {{r, c}, {r, c + 1}, {r + 1, c + 1}, {r + 1, c}};
             bool all = true;
             for (const Cell& k : square)
-                all = all && s.at(k.first, k.second).linkable && s.at(k.first, k.second).tint == s.at(r, c).tint;
+                all = all && s.at(k.first, k.second).linkable &&
+                      s.at(k.first, k.second).tint == s.at(r, c).tint;
             if (all) return std::vector<Cell>{square[0], square[1], square[2], square[3], square[0]};
         }
     return std::nullopt;

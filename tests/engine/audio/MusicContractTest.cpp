@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/ToneFile.h"
 #include "engine/audio/null/NullAudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
-#include "engine/audio/ToneFile.h"
 
 namespace gx {
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/sdl/SdlAudioEngine.h"
 #include "engine/audio/ToneFile.h"
+#include "engine/audio/sdl/SdlAudioEngine.h"
 
 namespace gx {
 namespace {

@@ -70,7 +70,7 @@ TEST_F(ArmatureFile, PosesInterpolateBetweenSortedKeys) {
         const char* picture;
     } cases[] = {
         // The key at 12 leaves out its rotation, so it keeps the 0 of the key before it.
-        {0, 0, 0, "ring.png"}, {6, 10, 0, "ring.png"}, {12, 20, 0, "ring2.png"},
+        {0, 0, 0, "ring.png"},      {6, 10, 0, "ring.png"},     {12, 20, 0, "ring2.png"},
         {18, 20, 180, "ring2.png"}, {24, 20, 360, "ring2.png"}, {40, 20, 360, "ring2.png"},
     };
     for (const auto& c : cases) {
@@ -88,9 +88,8 @@ TEST_F(ArmatureFile, PosesInterpolateBetweenSortedKeys) {
 TEST_F(ArmatureFile, PlaysOnceOrLoopedAtItsSpeed) {
     std::vector<std::pair<MovementEventType, std::string>> events;
     ArmatureAnimation anim(nullptr, &loading());
-    anim.setMovementEventCallFunc([&](Armature*, MovementEventType t, const std::string& m) {
-        events.emplace_back(t, m);
-    });
+    anim.setMovementEventCallFunc(
+        [&](Armature*, MovementEventType t, const std::string& m) { events.emplace_back(t, m); });
 
     anim.play("play");  // exported looping
     EXPECT_TRUE(anim.isPlaying());

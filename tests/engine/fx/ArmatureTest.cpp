@@ -65,10 +65,11 @@ TEST_F(ArmatureTest, PlaysOnceAtItsSpeedAndReportsTheEnd) {
     Armature* a = Armature::create("xingxing");
     scene->addChild(a);
     int completes = 0;
-    a->getAnimation()->setMovementEventCallFunc([&](Armature* who, MovementEventType t, const std::string& m) {
-        EXPECT_EQ(who, a);
-        if (t == MovementEventType::Complete && m == "play") ++completes;
-    });
+    a->getAnimation()->setMovementEventCallFunc(
+        [&](Armature* who, MovementEventType t, const std::string& m) {
+            EXPECT_EQ(who, a);
+            if (t == MovementEventType::Complete && m == "play") ++completes;
+        });
     a->getAnimation()->play("play");  // exported as once
     a->getAnimation()->setSpeedScale(2.0f);
     clock.runFrames(15);  // 0.25 s at double speed: frame 12

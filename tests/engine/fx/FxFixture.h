@@ -28,8 +28,8 @@ public:
         frame.clear();
         NullRenderer::beginFrame(c);
     }
-    void drawTriangles(Texture2D* t, const Vertex* v, size_t n, const uint16_t* i, size_t ni, ShaderProgram* p,
-                       BlendFunc b) override {
+    void drawTriangles(Texture2D* t, const Vertex* v, size_t n, const uint16_t* i, size_t ni,
+                       ShaderProgram* p, BlendFunc b) override {
         frame.insert(frame.end(), v, v + n);
         blend = b;
         NullRenderer::drawTriangles(t, v, n, i, ni, p, b);

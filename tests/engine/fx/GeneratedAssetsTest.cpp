@@ -28,10 +28,19 @@ protected:
 
 TEST_F(GeneratedAssets, EveryArmatureTheGameNamesLoadsWithItsPicturesAndPlays) {
     const char* exports[] = {
-        "Effects/back/mossrun_20141015", "Effects/endface_output/endface", "Effects/boom1", "Effects/boom2",
-        "Effects/linenew", "Effects/line2new", "Effects/balloon", "Effects/stephint",
-        "Effects/dotbreak_output/dotbreak", "Effects/hammer_output/hammer", "Effects/scissor_output/scissor",
-        "Effects/magicstick_output/magicstick", "Effects/xingxing2",
+        "Effects/back/mossrun_20141015",
+        "Effects/endface_output/endface",
+        "Effects/boom1",
+        "Effects/boom2",
+        "Effects/linenew",
+        "Effects/line2new",
+        "Effects/balloon",
+        "Effects/stephint",
+        "Effects/dotbreak_output/dotbreak",
+        "Effects/hammer_output/hammer",
+        "Effects/scissor_output/scissor",
+        "Effects/magicstick_output/magicstick",
+        "Effects/xingxing2",
     };
     auto& manager = ArmatureDataManager::getInstance();
     for (const char* e : exports) EXPECT_TRUE(manager.addArmatureFileInfo(e)) << e;
@@ -39,9 +48,10 @@ TEST_F(GeneratedAssets, EveryArmatureTheGameNamesLoadsWithItsPicturesAndPlays) {
                                             "Effects/loading_output/loading_20141023.xml"));
 
     const char* names[] = {
-        "loading", "xingxing", "export/greyblack", "qiqiubaozha", "hongxiandonghua", "chuizi", "jiandao",
-        "daochu/magicstick", "daochu/nv_xiao", "daochu/nv_ku", "daochu/#97f56d", "Export/1", "Export/2",
-        "Export/3", "Export/4", "Export/6", "Export/9", "Export/10", "Export/11",
+        "loading",        "xingxing", "export/greyblack",  "qiqiubaozha",    "hongxiandonghua",
+        "chuizi",         "jiandao",  "daochu/magicstick", "daochu/nv_xiao", "daochu/nv_ku",
+        "daochu/#97f56d", "Export/1", "Export/2",          "Export/3",       "Export/4",
+        "Export/6",       "Export/9", "Export/10",         "Export/11",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -59,7 +69,7 @@ TEST_F(GeneratedAssets, EveryArmatureTheGameNamesLoadsWithItsPicturesAndPlays) {
 
 TEST_F(GeneratedAssets, EveryParticleFileLoadsItsTextureAndEmits) {
     const char* files[] = {
-        "Effects/particle.plist", "Effects/particle1.plist", "Effects/particle2.plist",
+        "Effects/particle.plist",           "Effects/particle1.plist",      "Effects/particle2.plist",
         "Effects/particle_IceOrange.plist", "Effects/particlepoison.plist", "Effects/poisondisappear.plist",
     };
     for (const char* f : files) {

@@ -10,7 +10,8 @@ namespace gx {
 namespace {
 
 std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>";
 }
 
 class Quiet : public ::testing::Test {
@@ -108,8 +109,8 @@ TEST_F(ParticleFile, DamagedFilesAreRefused) {
     }
     ParticleConfig huge;
     ASSERT_TRUE(parseParticleConfig(
-        plist("<key>texture</key><string>a.png</string><key>maxParticles</key><integer>2000000000</integer>"), huge,
-        "huge.plist"));
+        plist("<key>texture</key><string>a.png</string><key>maxParticles</key><integer>2000000000</integer>"),
+        huge, "huge.plist"));
     EXPECT_LE(huge.maxParticles, 5000);
 }
 

@@ -23,8 +23,8 @@ using ParticleSystemTest = FxTest;
 
 TEST_F(ParticleSystemTest, LoadsItsTextureBesideTheFileAndEmitsWhileRunning) {
     writePicture("dot.png", 8, 8);
-    ParticleSystem* p = ParticleSystem::create(write("sparks.plist", particleFile(
-        "<key>additive</key><true/>")));
+    ParticleSystem* p =
+        ParticleSystem::create(write("sparks.plist", particleFile("<key>additive</key><true/>")));
     ASSERT_NE(p->getTexture(), nullptr);
     EXPECT_EQ(p->getTexture()->getPixelsWide(), 8);
     p->retain();  // kept across frames while outside the scene
@@ -113,7 +113,7 @@ TEST_F(ParticleSystemTest, SnowFallsFromAWideLineAndFollowsItsEmitter) {
         meanY += f.y / static_cast<float>(flakes.size());
     }
     EXPECT_LT(meanY, 1000 - 100);  // at 60 points a second on screen they have come down a way
-    EXPECT_GT(maxX - minX, 400);                            // across most of the screen at scale 3
+    EXPECT_GT(maxX - minX, 400);   // across most of the screen at scale 3
     EXPECT_FLOAT_EQ(snow->getSpeed(), 20);
 }
 

@@ -164,11 +164,9 @@ TEST_F(Loopback, FailuresAreReportedNotThrown) {
         long status;
         std::string body;
     } cases[] = {
-        {url("/fail"), true, 500, "oops"},  // an answer, but no success
-        {refusedUrl, false, 0, ""},
-        {url("/to-file"), false, 0, ""},   // redirects never leave http
-        {url("/to-https"), false, 0, ""},
-        {"file:///etc/hostname", false, 0, ""},
+        {url("/fail"), true, 500, "oops"},                                   // an answer, but no success
+        {refusedUrl, false, 0, ""},        {url("/to-file"), false, 0, ""},  // redirects never leave http
+        {url("/to-https"), false, 0, ""},  {"file:///etc/hostname", false, 0, ""},
         {"not a url", false, 0, ""},
     };
     HttpClient client;
@@ -243,8 +241,10 @@ TEST_F(Loopback, CancelledCallbacksNeverRun) {
     int calls = 0;
     int owner = 0;
     HttpRequestId one = client.send(get(url("/hello")), [&](const HttpResponse&) { ++calls; });
-    client.send(get(url("/slow")), [&](const HttpResponse&) { ++calls; }, &owner);
-    client.send(get(url("/hello")), [&](const HttpResponse&) { ++calls; }, &owner);
+    client.send(
+        get(url("/slow")), [&](const HttpResponse&) { ++calls; }, &owner);
+    client.send(
+        get(url("/hello")), [&](const HttpResponse&) { ++calls; }, &owner);
     std::optional<HttpResponse> kept;
     client.send(get(url("/hello")), [&](const HttpResponse& r) { kept = r; });
 

@@ -11,11 +11,11 @@
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TestPictures.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
-#include "engine/render/TestPictures.h"
 
 namespace gx::test {
 namespace {
@@ -120,7 +120,8 @@ TEST_F(MenuTest, MenuSwallowsTouchesOnItsItemsOnly) {
     };
     Node* background = Node::create();
     m_scene->addChild(background, -1);
-    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, background);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                         background);
     m_scene->addChild(Menu::create(button(presses)));
     m_clock.runFrames(1);
     tap(200, 200);

@@ -4,23 +4,23 @@
 
 #include <filesystem>
 
-#include "engine/nodes/Nodes.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LabelAtlas.h"
 #include "engine/nodes/NineSlice.h"
 #include "engine/nodes/NineSliceSprite.h"
+#include "engine/nodes/Nodes.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/nodes/SpriteSheet.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TestPictures.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualClock.h"
-#include "engine/render/TestPictures.h"
 
 namespace gx::test {
 namespace {
@@ -114,20 +114,22 @@ TEST_F(HeadlessNodesTest, DamagedSheetsAreRefused) {
     EXPECT_EQ(sheet.frames[1].rect, Rect(24, 0, 8, 8));
 
     // Numbers that are not finite leave a frame with no usable rectangle.
-    ASSERT_TRUE(parseSpriteSheet("<plist><dict><key>texture</key><string>s.png</string><key>frames</key><dict>"
-                                 "<key>a</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
-                                 "<key>w</key><real>nan</real><key>h</key><integer>4</integer></dict>"
-                                 "<key>b</key><dict><key>x</key><real>inf</real><key>y</key><integer>0</integer>"
-                                 "<key>w</key><integer>4</integer><key>h</key><integer>4</integer></dict>"
-                                 "</dict></dict></plist>",
-                                 sheet));
+    ASSERT_TRUE(
+        parseSpriteSheet("<plist><dict><key>texture</key><string>s.png</string><key>frames</key><dict>"
+                         "<key>a</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                         "<key>w</key><real>nan</real><key>h</key><integer>4</integer></dict>"
+                         "<key>b</key><dict><key>x</key><real>inf</real><key>y</key><integer>0</integer>"
+                         "<key>w</key><integer>4</integer><key>h</key><integer>4</integer></dict>"
+                         "</dict></dict></plist>",
+                         sheet));
     EXPECT_TRUE(sheet.frames.empty());
 }
 
 TEST_F(HeadlessNodesTest, LargeShapesAreSplitIntoDrawCallsTheBackendsAccept) {
     DrawNode* shapes = DrawNode::create();
     // 131,070 vertices: two full calls and a few left over, never a call the backend refuses.
-    for (size_t i = 0; i < kMaxVerticesPerDraw / 3 + 1; ++i) shapes->drawSolidRect({0, 0}, {1, 1}, {1, 1, 1, 1});
+    for (size_t i = 0; i < kMaxVerticesPerDraw / 3 + 1; ++i)
+        shapes->drawSolidRect({0, 0}, {1, 1}, {1, 1, 1, 1});
     Scene* scene = Scene::create();
     scene->addChild(shapes);
     Director::getInstance().runWithScene(scene);
@@ -222,8 +224,10 @@ TEST(NineSliceTest, PatchesKeepCornersAndClampInsets) {
     };
     const Case cases[] = {
         {"panel", Rect(0, 0, 56, 252), Rect(20, 0, 16, 252), Size(400, 252), 20, 360, 20, 0, 252, 0},
-        {"centre past the right edge", Rect(0, 0, 220, 210), Rect(201, 0, 20, 210), Size(614, 190), 201, 413, 0, 0, 190, 0},
-        {"whole picture stretches", Rect(0, 0, 26, 90), Rect(0, 0, 26, 90), Size(520, 90), 0, 520, 0, 0, 90, 0},
+        {"centre past the right edge", Rect(0, 0, 220, 210), Rect(201, 0, 20, 210), Size(614, 190), 201, 413,
+         0, 0, 190, 0},
+        {"whole picture stretches", Rect(0, 0, 26, 90), Rect(0, 0, 26, 90), Size(520, 90), 0, 520, 0, 0, 90,
+         0},
         {"smaller than its caps", Rect(0, 0, 12, 12), Rect(4, 4, 4, 4), Size(4, 12), 2, 0, 2, 4, 4, 4},
         {"no insets: middle third", Rect(0, 0, 30, 30), Rect(), Size(60, 30), 10, 40, 10, 10, 10, 10},
     };
@@ -246,12 +250,14 @@ TEST(NineSliceTest, PatchesKeepCornersAndClampInsets) {
 
 TEST_F(HeadlessNodesTest, NineSliceSpriteSizes) {
     writeTestPng(m_folder, "Images/dialog/startkuang.png", solidImage(56, 252, {1, 2, 3, 255}));
-    NineSliceSprite* panel = NineSliceSprite::create("Images/dialog/startkuang.png", Rect(0, 0, 56, 252), Rect(20, 0, 16, 252));
+    NineSliceSprite* panel =
+        NineSliceSprite::create("Images/dialog/startkuang.png", Rect(0, 0, 56, 252), Rect(20, 0, 16, 252));
     EXPECT_EQ(panel->getContentSize(), Size(56, 252));
     panel->setPreferredSize(Size(400, 252));
     EXPECT_EQ(panel->getContentSize(), Size(400, 252));
     // A source rectangle past the picture is cut to it.
-    EXPECT_EQ(NineSliceSprite::create("Images/dialog/startkuang.png", Rect(0, 0, 100, 300), Rect())->getSourceRect(),
+    EXPECT_EQ(NineSliceSprite::create("Images/dialog/startkuang.png", Rect(0, 0, 100, 300), Rect())
+                  ->getSourceRect(),
               Rect(0, 0, 56, 252));
     ASSERT_NE(NineSliceSprite::create("Images/none.png", Rect(0, 0, 10, 10), Rect()), nullptr);
 }
@@ -263,9 +269,9 @@ TEST(ProgressGeometryTest, VisiblePartFollowsMidpointRateAndPercentage) {
         Rect expected;
     };
     const Case cases[] = {
-        {{0, 0.5f}, {1, 0}, 50, Rect(0, 0, 0.5f, 1)},      // from the left
+        {{0, 0.5f}, {1, 0}, 50, Rect(0, 0, 0.5f, 1)},       // from the left
         {{1, 0.5f}, {1, 0}, 25, Rect(0.75f, 0, 0.25f, 1)},  // from the right
-        {{0.5f, 0}, {0, 1}, 40, Rect(0, 0, 1, 0.4f)},      // from the bottom
+        {{0.5f, 0}, {0, 1}, 40, Rect(0, 0, 1, 0.4f)},       // from the bottom
         {{0.5f, 0.5f}, {1, 1}, 50, Rect(0.25f, 0.25f, 0.5f, 0.5f)},
         {{0, 0.5f}, {1, 0}, 150, Rect(0, 0, 1, 1)},  // clamped to 100
         {{0, 0.5f}, {1, 0}, -5, Rect(0, 0, 0, 1)},   // clamped to 0

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     gx::Image image = gx::decodeImage(std::vector<uint8_t>(data, data + size));
-    if (!image.empty() && image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) std::abort();
+    if (!image.empty() && image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4)
+        std::abort();
     return 0;
 }

@@ -123,8 +123,12 @@ TEST_F(GLNodesTest, NineSliceKeepsItsCornersAtAnySize) {
         scene->addChild(panel);
         drawFrame(scene);
         const int x0 = 2, y0 = 2, x1 = 2 + int(size.width), y1 = 2 + int(size.height);
-        for (auto [x, y] : {std::pair{x0 + 1, y0 + 1}, {x1 - 2, y0 + 1}, {x0 + 1, y1 - 2}, {x1 - 2, y1 - 2},
-                            {x0 + 3, y0 + 3}, {x1 - 4, y1 - 4}}) {
+        for (auto [x, y] : {std::pair{x0 + 1, y0 + 1},
+                            {x1 - 2, y0 + 1},
+                            {x0 + 1, y1 - 2},
+                            {x1 - 2, y1 - 2},
+                            {x0 + 3, y0 + 3},
+                            {x1 - 4, y1 - 4}}) {
             EXPECT_TRUE(colorNear(pixel(x, y), kRed)) << x << "," << y;
         }
         EXPECT_TRUE(colorNear(pixel((x0 + x1) / 2, (y0 + y1) / 2), kBlue));
@@ -160,7 +164,8 @@ TEST_F(GLNodesTest, ClippedChildIsCutAtTheClipEdge) {
 }
 
 TEST_F(GLNodesTest, GrayProgramGivesEqualRedGreenAndBlue) {
-    std::string file = addPicture("colours.png", quadrantImage(16, 16, kRed, kGreen, kBlue, {200, 120, 40, 255}));
+    std::string file =
+        addPicture("colours.png", quadrantImage(16, 16, kRed, kGreen, kBlue, {200, 120, 40, 255}));
     Node* scene = root();
     Sprite* sprite = Sprite::create(file);
     sprite->setPosition(32, 32);
@@ -282,7 +287,8 @@ TEST_F(GLNodesTest, FramesAndGlyphsShowTheirOwnPartOfThePicture) {
 TEST_F(GLNodesTest, InterleavedSpritesOfUpToEightPicturesShareOneDrawCall) {
     std::vector<std::string> files;
     for (int i = 0; i < 9; ++i) {
-        files.push_back(addPicture("p" + std::to_string(i) + ".png", solidImage(4, 4, {i * 28, 255 - i * 28, 0, 255})));
+        files.push_back(
+            addPicture("p" + std::to_string(i) + ".png", solidImage(4, 4, {i * 28, 255 - i * 28, 0, 255})));
     }
     struct Case {
         const char* name;
@@ -302,7 +308,8 @@ TEST_F(GLNodesTest, InterleavedSpritesOfUpToEightPicturesShareOneDrawCall) {
             Sprite* s = Sprite::create(files[i]);
             s->setPosition(10.0f + 10 * i, 10);
             scene->addChild(s);
-            Label* l = Label::createWithTTF("x", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", 10);
+            Label* l =
+                Label::createWithTTF("x", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", 10);
             l->setPosition(10.0f + 10 * i, 30);
             scene->addChild(l);
             DrawNode* d = DrawNode::create();
@@ -328,7 +335,8 @@ TEST_F(GLNodesTest, InterleavedSpritesOfUpToEightPicturesShareOneDrawCall) {
         for (size_t i = 0; i < c.pictures.size(); ++i) {
             if (static_cast<int>(i) == c.gray) continue;
             int k = c.pictures[i];
-            EXPECT_TRUE(colorNear(pixel(4 + 5 * static_cast<int>(i), 10), {k * 28, 255 - k * 28, 0, 255})) << i;
+            EXPECT_TRUE(colorNear(pixel(4 + 5 * static_cast<int>(i), 10), {k * 28, 255 - k * 28, 0, 255}))
+                << i;
         }
     }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/render/Texture2D.h"
 
 namespace gx::test {
 namespace {

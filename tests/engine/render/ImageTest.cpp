@@ -33,7 +33,8 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndSize) {
 TEST(ImageTest, JpegDecodesAndProbes) {
     std::string path = makeTempFolder() + "photo.jpg";
     Image in = solidImage(20, 10, {200, 100, 50, 255});
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(in.pixels.data(), 20, 10, 32, 80, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(in.pixels.data(), 20, 10, 32, 80, SDL_PIXELFORMAT_RGBA32);
     ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 95), 0);
     SDL_FreeSurface(s);
     std::vector<uint8_t> jpg = FileUtils::getInstance().getDataFromFile(path);
@@ -52,7 +53,8 @@ TEST(ImageTest, DamagedDataGivesNothing) {
         {0xFF, 0xD8, 0xFF, 0xC0, 0x00},                       // JPEG cut inside a frame header
     };
     // Formats other than PNG and JPEG are refused even where SDL_image could read them.
-    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
     bad.emplace_back(svg.begin(), svg.end());
     // A JPEG signature in front of a vector picture: the signature alone must not open the door
     // to SDL_image's sniffing of other formats.

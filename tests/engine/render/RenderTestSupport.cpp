@@ -53,7 +53,8 @@ void GLSceneTest::drawFrame(Node* root) {
 }
 
 Rgba GLSceneTest::pixel(int x, int y) const {
-    if (m_frame.empty() || x < 0 || y < 0 || x >= m_frame.width || y >= m_frame.height) return {-1, -1, -1, -1};
+    if (m_frame.empty() || x < 0 || y < 0 || x >= m_frame.width || y >= m_frame.height)
+        return {-1, -1, -1, -1};
     const uint8_t* p = m_frame.at(x, m_frame.height - 1 - y);
     return {p[0], p[1], p[2], p[3]};
 }
@@ -61,9 +62,9 @@ Rgba GLSceneTest::pixel(int x, int y) const {
 ::testing::AssertionResult colorNear(const Rgba& actual, const Rgba& expected, int tolerance) {
     for (int i = 0; i < 3; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                                 << ") expected (" << expected[0] << ", " << expected[1] << ", "
-                                                 << expected[2] << ")";
+            return ::testing::AssertionFailure()
+                   << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ") expected ("
+                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
         }
     }
     return ::testing::AssertionSuccess();

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/TestPictures.h"
 #include "engine/render/gl/GLRenderTarget.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/render/gl/GLWindow.h"
 #include "engine/scene/Node.h"
-#include "engine/render/TestPictures.h"
 
 namespace gx::test {
 

@@ -2,14 +2,12 @@
 // files tests write.
 #include "engine/render/TestPictures.h"
 
-#include <filesystem>
 #include <stdlib.h>
+#include <filesystem>
 
 namespace gx::test {
 
-Image solidImage(int width, int height, Rgba c) {
-    return quadrantImage(width, height, c, c, c, c);
-}
+Image solidImage(int width, int height, Rgba c) { return quadrantImage(width, height, c, c, c, c); }
 
 Image quadrantImage(int width, int height, Rgba bl, Rgba br, Rgba tl, Rgba tr) {
     Image image;

@@ -37,8 +37,8 @@ std::vector<uint8_t> jpegHeader(uint16_t w, uint16_t h) {
 }
 
 std::vector<uint8_t> fixture(const std::string& name) {
-    return FileUtils::getInstance().getDataFromFile(std::string(GLIM_SOURCE_DIR) + "/tests/engine/render/fixtures/" +
-                                                    name);
+    return FileUtils::getInstance().getDataFromFile(std::string(GLIM_SOURCE_DIR) +
+                                                    "/tests/engine/render/fixtures/" + name);
 }
 
 // The null renderer reads sizes from here: it holds pictures to the decoder's size limits.

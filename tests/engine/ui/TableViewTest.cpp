@@ -93,7 +93,7 @@ TEST_F(TableViewTest, TapsReachTheDelegateButDragsDoNot) {
     Source src;
     TableView* t = makeRow(src);
     t->setPosition(10, 20);
-    tap({10 + 250, 20 + 70});  // cell 2
+    tap({10 + 250, 20 + 70});               // cell 2
     drag({10 + 130, 20 + 70}, {-5, 0}, 6);  // 30 points: a scroll
     clock.advance(2);
     EXPECT_EQ(src.touched, (std::vector<long>{2}));

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/headless/ScenarioRunner.h"
 #include "engine/base/Log.h"
+#include "hosts/headless/ScenarioRunner.h"
 
 namespace {
 

@@ -46,7 +46,8 @@ TEST(RecordingSample, TheWriterWritesWhatTheParserReadBackByteForByte) {
     const scenario::Script script = scenario::parseScript(sample);
     ASSERT_TRUE(script.ok());
 
-    const fs::path copy = fs::temp_directory_path() / ("glim-recording-copy-" + std::to_string(::getpid()) + ".scn");
+    const fs::path copy =
+        fs::temp_directory_path() / ("glim-recording-copy-" + std::to_string(::getpid()) + ".scn");
     scenario::RecordingWriter writer;
     ASSERT_TRUE(writer.open(copy.string()));
     size_t nextLine = 1;
@@ -64,14 +65,30 @@ TEST(RecordingSample, TheWriterWritesWhatTheParserReadBackByteForByte) {
                 for (const auto& [us, count] : cmd.frames)
                     for (long long k = 0; k < count; ++k) writer.frame(us);
                 break;
-            case Command::TouchDown: writer.touch(gx::TouchPhase::Began, {cmd.x, cmd.y}); break;
-            case Command::TouchMove: writer.touch(gx::TouchPhase::Moved, {cmd.x, cmd.y}); break;
-            case Command::TouchUp: writer.touch(gx::TouchPhase::Ended, {cmd.x, cmd.y}); break;
-            case Command::TouchCancel: writer.touch(gx::TouchPhase::Cancelled, {cmd.x, cmd.y}); break;
-            case Command::Clock: writer.wallClock(std::llround(cmd.seconds * 1e6)); break;
-            case Command::Launch: writer.launch(cmd.width, cmd.height, cmd.words); break;
-            case Command::File: writer.file(cmd.text, cmd.op, cmd.value); break;
-            default: writer.command(lines[static_cast<size_t>(cmd.line) - 1]); break;
+            case Command::TouchDown:
+                writer.touch(gx::TouchPhase::Began, {cmd.x, cmd.y});
+                break;
+            case Command::TouchMove:
+                writer.touch(gx::TouchPhase::Moved, {cmd.x, cmd.y});
+                break;
+            case Command::TouchUp:
+                writer.touch(gx::TouchPhase::Ended, {cmd.x, cmd.y});
+                break;
+            case Command::TouchCancel:
+                writer.touch(gx::TouchPhase::Cancelled, {cmd.x, cmd.y});
+                break;
+            case Command::Clock:
+                writer.wallClock(std::llround(cmd.seconds * 1e6));
+                break;
+            case Command::Launch:
+                writer.launch(cmd.width, cmd.height, cmd.words);
+                break;
+            case Command::File:
+                writer.file(cmd.text, cmd.op, cmd.value);
+                break;
+            default:
+                writer.command(lines[static_cast<size_t>(cmd.line) - 1]);
+                break;
         }
     }
     commentsBefore(lines.size() + 1);

@@ -81,7 +81,8 @@ TEST_F(RecordingTest, TheWritableFolderKeepsTheNewestPlaysAndCrashes) {
     const std::string writable = m_folder.string() + "/";
     fs::create_directories(m_folder / "recordings");
     for (int i = 1; i <= 7; ++i) {
-        std::ofstream(m_folder / "recordings" / ("play-170000000000" + std::to_string(i) + ".scn")) << "dump\n";
+        std::ofstream(m_folder / "recordings" / ("play-170000000000" + std::to_string(i) + ".scn"))
+            << "dump\n";
         std::ofstream(m_folder / ("crash-170000000000" + std::to_string(i) + ".scn")) << "dump\n";
         std::ofstream(m_folder / ("crash-170000000000" + std::to_string(i) + ".txt")) << "glim crash\n";
     }
@@ -91,14 +92,15 @@ TEST_F(RecordingTest, TheWritableFolderKeepsTheNewestPlaysAndCrashes) {
     EXPECT_EQ(next, (m_folder / "recordings" / "play-1700000000009.scn").string());
     std::ofstream(next) << "dump\n";
     std::vector<std::string> plays, crashes;
-    for (const auto& e : fs::directory_iterator(m_folder / "recordings")) plays.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(m_folder / "recordings"))
+        plays.push_back(e.path().filename().string());
     for (const auto& e : fs::directory_iterator(m_folder))
         if (e.path().extension() == ".scn") crashes.push_back(e.path().filename().string());
     std::sort(plays.begin(), plays.end());
     std::sort(crashes.begin(), crashes.end());
-    EXPECT_EQ(plays, (std::vector<std::string>{"notes.txt", "play-1700000000004.scn", "play-1700000000005.scn",
-                                               "play-1700000000006.scn", "play-1700000000007.scn",
-                                               "play-1700000000009.scn"}));
+    EXPECT_EQ(plays, (std::vector<std::string>{"notes.txt", "play-1700000000004.scn",
+                                               "play-1700000000005.scn", "play-1700000000006.scn",
+                                               "play-1700000000007.scn", "play-1700000000009.scn"}));
     EXPECT_EQ(crashes.size(), static_cast<size_t>(scenario::recordings::kKeptCrashes));
     EXPECT_EQ(crashes.front(), "crash-1700000000003.scn");
     EXPECT_TRUE(fs::exists(m_folder / "crash-1700000000001.txt")) << "reports stay";

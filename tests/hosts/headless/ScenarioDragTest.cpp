@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/headless/ScenarioRunner.h"
 #include "engine/base/Log.h"
+#include "hosts/headless/ScenarioRunner.h"
 
 namespace {
 

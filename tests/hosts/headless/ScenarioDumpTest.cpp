@@ -17,9 +17,16 @@ TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
     s.cells = {{102}, {103, false, true}, {117, false, false, true}, {102, true, false, false, 2}};
     s.counters = {{"tempCircles", 1}};
     std::string d = scenario::writeDump(s);
-    EXPECT_EQ(d.rfind("{\"screen\":\"play\",\"level\":3,\"step\":19,\"levelPassed\":false,\"outcome\":\"won\",\"targets\":[{\"type\":1,", 0), 0u) << d;
+    EXPECT_EQ(d.rfind("{\"screen\":\"play\",\"level\":3,\"step\":19,\"levelPassed\":false,\"outcome\":"
+                      "\"won\",\"targets\":[{\"type\":1,",
+                      0),
+              0u)
+        << d;
     EXPECT_NE(d.find("\"m_total\":100,"), std::string::npos) << d;
-    EXPECT_NE(d.find("\"grid\":[[{\"type\":117,\"selected\":false,\"bomb\":false,\"poison\":true,\"ice\":0},"), std::string::npos) << d;
+    EXPECT_NE(
+        d.find("\"grid\":[[{\"type\":117,\"selected\":false,\"bomb\":false,\"poison\":true,\"ice\":0},"),
+        std::string::npos)
+        << d;
     EXPECT_EQ(d.find('\n'), std::string::npos);
 
     struct Case {
@@ -43,7 +50,8 @@ TEST(ScenarioDump, ExpectReadsDottedKeysBoardCellsAndCounts) {
         {"count.102", "==", "2", true},
         {"counters.tempCircles", "==", "1", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(scenario::checkExpect(&s, c.key, c.op, c.value).empty(), c.holds) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(scenario::checkExpect(&s, c.key, c.op, c.value).empty(), c.holds) << c.key;
 
     EXPECT_NE(scenario::checkExpect(&s, "stpe", "==", "1").find("no such value"), std::string::npos);
     EXPECT_NE(scenario::checkExpect(&s, "grid.2.0.type", "==", "1").find("no such value"), std::string::npos);

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "hosts/headless/ScenarioDump.h"
 #include "hosts/headless/ScenarioRunner.h"
 #include "hosts/headless/ScenarioScript.h"
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -64,8 +64,8 @@ TEST(ScenarioSaveCommands, ParsesClockRestartAndCorrupt) {
     EXPECT_EQ(s.commands[3].text, "gamedata.json");
 
     // The clock only moves forward, and says so with its sign.
-    for (const char* bad : {"clock 2500", "clock +", "clock +-5", "clock +1x", "clock", "restart now", "corrupt",
-                            "corrupt a b"}) {
+    for (const char* bad : {"clock 2500", "clock +", "clock +-5", "clock +1x", "clock", "restart now",
+                            "corrupt", "corrupt a b"}) {
         auto b = scenario::parseScript(bad);
         EXPECT_FALSE(b.ok()) << bad;
     }
@@ -80,8 +80,8 @@ TEST(ScenarioSave, RunsInAFolderOfItsOwn) {
     files.setWritablePath(player.string());
 
     RunResult r = run(std::string(kOneMoveLevel) +
-                "level 40\nstart\nwait 1\nlink 0,0 0,1\nwait 2\nrestart\ndump\n"
-                "expect progress.completed == true\nexpect save.lives == 5\n");
+                      "level 40\nstart\nwait 1\nlink 0,0 0,1\nwait 2\nrestart\ndump\n"
+                      "expect progress.completed == true\nexpect save.lives == 5\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::is_empty(player)) << "the scenario wrote into the player's folder";
     EXPECT_EQ(files.getWritablePath(), player.string() + "/");
@@ -96,8 +96,8 @@ TEST(ScenarioSave, RunsInAFolderOfItsOwn) {
 TEST(ScenarioSave, DamagedSaveIsLoggedAndTheDefaultsApply) {
     testing::internal::CaptureStderr();
     RunResult r = run(std::string(kOneMoveLevel) +
-                "level 40\ncorrupt gamedata.json\nrestart\ndump\nexpect save.lives == 5\n"
-                "level 40\ndump\nexpect outcome == playing\nexpect save.lives == 4\n",
+                          "level 40\ncorrupt gamedata.json\nrestart\ndump\nexpect save.lives == 5\n"
+                          "level 40\ndump\nexpect outcome == playing\nexpect save.lives == 4\n",
                       true);
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.code, 0) << r.err;
@@ -119,15 +119,20 @@ TEST(ScenarioSaveDump, SectionsAreWrittenAndReadByDottedKeys) {
     scenario::DumpState state;
     scenario::addSection(state, "save", doc);
     std::string dump = scenario::writeDump(state);
-    EXPECT_NE(dump.find(R"("save":{"lives":3,"tools":{"hammer":2},"openDialogs":["refill","tag 100"],"flag":true})"),
-              std::string::npos)
+    EXPECT_NE(
+        dump.find(
+            R"("save":{"lives":3,"tools":{"hammer":2},"openDialogs":["refill","tag 100"],"flag":true})"),
+        std::string::npos)
         << dump;
 
     struct Case {
         const char* key;
         const char* value;
-    } cases[] = {{"save.lives", "3"},           {"save.tools.hammer", "2"}, {"save.openDialogs.length", "2"},
-                 {"save.openDialogs.1", "tag 100"}, {"save.flag", "true"}};
+    } cases[] = {{"save.lives", "3"},
+                 {"save.tools.hammer", "2"},
+                 {"save.openDialogs.length", "2"},
+                 {"save.openDialogs.1", "tag 100"},
+                 {"save.flag", "true"}};
     for (const Case& c : cases) {
         std::string out;
         ASSERT_TRUE(scenario::dumpValue(state, c.key, out)) << c.key;

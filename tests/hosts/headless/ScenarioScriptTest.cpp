@@ -37,12 +37,12 @@ TEST(ScenarioScript, ParsesEveryCommand) {
     ASSERT_TRUE(s.ok()) << s.errors[0];
     std::vector<Command::Type> types;
     for (auto& c : s.commands) types.push_back(c.type);
-    EXPECT_EQ(types, (std::vector<Command::Type>{Command::Seed, Command::Stage, Command::StageText, Command::Level,
-                                                  Command::Start, Command::Wait, Command::TouchDown, Command::TouchMove,
-                                                  Command::TouchUp, Command::Link, Command::Tap, Command::KeyBack,
-                                                  Command::Dump, Command::Expect, Command::Screenshot,
-                                                  Command::Drag, Command::TouchMove, Command::Tool, Command::Press,
-                                                  Command::Reach}));
+    EXPECT_EQ(types, (std::vector<Command::Type>{
+                         Command::Seed,      Command::Stage,  Command::StageText,  Command::Level,
+                         Command::Start,     Command::Wait,   Command::TouchDown,  Command::TouchMove,
+                         Command::TouchUp,   Command::Link,   Command::Tap,        Command::KeyBack,
+                         Command::Dump,      Command::Expect, Command::Screenshot, Command::Drag,
+                         Command::TouchMove, Command::Tool,   Command::Press,      Command::Reach}));
     EXPECT_EQ(s.commands[2].text, "moves 10\ngrid\n# G .\nend\n") << "stage text keeps its # cells";
     EXPECT_EQ(s.commands[3].number, 3);
     EXPECT_DOUBLE_EQ(s.commands[5].seconds, 0.25);
@@ -110,11 +110,11 @@ TEST(ScenarioScript, ParsesTheCommandsOfARecording) {
     ASSERT_TRUE(s.ok()) << s.errors[0];
     std::vector<Command::Type> types;
     for (auto& c : s.commands) types.push_back(c.type);
-    EXPECT_EQ(types, (std::vector<Command::Type>{Command::FrameStep, Command::Clock, Command::File, Command::File,
-                                                  Command::File, Command::File, Command::Launch, Command::Frames,
-                                                  Command::TouchCancel, Command::KeyBackDown, Command::KeyBackUp,
-                                                  Command::Background, Command::Foreground, Command::Resize,
-                                                  Command::Restart}));
+    EXPECT_EQ(types, (std::vector<Command::Type>{Command::FrameStep, Command::Clock, Command::File,
+                                                 Command::File, Command::File, Command::File, Command::Launch,
+                                                 Command::Frames, Command::TouchCancel, Command::KeyBackDown,
+                                                 Command::KeyBackUp, Command::Background, Command::Foreground,
+                                                 Command::Resize, Command::Restart}));
     EXPECT_EQ(s.commands[0].number, 50000);
     EXPECT_EQ(s.commands[2].value, "{}");
     EXPECT_EQ(s.commands[3].op, "sealed");
@@ -124,7 +124,8 @@ TEST(ScenarioScript, ParsesTheCommandsOfARecording) {
     EXPECT_EQ(s.commands[6].width, 450);
     EXPECT_EQ(s.commands[6].height, 800);
     EXPECT_EQ(s.commands[6].words, (std::vector<std::string>{"--level", "3", "--seed", "7"}));
-    EXPECT_EQ(s.commands[7].frames, (std::vector<std::pair<long long, long long>>{{1071, 1}, {16667, 3}, {0, 1}}));
+    EXPECT_EQ(s.commands[7].frames,
+              (std::vector<std::pair<long long, long long>>{{1071, 1}, {16667, 3}, {0, 1}}));
     EXPECT_FLOAT_EQ(s.commands[8].x, 193.751114f);
     EXPECT_EQ(s.commands[13].width, 800);
 }
@@ -151,10 +152,10 @@ TEST(ScenarioScript, RefusesMalformedRecordingLines) {
         {"file gamedata.json", "line 1: usage: file NAME"},
         {"file ../gamedata.json none", "line 1: usage: file NAME"},
         {"file .. none", "line 1: usage: file NAME"},
-        {"file a raw e30", "line 1: usage: file NAME"},    // not a multiple of four
-        {"file a raw e3==", "line 1: usage: file NAME"},   // pad bits that are not zero
-        {"file a raw e=0=", "line 1: usage: file NAME"},   // padding inside
-        {"file a raw e3!=", "line 1: usage: file NAME"},   // outside the alphabet
+        {"file a raw e30", "line 1: usage: file NAME"},   // not a multiple of four
+        {"file a raw e3==", "line 1: usage: file NAME"},  // pad bits that are not zero
+        {"file a raw e=0=", "line 1: usage: file NAME"},  // padding inside
+        {"file a raw e3!=", "line 1: usage: file NAME"},  // outside the alphabet
         {"file a sideways e30=", "line 1: usage: file NAME"},
         {"key back twice", "line 1: usage: key back [down|up]"},
         {"touch lift 1 2", "line 1: touch phase"},

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "fuzz/FuzzTempDir.h"
 #include "hosts/sandbox/SandboxEncoder.h"
-#include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gx::setLogEnabled(false);

@@ -10,8 +10,6 @@
 #include <sstream>
 #include <utility>
 
-#include "shell/host/RecordingCallbacksFixture.h"
-#include "hosts/sandbox/SandboxHost.h"
 #include "app/GameHostCallbacks.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -19,10 +17,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/VirtualClock.h"
+#include "hosts/sandbox/SandboxHost.h"
 #include "progress/GameDataSaver.h"
-#include "progress/Purchases.h"
 #include "progress/MapControl.h"
+#include "progress/Purchases.h"
 #include "shell/host/HostCalls.h"
+#include "shell/host/RecordingCallbacksFixture.h"
 
 namespace {
 
@@ -78,13 +78,14 @@ protected:
 
 TEST_F(SandboxTest, TheEncoderRoundTripsAnyTextAsPlainTextWithoutNul) {
     SandboxEncoder encoder(folder + "sandbox.key");
-    const std::string texts[] = {"", "{\"curYezi\":1}", std::string("a\0b\n\xff\xfe", 6), "\xf0\x9f\x8d\x83 leaf",
-                                 std::string(1 << 20, 'x')};
+    const std::string texts[] = {"", "{\"curYezi\":1}", std::string("a\0b\n\xff\xfe", 6),
+                                 "\xf0\x9f\x8d\x83 leaf", std::string(1 << 20, 'x')};
     for (const auto& text : texts) {
         std::string encoded = encoder.encode(text);
         EXPECT_EQ(encoded.rfind("GS1:", 0), 0u);
         EXPECT_EQ(encoded.find('\0'), std::string::npos);
-        EXPECT_EQ(encoded.find(text.substr(0, 8)), text.empty() ? 0u : std::string::npos) << "never in the clear";
+        EXPECT_EQ(encoded.find(text.substr(0, 8)), text.empty() ? 0u : std::string::npos)
+            << "never in the clear";
         EXPECT_EQ(encoder.decode(encoded), text);
     }
     EXPECT_NE(encoder.encode("same"), encoder.encode("same")) << "a fresh nonce each time";
@@ -94,7 +95,8 @@ TEST_F(SandboxTest, TheEncoderRoundTripsAnyTextAsPlainTextWithoutNul) {
     struct stat st {};
     ASSERT_EQ(stat((folder + "sandbox.key").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u) << "the key is readable by its owner only";
-    EXPECT_EQ(SandboxEncoder(folder + "sandbox.key").decode(encoder.encode("kept")), "kept") << "the key persists";
+    EXPECT_EQ(SandboxEncoder(folder + "sandbox.key").decode(encoder.encode("kept")), "kept")
+        << "the key persists";
 }
 
 TEST_F(SandboxTest, AnyChangeToAnEncodedFileMakesItUnreadable) {
@@ -172,9 +174,7 @@ struct KeyCase {
     bool needsPermissions = false;  // root reads any file
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 void writeKey(const std::string& key, const std::string& text) {
     std::filesystem::remove_all(key);
@@ -300,7 +300,8 @@ TEST_F(SandboxTest, PurchasesCompleteAfterTheDelayOrNeverAsConfigured) {
         SandboxHost repeating(folder, settings);
         repeating.purchaseItem("coconut3");
         advance(repeating, 500);
-        EXPECT_EQ(recorded.calls, std::vector<std::string>(static_cast<size_t>(heard), "buy coconut3")) << reports;
+        EXPECT_EQ(recorded.calls, std::vector<std::string>(static_cast<size_t>(heard), "buy coconut3"))
+            << reports;
     }
     settings.storeReports = 1;
 
@@ -329,8 +330,8 @@ TEST_F(SandboxTest, TheLoginDeliversTokenPlayerAndFriendsBeforeSuccess) {
     host.facebookLogout();
     advance(host, 0);
     EXPECT_EQ(recorded.calls, (std::vector<std::string>{"token tok", "user 11|Pat|http://p/11.png",
-                                                        "friends 12|Sam|http://p/12.png 13|Jo|", "login 1", "share 3",
-                                                        "share 3", "share 3", "logout 1"}));
+                                                        "friends 12|Sam|http://p/12.png 13|Jo|", "login 1",
+                                                        "share 3", "share 3", "share 3", "logout 1"}));
 
     recorded.calls.clear();
     settings.login = SandboxSettings::Answer::Fail;
@@ -354,7 +355,8 @@ TEST_F(SandboxTest, ThroughTheGameAPurchaseReportedTwiceAndAnOfferRewardCreditTh
     showOffersJNI();
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 0);
     advance(host, 1000);
-    EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 625) << "550 for the pack, once, and 75 from the wall";
+    EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 625)
+        << "550 for the pack, once, and 75 from the wall";
     EXPECT_EQ(purchases::waiting("coconut2"), 0);
     EXPECT_EQ(getReferrerStringJni(), "desktop");
 

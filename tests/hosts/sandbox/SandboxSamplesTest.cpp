@@ -7,17 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/Log.h"
 #include "hosts/sandbox/SandboxEncoder.h"
 #include "hosts/sandbox/SandboxSettings.h"
-#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path samples() {
-    return fs::path(GLIM_SOURCE_DIR) / "protocol/samples";
-}
+fs::path samples() { return fs::path(GLIM_SOURCE_DIR) / "protocol/samples"; }
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "fuzz/FuzzTempDir.h"
 #include "hosts/sandbox/SandboxSettings.h"
-#include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gx::setLogEnabled(false);

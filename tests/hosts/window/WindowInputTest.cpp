@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/window/WindowInput.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/nodes/Application.h"
 #include "engine/render/gl/GLWindow.h"
 #include "engine/scene/Director.h"
+#include "hosts/window/WindowInput.h"
 
 namespace gx::desktop {
 namespace {
@@ -43,8 +43,12 @@ protected:
             m_touches.push_back({TouchPhase::Began, t->getLocation()});
             return true;
         };
-        touches->onTouchMoved = [this](Touch* t, Event*) { m_touches.push_back({TouchPhase::Moved, t->getLocation()}); };
-        touches->onTouchEnded = [this](Touch* t, Event*) { m_touches.push_back({TouchPhase::Ended, t->getLocation()}); };
+        touches->onTouchMoved = [this](Touch* t, Event*) {
+            m_touches.push_back({TouchPhase::Moved, t->getLocation()});
+        };
+        touches->onTouchEnded = [this](Touch* t, Event*) {
+            m_touches.push_back({TouchPhase::Ended, t->getLocation()});
+        };
         touches->onTouchCancelled = [this](Touch* t, Event*) {
             m_touches.push_back({TouchPhase::Cancelled, t->getLocation()});
         };
@@ -92,7 +96,7 @@ protected:
 };
 
 TEST_F(WindowInputTest, LeftButtonIsOneFingerInDesignUnits) {
-    mouse(SDL_MOUSEMOTION, 10, 10);                  // hovering is no touch
+    mouse(SDL_MOUSEMOTION, 10, 10);                        // hovering is no touch
     mouse(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_RIGHT);  // nor another button
     mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
     mouse(SDL_MOUSEBUTTONDOWN, 100, 100);  // a second press while down is not a second finger

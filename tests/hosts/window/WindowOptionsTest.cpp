@@ -15,13 +15,15 @@ WindowOptions parse(std::vector<const char*> args) {
 }
 
 TEST(WindowOptionsTest, OwnFlagsAreConsumedAndTheRestPassedOn) {
-    WindowOptions o = parse({"--level", "3", "--size", "600x1000", "--scenario", "a.txt", "--headless", "--frames", "5"});
+    WindowOptions o =
+        parse({"--level", "3", "--size", "600x1000", "--scenario", "a.txt", "--headless", "--frames", "5"});
     EXPECT_TRUE(o.error.empty());
     EXPECT_EQ(o.width, 600);
     EXPECT_EQ(o.height, 1000);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 5);
-    EXPECT_EQ(o.passThrough, (std::vector<std::string>{"glim-desktop", "--level", "3", "--scenario", "a.txt"}));
+    EXPECT_EQ(o.passThrough,
+              (std::vector<std::string>{"glim-desktop", "--level", "3", "--scenario", "a.txt"}));
 
     WindowOptions defaults = parse({});
     EXPECT_EQ(defaults.width, 450);
@@ -38,11 +40,23 @@ TEST(WindowOptionsTest, OwnFlagsAreConsumedAndTheRestPassedOn) {
 
 TEST(WindowOptionsTest, UnusableValuesAreRefused) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--size"}, {"--size", "450"}, {"--size", "x800"}, {"--size", "-5x800"}, {"--size", "450x800x2"},
-        {"--size", "4x4"}, {"--size", "99999x800"}, {"--frames"}, {"--frames", "0"}, {"--frames", "many"},
+        {"--size"},
+        {"--size", "450"},
+        {"--size", "x800"},
+        {"--size", "-5x800"},
+        {"--size", "450x800x2"},
+        {"--size", "4x4"},
+        {"--size", "99999x800"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "many"},
         {"--frames", "12abc"},
-        {"--screenshot"}, {"--screenshot", "a.png", "--headless"},
-        {"--record"}, {"--replay", ""}, {"--record", "a.scn", "--headless"}, {"--replay", "a.scn", "--headless"},
+        {"--screenshot"},
+        {"--screenshot", "a.png", "--headless"},
+        {"--record"},
+        {"--replay", ""},
+        {"--record", "a.scn", "--headless"},
+        {"--replay", "a.scn", "--headless"},
         {"--record", "a.scn", "--replay", "b.scn"},
     };
     for (const auto& args : bad) {

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "hosts/window/GameWindow.h"
-#include "hosts/window/WindowInput.h"
+#include "app/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -22,9 +21,10 @@
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/render/gl/GLWindow.h"
 #include "engine/scene/Director.h"
+#include "hosts/window/GameWindow.h"
+#include "hosts/window/WindowInput.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
-#include "app/AppDelegate.h"
 
 namespace gx::desktop {
 namespace {

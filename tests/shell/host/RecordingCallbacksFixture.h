@@ -13,8 +13,12 @@ public:
 
     void onBuyItemFinished(const std::string& productId) override { calls.push_back("buy " + productId); }
     void onGetFreeCrystal(const std::string& reward) override { calls.push_back("crystal " + reward); }
-    void onFacebookLogin(bool success) override { calls.push_back(std::string("login ") + (success ? "1" : "0")); }
-    void onFacebookLogout(bool success) override { calls.push_back(std::string("logout ") + (success ? "1" : "0")); }
+    void onFacebookLogin(bool success) override {
+        calls.push_back(std::string("login ") + (success ? "1" : "0"));
+    }
+    void onFacebookLogout(bool success) override {
+        calls.push_back(std::string("logout ") + (success ? "1" : "0"));
+    }
     void onFacebookShare(int result) override { calls.push_back("share " + std::to_string(result)); }
     void onFacebookToken(const std::string& token) override { calls.push_back("token " + token); }
     void onFacebookUser(const std::string& id, const std::string& name, const std::string& picture) override {

@@ -15,17 +15,24 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
 // The exports the loading screen loads before the map; the board's armatures live in these.
-const std::set<std::string> kPreloaded = {
-    "Effects/back/mossrun_20141015.xml", "Effects/endface_output/endface.xml", "Effects/boom1.xml",
-    "Effects/boom2.xml", "Effects/linenew.xml", "Effects/line2new.xml", "Effects/balloon.xml",
-    "Effects/stephint.xml", "Effects/dotbreak_output/dotbreak.xml", "Effects/hammer_output/hammer.xml",
-    "Effects/scissor_output/scissor.xml", "Effects/magicstick_output/magicstick.xml"};
+const std::set<std::string> kPreloaded = {"Effects/back/mossrun_20141015.xml",
+                                          "Effects/endface_output/endface.xml",
+                                          "Effects/boom1.xml",
+                                          "Effects/boom2.xml",
+                                          "Effects/linenew.xml",
+                                          "Effects/line2new.xml",
+                                          "Effects/balloon.xml",
+                                          "Effects/stephint.xml",
+                                          "Effects/dotbreak_output/dotbreak.xml",
+                                          "Effects/hammer_output/hammer.xml",
+                                          "Effects/scissor_output/scissor.xml",
+                                          "Effects/magicstick_output/magicstick.xml"};
 
 struct Expected {
     std::string name;
     std::string file;  // empty: any preloaded export
     double minSeconds, maxSeconds;
-    int loop;  // 1 looped, 0 once, -1 either
+    int loop;               // 1 looped, 0 once, -1 either
     double speedScale = 1;  // the speed the game plays it at
 };
 
@@ -38,7 +45,7 @@ std::vector<Expected> expected() {
         {"xianfeixing", "", 0.1, 0.6, 0},
         {"xianfeixing45", "", 0.1, 0.6, 0},
         {"hongxiandonghua", "", 0.5, 2, 1, 0.01},  // the moves warning's pulse
-        {"chuizi", "", 0.45, 1.15, 0},  // hits at 0.45 s, its node goes 0.7 s later
+        {"chuizi", "", 0.45, 1.15, 0},             // hits at 0.45 s, its node goes 0.7 s later
         {"jiandao", "", 0.1, 2, 1},
         {"daochu/magicstick", "", 0.2, 0.7, 0},
         {"daochu/nv_xiao", "", 0.5, 4, 1},
@@ -55,8 +62,8 @@ TEST(Armatures, EveryArmatureTheGamePlaysIsDefinedWithPlay) {
         auto it = all.find(want.name);
         ASSERT_NE(it, all.end()) << want.name << " is not defined by any export";
         if (want.file.empty()) {
-            EXPECT_TRUE(kPreloaded.count(it->second.file)) << want.name << " lives in " << it->second.file
-                                                           << ", which the loading screen does not load";
+            EXPECT_TRUE(kPreloaded.count(it->second.file))
+                << want.name << " lives in " << it->second.file << ", which the loading screen does not load";
         } else {
             EXPECT_EQ(it->second.file, want.file) << want.name;
         }
@@ -83,7 +90,8 @@ struct Sheet {
 std::optional<Sheet> readSheet(const std::string& rel) {
     XMLDocument doc;
     if (doc.LoadFile(resourcePath(rel).c_str()) != tinyxml2::XML_SUCCESS) return std::nullopt;
-    const XMLElement* dict = doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
+    const XMLElement* dict =
+        doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
     if (!dict) return std::nullopt;
     Sheet s;
     for (const XMLElement* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
@@ -135,22 +143,29 @@ TEST(Armatures, ExportsAreCompleteAndConsistent) {
         ASSERT_EQ(doc.LoadFile(resourcePath(path).c_str()), tinyxml2::XML_SUCCESS) << path;
         const XMLElement* root = doc.FirstChildElement("animations");
         ASSERT_NE(root, nullptr) << path;
-        for (const XMLElement* a = root->FirstChildElement("armature"); a; a = a->NextSiblingElement("armature")) {
+        for (const XMLElement* a = root->FirstChildElement("armature"); a;
+             a = a->NextSiblingElement("armature")) {
             std::string armature = a->Attribute("name") ? a->Attribute("name") : "?";
             std::set<std::string> bones;
             for (const XMLElement* b = a->FirstChildElement("bone"); b; b = b->NextSiblingElement("bone")) {
                 bones.insert(b->Attribute("name") ? b->Attribute("name") : "");
                 EXPECT_TRUE(sheet->frames.count(b->Attribute("frame") ? b->Attribute("frame") : ""))
-                    << armature << ": bone picture " << (b->Attribute("frame") ? b->Attribute("frame") : "(none)") << " is not in the sheet";
+                    << armature << ": bone picture "
+                    << (b->Attribute("frame") ? b->Attribute("frame") : "(none)") << " is not in the sheet";
             }
-            for (const XMLElement* m = a->FirstChildElement("movement"); m; m = m->NextSiblingElement("movement"))
-                for (const XMLElement* t = m->FirstChildElement("track"); t; t = t->NextSiblingElement("track")) {
-                    EXPECT_TRUE(bones.count(t->Attribute("bone") ? t->Attribute("bone") : "")) << armature << ": track of an unknown bone";
+            for (const XMLElement* m = a->FirstChildElement("movement"); m;
+                 m = m->NextSiblingElement("movement"))
+                for (const XMLElement* t = m->FirstChildElement("track"); t;
+                     t = t->NextSiblingElement("track")) {
+                    EXPECT_TRUE(bones.count(t->Attribute("bone") ? t->Attribute("bone") : ""))
+                        << armature << ": track of an unknown bone";
                     int last = -1;
-                    for (const XMLElement* k = t->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
+                    for (const XMLElement* k = t->FirstChildElement("key"); k;
+                         k = k->NextSiblingElement("key")) {
                         int f = k->IntAttribute("frame", -1);
                         EXPECT_GT(f, last) << armature << ": keys out of order";
-                        EXPECT_LE(f, m->IntAttribute("frames")) << armature << ": key past the movement's end";
+                        EXPECT_LE(f, m->IntAttribute("frames"))
+                            << armature << ": key past the movement's end";
                         last = f;
                         if (k->Attribute("frameName")) {
                             EXPECT_TRUE(sheet->frames.count(k->Attribute("frameName"))) << armature;
@@ -163,20 +178,25 @@ TEST(Armatures, ExportsAreCompleteAndConsistent) {
 }
 
 TEST(Particles, EveryParticleFileParsesAndHasItsTexture) {
-    const char* files[] = {"Effects/particle.plist", "Effects/particle1.plist", "Effects/particle2.plist",
-                           "Effects/particle_IceOrange.plist", "Effects/particlepoison.plist", "Effects/poisondisappear.plist"};
+    const char* files[] = {"Effects/particle.plist",       "Effects/particle1.plist",
+                           "Effects/particle2.plist",      "Effects/particle_IceOrange.plist",
+                           "Effects/particlepoison.plist", "Effects/poisondisappear.plist"};
     for (const char* f : files) {
         XMLDocument doc;
         ASSERT_EQ(doc.LoadFile(resourcePath(f).c_str()), tinyxml2::XML_SUCCESS) << f;
-        const XMLElement* dict = doc.FirstChildElement("plist") ? doc.FirstChildElement("plist")->FirstChildElement("dict") : nullptr;
+        const XMLElement* dict = doc.FirstChildElement("plist")
+                                     ? doc.FirstChildElement("plist")->FirstChildElement("dict")
+                                     : nullptr;
         ASSERT_NE(dict, nullptr) << f;
         std::string texture;
         for (const XMLElement* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
             const XMLElement* v = k->NextSiblingElement();
-            if (k->GetText() && std::string(k->GetText()) == "texture" && v && v->GetText()) texture = v->GetText();
+            if (k->GetText() && std::string(k->GetText()) == "texture" && v && v->GetText())
+                texture = v->GetText();
         }
         ASSERT_FALSE(texture.empty()) << f << " names no texture";
-        EXPECT_TRUE(exists(folderOf(f) + texture) || exists(texture)) << f << ": texture " << texture << " is missing";
+        EXPECT_TRUE(exists(folderOf(f) + texture) || exists(texture))
+            << f << ": texture " << texture << " is missing";
     }
 }
 

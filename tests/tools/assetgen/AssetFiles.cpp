@@ -44,7 +44,8 @@ std::optional<PictureInfo> pictureInfo(const std::string& rel) {
             if (uint8_t(d[at]) != 0xFF) return std::nullopt;
             int marker = uint8_t(d[at + 1]);
             int length = be16(d, at + 2);
-            bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            bool startOfFrame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
             if (startOfFrame) return PictureInfo{be16(d, at + 7), be16(d, at + 5), false};
             at += 2 + size_t(length);
         }
@@ -76,8 +77,9 @@ std::map<std::string, ArmatureInfo> armatures() {
         for (const auto* a = root->FirstChildElement("armature"); a; a = a->NextSiblingElement("armature")) {
             ArmatureInfo info{path, {}};
             for (const auto* m = a->FirstChildElement("movement"); m; m = m->NextSiblingElement("movement"))
-                info.movements.push_back({m->Attribute("name") ? m->Attribute("name") : "", m->IntAttribute("frames"),
-                                          m->IntAttribute("fps"), m->IntAttribute("loop") == 1});
+                info.movements.push_back({m->Attribute("name") ? m->Attribute("name") : "",
+                                          m->IntAttribute("frames"), m->IntAttribute("fps"),
+                                          m->IntAttribute("loop") == 1});
             all[a->Attribute("name") ? a->Attribute("name") : ""] = info;
         }
     }
@@ -85,8 +87,9 @@ std::map<std::string, ArmatureInfo> armatures() {
 }
 
 std::vector<std::string> burstNames() {
-    const int tints[][3] = {{252, 236, 233}, {151, 245, 109}, {248, 227, 72}, {253, 139, 33}, {244, 151, 211}, {239, 90, 105},
-                            {98, 134, 175},  {133, 196, 216}, {162, 167, 175}, {173, 125, 250}, {0, 0, 0}};
+    const int tints[][3] = {{252, 236, 233}, {151, 245, 109}, {248, 227, 72}, {253, 139, 33},
+                            {244, 151, 211}, {239, 90, 105},  {98, 134, 175}, {133, 196, 216},
+                            {162, 167, 175}, {173, 125, 250}, {0, 0, 0}};
     std::vector<std::string> names;
     for (const auto& t : tints) {
         char s[32];

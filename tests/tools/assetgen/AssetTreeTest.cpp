@@ -119,9 +119,11 @@ std::string withoutComments(const std::string& s) {
 
 std::vector<std::string> assetLiterals(const std::string& code) {
     const std::string source = withoutComments(code);
-    static const std::regex literal(R"re("((?:Images|music|fonts|Effects|export|daochu|Export)/(?:[^"\\\n]|\\.)*)")re");
+    static const std::regex literal(
+        R"re("((?:Images|music|fonts|Effects|export|daochu|Export)/(?:[^"\\\n]|\\.)*)")re");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), literal); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), literal); it != std::sregex_iterator();
+         ++it)
         found.push_back((*it)[1]);
     return found;
 }
@@ -162,8 +164,10 @@ TEST(AssetTree, EveryAssetTheCodeNamesExists) {
                 ++scanned;
                 Reference r = resolve(literal, known);
                 EXPECT_TRUE(r.problem.empty()) << entry.path() << ": \"" << literal << "\": " << r.problem;
-                for (const auto& f : r.files) EXPECT_TRUE(exists(f)) << entry.path() << " opens missing " << f;
-                for (const auto& a : r.armatures) EXPECT_TRUE(known.count(a)) << entry.path() << " plays undefined " << a;
+                for (const auto& f : r.files)
+                    EXPECT_TRUE(exists(f)) << entry.path() << " opens missing " << f;
+                for (const auto& a : r.armatures)
+                    EXPECT_TRUE(known.count(a)) << entry.path() << " plays undefined " << a;
             }
         }
     }
@@ -178,7 +182,8 @@ TEST(AssetTree, EveryListedPathExists) {
 
 TEST(AssetTree, ShadersAreCopiedIntoTheTree) {
     bool written = std::filesystem::exists(std::string(GLIM_SOURCE_DIR) + "/resources/gray.vsh");
-    if (!written && !exists("gray.vsh")) GTEST_SKIP() << "the gray shader sources are not in the repository yet";
+    if (!written && !exists("gray.vsh"))
+        GTEST_SKIP() << "the gray shader sources are not in the repository yet";
     EXPECT_TRUE(exists("gray.vsh"));
     EXPECT_TRUE(exists("gray.fsh"));
 }
@@ -214,43 +219,77 @@ struct Size {
 // The sizes the layouts are built on.
 const Size kSizes[] = {
     // A piece is 40 wide (target icons stand w + 42 apart); a balloon shows at 0.8, a slope at 1.8.
-    {"Images/gameball/pink2.png", 40, 40}, {"Images/gameball/green.png", 40, 40}, {"Images/gameball/yellow.png", 40, 40},
-    {"Images/gameball/orange.png", 40, 40}, {"Images/gameball/pink.png", 40, 40}, {"Images/gameball/red.png", 40, 40},
-    {"Images/gameball/blue.png", 40, 40}, {"Images/gameball/purple.png", 40, 40}, {"Images/gameball/grey.png", 40, 40},
-    {"Images/gameball/bluepurple.png", 40, 40}, {"Images/gameball/anchor.png", 40, 40}, {"Images/gameball/duye.png", 40, 40},
-    {"Images/gameball/black.png", 40, 40}, {"Images/gameball/ball.png", 40, 40}, {"Images/gameball/ice.png", 40, 40},
-    {"Images/gameball/pink2gou.png", 40, 40}, {"Images/gameball/anchor1.png", 40, 40}, {"Images/gameball/ice1.png", 40, 40},
-    {"Images/gameball/snow.png", 50, 50}, {"Images/gameball/sanjiao.png", 42, 42},
+    {"Images/gameball/pink2.png", 40, 40},
+    {"Images/gameball/green.png", 40, 40},
+    {"Images/gameball/yellow.png", 40, 40},
+    {"Images/gameball/orange.png", 40, 40},
+    {"Images/gameball/pink.png", 40, 40},
+    {"Images/gameball/red.png", 40, 40},
+    {"Images/gameball/blue.png", 40, 40},
+    {"Images/gameball/purple.png", 40, 40},
+    {"Images/gameball/grey.png", 40, 40},
+    {"Images/gameball/bluepurple.png", 40, 40},
+    {"Images/gameball/anchor.png", 40, 40},
+    {"Images/gameball/duye.png", 40, 40},
+    {"Images/gameball/black.png", 40, 40},
+    {"Images/gameball/ball.png", 40, 40},
+    {"Images/gameball/ice.png", 40, 40},
+    {"Images/gameball/pink2gou.png", 40, 40},
+    {"Images/gameball/anchor1.png", 40, 40},
+    {"Images/gameball/ice1.png", 40, 40},
+    {"Images/gameball/snow.png", 50, 50},
+    {"Images/gameball/sanjiao.png", 42, 42},
     // Outside cells: content size 50 x 50 at 0.75; hole frames: 40 at 1.875 fill a 75-unit cell.
-    {"Images/grid/outgrid.png", 50, 50}, {"Images/grid/border_1.png", 40, 40}, {"Images/grid/border_14.png", 40, 40},
-    {"Images/grid/border_16.png", 40, 40}, {"Images/grid/border_17.png", 40, 40},
-    {"Images/grid/red.png", 72, 72}, {"Images/grid/anchor.png", 72, 72}, {"Images/grid/crack1.png", 72, 72},
+    {"Images/grid/outgrid.png", 50, 50},
+    {"Images/grid/border_1.png", 40, 40},
+    {"Images/grid/border_14.png", 40, 40},
+    {"Images/grid/border_16.png", 40, 40},
+    {"Images/grid/border_17.png", 40, 40},
+    {"Images/grid/red.png", 72, 72},
+    {"Images/grid/anchor.png", 72, 72},
+    {"Images/grid/crack1.png", 72, 72},
     // Tool bar: buttons 102 wide put the centres at -198, -66, 66, 198; the items button fits beside.
-    {"Images/tools/daoju-btn.png", 102, 102}, {"Images/tools/daoju-btn-click.png", 102, 102},
-    {"Images/tools/zhezhao.png", 102, 102}, {"Images/tools/toolinfo-btn.png", 46, 46},
+    {"Images/tools/daoju-btn.png", 102, 102},
+    {"Images/tools/daoju-btn-click.png", 102, 102},
+    {"Images/tools/zhezhao.png", 102, 102},
+    {"Images/tools/toolinfo-btn.png", 46, 46},
     // Nine-slice sources: the source rectangles the code cuts.
-    {"Images/tools/grid-cover.png", 70, 70}, {"Images/tools/toolinfo-bg.png", 136, 94},
-    {"Images/dialog/startkuang.png", 56, 252}, {"Images/dialog/startkuang2.png", 56, 492},
-    {"Images/dialog/jiesuankuang.png", 56, 612}, {"Images/dialog/buydialog/buy-back.png", 56, 472},
-    {"Images/dialog/buydialog/store-back.png", 136, 66}, {"Images/uibg/postcard/postcardkuang.png", 56, 704},
-    {"Images/uibg/postcard/postcardtop.png", 26, 90}, {"Images/uibg/postcard/postcard_back.jpg", 64, 64},
-    {"Images/slidemenu/BG.jpg", 36, 36}, {"Images/highscore/topBG.png", 220, 210},
+    {"Images/tools/grid-cover.png", 70, 70},
+    {"Images/tools/toolinfo-bg.png", 136, 94},
+    {"Images/dialog/startkuang.png", 56, 252},
+    {"Images/dialog/startkuang2.png", 56, 492},
+    {"Images/dialog/jiesuankuang.png", 56, 612},
+    {"Images/dialog/buydialog/buy-back.png", 56, 472},
+    {"Images/dialog/buydialog/store-back.png", 136, 66},
+    {"Images/uibg/postcard/postcardkuang.png", 56, 704},
+    {"Images/uibg/postcard/postcardtop.png", 26, 90},
+    {"Images/uibg/postcard/postcard_back.jpg", 64, 64},
+    {"Images/slidemenu/BG.jpg", 36, 36},
+    {"Images/highscore/topBG.png", 220, 210},
     // Map: 24 tiles of 512 x 1024 in two columns of twelve cover the 768 x 12032 map; level
     // buttons stand with their bottom 44 below the level point; markers fan out from (37, 48).
-    {"Images/uibg/bg_1.jpg", 512, 1024}, {"Images/uibg/bg_24.jpg", 512, 1024}, {"Images/uibg/stage1.png", 76, 88},
-    {"Images/uibg/stage2.png", 76, 88}, {"Images/uibg/zuobiao.png", 74, 96},
+    {"Images/uibg/bg_1.jpg", 512, 1024},
+    {"Images/uibg/bg_24.jpg", 512, 1024},
+    {"Images/uibg/stage1.png", 76, 88},
+    {"Images/uibg/stage2.png", 76, 88},
+    {"Images/uibg/zuobiao.png", 74, 96},
     // Full-screen pictures: boards are stretched from 614 x 1024; handbook pages cover 1136 x 768.
-    {"Images/gamebg/blue.jpg", 614, 1024}, {"Images/gamebg/rosered.jpg", 614, 1024},
-    {"Images/tutorials/tutorials-1.jpg", 768, 1136}, {"Images/tutorials/tutorials-9.jpg", 768, 1136},
+    {"Images/gamebg/blue.jpg", 614, 1024},
+    {"Images/gamebg/rosered.jpg", 614, 1024},
+    {"Images/tutorials/tutorials-1.jpg", 768, 1136},
+    {"Images/tutorials/tutorials-9.jpg", 768, 1136},
     // The play screen's head bar ends above the link frame's top bar (135 below the window's top)
     // even when stretched by 1.3.
-    {"Images/gametop/top-frame.png", 614, 104}, {"Images/gametop/top-frame2.png", 614, 112},
+    {"Images/gametop/top-frame.png", 614, 104},
+    {"Images/gametop/top-frame2.png", 614, 112},
     // Head bar: the fill is a fraction of the window's width, so the bar spans the design width;
     // the score stands on the frame's bottom edge, 86 + 122 below the top, clear of bar and stars.
-    {"Images/gametop/progress-down.png", 614, 24}, {"Images/gametop/progress-up.png", 614, 24},
+    {"Images/gametop/progress-down.png", 614, 24},
+    {"Images/gametop/progress-up.png", 614, 24},
     {"Images/gametop/score-frame.png", 170, 122},
     // Digit fonts: ten glyphs from '0'.
-    {"fonts/number.png", 180, 24}, {"fonts/itemnumberlist.png", 240, 30},
+    {"fonts/number.png", 180, 24},
+    {"fonts/itemnumberlist.png", 240, 30},
 };
 
 TEST(AssetTree, PicturesHaveTheSizesTheLayoutsAssume) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <jpeglib.h>
+#include <cstdio>
 
 namespace assettest {
 namespace {
@@ -42,9 +42,10 @@ std::vector<unsigned char> decodeJpeg(const std::string& rel, int& w, int& h) {
 }
 
 // The level points of the map (canvas points, y up from the map's bottom), a sample of the table.
-const int kPoints[][3] = {{1, 270, 140},  {5, 542, 628},   {10, 326, 966},  {15, 71, 1690},  {21, 378, 2072},
-                          {30, 72, 3132}, {34, 554, 3162}, {41, 407, 4076}, {50, 309, 5300}, {60, 488, 6707},
-                          {61, 293, 6708}, {70, 501, 7727}, {81, 429, 9042}, {90, 101, 10039}, {100, 152, 11154}};
+const int kPoints[][3] = {{1, 270, 140},   {5, 542, 628},    {10, 326, 966},   {15, 71, 1690},
+                          {21, 378, 2072}, {30, 72, 3132},   {34, 554, 3162},  {41, 407, 4076},
+                          {50, 309, 5300}, {60, 488, 6707},  {61, 293, 6708},  {70, 501, 7727},
+                          {81, 429, 9042}, {90, 101, 10039}, {100, 152, 11154}};
 
 TEST(MapTiles, ThePathPassesUnderEveryLevelPoint) {
     // The road's stepping stone under a level button, as painted.
@@ -59,8 +60,8 @@ TEST(MapTiles, ThePathPassesUnderEveryLevelPoint) {
         int x = mapX - 512 * column, y = 1023 - (mapY - 1024 * row);
         const unsigned char* px = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 3];
         int distance = std::abs(px[0] - stone.r) + std::abs(px[1] - stone.g) + std::abs(px[2] - stone.b);
-        EXPECT_LT(distance, 45) << "level " << p[0] << " (bg_" << tile << " at " << x << ", " << y << ") shows "
-                                << int(px[0]) << ", " << int(px[1]) << ", " << int(px[2]);
+        EXPECT_LT(distance, 45) << "level " << p[0] << " (bg_" << tile << " at " << x << ", " << y
+                                << ") shows " << int(px[0]) << ", " << int(px[1]) << ", " << int(px[2]);
     }
 }
 

@@ -33,7 +33,8 @@ std::optional<Decoded> decode(const std::string& rel) {
     std::vector<short> buf(8192);
     while (ok) {
         size_t done = 0;
-        int r = mpg123_read(mh, reinterpret_cast<unsigned char*>(buf.data()), buf.size() * sizeof(short), &done);
+        int r =
+            mpg123_read(mh, reinterpret_cast<unsigned char*>(buf.data()), buf.size() * sizeof(short), &done);
         for (size_t i = 0; i < done / sizeof(short); i += size_t(channels)) d.samples.push_back(buf[i]);
         if (r == MPG123_DONE) break;
         if (r != MPG123_OK && r != MPG123_NEW_FORMAT) ok = false;

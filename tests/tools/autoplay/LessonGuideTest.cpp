@@ -20,13 +20,15 @@ TEST(LessonGuide, TheBotGetsThroughEveryLessonOnAFirstVisitAndSetsItsFlag) {
     gx::setLogEnabled(false);
     scenario::HeadlessGame game(0.05f);
     for (const rules::LessonInfo& lesson : rules::kLessons) {
-        const autoplay::PlayResult r = autoplay::playOnce(game, lesson.level, autoplay::Policy::Greedy, 11, -1, true);
+        const autoplay::PlayResult r =
+            autoplay::playOnce(game, lesson.level, autoplay::Policy::Greedy, 11, -1, true);
         EXPECT_FALSE(r.stuck) << lesson.level;
         EXPECT_TRUE(r.lessonDone) << lesson.level;
         EXPECT_GE(r.lessonSteps, lesson.tool >= 0 ? 2 : 1) << lesson.level;
         // A linking lesson's steps are links (moves); a tool lesson's a button and a tool (none).
         EXPECT_GE(r.moves, lesson.tool < 0 ? 1 : 0) << lesson.level;
-        EXPECT_TRUE(rules::guideFlag(GameDataSaver::getInstance()->getGuideProgress(), lesson.flag)) << lesson.level;
+        EXPECT_TRUE(rules::guideFlag(GameDataSaver::getInstance()->getGuideProgress(), lesson.flag))
+            << lesson.level;
     }
 }
 

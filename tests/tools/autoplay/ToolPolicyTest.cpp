@@ -29,7 +29,10 @@ BotBoard board(std::vector<std::string> rowsTopFirst, std::vector<autoplay::BotT
             const char ch = rowsTopFirst[i][c];
             auto& cell = b.cells[(b.rows - 1 - i) * b.cols + c];
             cell.kind = ch == '.' ? 0 : pieces::kPiece;
-            cell.colorId = ch == 'A' ? pieces::kAnchor : ch == '@' ? pieces::kBalloon : ch == '.' ? 0 : ch - '0';
+            cell.colorId = ch == 'A'   ? pieces::kAnchor
+                           : ch == '@' ? pieces::kBalloon
+                           : ch == '.' ? 0
+                                       : ch - '0';
             cell.linkable = pieces::isLinkablePiece(cell.kind, cell.colorId);
             cell.tint = pieces::isTinted(cell.colorId) ? static_cast<uint32_t>(cell.colorId * 1000) : 0;
         }
@@ -85,8 +88,9 @@ TEST(ToolPolicy, APlayWithAStockSpendsItAndOneWithoutLeavesTheCountsAlone) {
     EXPECT_FALSE(withTools.stuck);
     EXPECT_GT(withTools.toolsUsed, 0);
     const GameDataSaver* saver = GameDataSaver::getInstance();
-    EXPECT_EQ(saver->getCurHammer() + saver->getCurBigMouth() + saver->getCurMagicStick() + saver->getCurBomb(),
-              8 - withTools.toolsUsed);
+    EXPECT_EQ(
+        saver->getCurHammer() + saver->getCurBigMouth() + saver->getCurMagicStick() + saver->getCurBomb(),
+        8 - withTools.toolsUsed);
     gx::setLogEnabled(true);
 }
 

@@ -34,13 +34,15 @@ jclass findClass(JNIEnv* env, const char* classPath) {
     env->ExceptionClear();
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
     jmethodID loadClass =
-        loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
+        loaderClass ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
+                    : nullptr;
     if (!loadClass) return nullptr;
     std::string dotted = path;
     for (char& c : dotted) {
         if (c == '/') c = '.';
     }
-    auto loaded = static_cast<jclass>(env->CallObjectMethod(g_classLoader, loadClass, env->NewStringUTF(dotted.c_str())));
+    auto loaded = static_cast<jclass>(
+        env->CallObjectMethod(g_classLoader, loadClass, env->NewStringUTF(dotted.c_str())));
     return env->ExceptionCheck() ? nullptr : loaded;
 }
 
@@ -108,9 +110,9 @@ void JniBridge::setJavaVM(JavaVM* vm) {
     jclass threadClass = env->FindClass("java/lang/Thread");
     if (ok(threadClass)) {
         jmethodID current = env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
-        jmethodID loaderOf = ok(current) ? env->GetMethodID(threadClass, "getContextClassLoader",
-                                                            "()Ljava/lang/ClassLoader;")
-                                         : nullptr;
+        jmethodID loaderOf =
+            ok(current) ? env->GetMethodID(threadClass, "getContextClassLoader", "()Ljava/lang/ClassLoader;")
+                        : nullptr;
         jobject thread = ok(loaderOf) ? env->CallStaticObjectMethod(threadClass, current) : nullptr;
         loader = ok(thread) ? env->CallObjectMethod(thread, loaderOf) : nullptr;
         if (!ok(loader)) loader = nullptr;
@@ -173,7 +175,8 @@ std::string JniBridge::utf16ToUtf8(const std::u16string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {

@@ -18,51 +18,53 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_4;
 }
 
-JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeBuyItemFinished(JNIEnv* env, jobject, jstring productId) {
+JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeBuyItemFinished(JNIEnv* env, jobject,
+                                                                            jstring productId) {
     HostCallbacks::get().onBuyItemFinished(JniBridge::toUtf8(env, productId));
 }
 
-JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeGetFreeCrystal(JNIEnv* env, jobject, jstring reward) {
+JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeGetFreeCrystal(JNIEnv* env, jobject,
+                                                                           jstring reward) {
     HostCallbacks::get().onGetFreeCrystal(JniBridge::toUtf8(env, reward));
 }
 
 JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeOnLogin(JNIEnv*, jobject,
-                                                                                    jboolean success) {
+                                                                                     jboolean success) {
     HostCallbacks::get().onFacebookLogin(success == JNI_TRUE);
 }
 
 JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeOnLogout(JNIEnv*, jobject,
-                                                                                     jboolean success) {
+                                                                                      jboolean success) {
     HostCallbacks::get().onFacebookLogout(success == JNI_TRUE);
 }
 
-JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeOnShare(JNIEnv*, jobject, jint result) {
+JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeOnShare(JNIEnv*, jobject,
+                                                                                     jint result) {
     HostCallbacks::get().onFacebookShare(static_cast<int>(result));
 }
 
 JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeSetToken(JNIEnv* env, jobject,
-                                                                                     jstring token) {
+                                                                                      jstring token) {
     HostCallbacks::get().onFacebookToken(JniBridge::toUtf8(env, token));
 }
 
-JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeSetUser(JNIEnv* env, jobject, jstring id,
-                                                                                    jstring name, jstring picture) {
+JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeSetUser(JNIEnv* env, jobject,
+                                                                                     jstring id, jstring name,
+                                                                                     jstring picture) {
     HostCallbacks::get().onFacebookUser(JniBridge::toUtf8(env, id), JniBridge::toUtf8(env, name),
                                         JniBridge::toUtf8(env, picture));
 }
 
-JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeSetFriends(JNIEnv* env, jobject,
-                                                                                       jobjectArray ids,
-                                                                                       jobjectArray names,
-                                                                                       jobjectArray pictures) {
+JNIEXPORT void JNICALL Java_com_game_framework_facebook_FacebookHelper_nativeSetFriends(
+    JNIEnv* env, jobject, jobjectArray ids, jobjectArray names, jobjectArray pictures) {
     auto idList = JniBridge::toUtf8List(env, ids);
     auto nameList = JniBridge::toUtf8List(env, names);
     auto pictureList = JniBridge::toUtf8List(env, pictures);
     // Entry i of each list is one friend: lists of unequal length are cut to the shortest.
     size_t n = std::min({idList.size(), nameList.size(), pictureList.size()});
     if (n != idList.size() || n != nameList.size() || n != pictureList.size()) {
-        gx::log("jni: friends lists of unequal length (%zu, %zu, %zu); %zu kept", idList.size(), nameList.size(),
-                pictureList.size(), n);
+        gx::log("jni: friends lists of unequal length (%zu, %zu, %zu); %zu kept", idList.size(),
+                nameList.size(), pictureList.size(), n);
     }
     idList.resize(n), nameList.resize(n), pictureList.resize(n);
     HostCallbacks::get().onFacebookFriends(idList, nameList, pictureList);

@@ -60,9 +60,11 @@ void JniHost::rate() { JniBridge::callStaticVoid(kRateHelper, "rate", kVoid); }
 void JniHost::facebookLogin() { JniBridge::callStaticVoid(kFacebookHelper, "login", kVoid); }
 void JniHost::facebookLogout() { JniBridge::callStaticVoid(kFacebookHelper, "logout", kVoid); }
 
-void JniHost::facebookShare(const std::string& title, const std::string& caption, const std::string& description,
-                            const std::string& link, const std::string& picture) {
-    JniBridge::callStaticVoid(kFacebookHelper, "share", kFiveStringsToVoid, {title, caption, description, link, picture});
+void JniHost::facebookShare(const std::string& title, const std::string& caption,
+                            const std::string& description, const std::string& link,
+                            const std::string& picture) {
+    JniBridge::callStaticVoid(kFacebookHelper, "share", kFiveStringsToVoid,
+                              {title, caption, description, link, picture});
 }
 
 void JniHost::facebookShareWithLogin(const std::string& title, const std::string& caption,

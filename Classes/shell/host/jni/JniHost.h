@@ -24,6 +24,7 @@ public:
     void facebookLogout() override;
     void facebookShare(const std::string& title, const std::string& caption, const std::string& description,
                        const std::string& link, const std::string& picture) override;
-    void facebookShareWithLogin(const std::string& title, const std::string& caption, const std::string& description,
-                                const std::string& link, const std::string& picture) override;
+    void facebookShareWithLogin(const std::string& title, const std::string& caption,
+                                const std::string& description, const std::string& link,
+                                const std::string& picture) override;
 };

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "shell/host/RecordingCallbacksFixture.h"
 #include "app/GameHostCallbacks.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -19,6 +18,7 @@
 #include "progress/Purchases.h"
 #include "shell/host/GameHost.h"
 #include "shell/host/HostCalls.h"
+#include "shell/host/RecordingCallbacksFixture.h"
 #include "shell/host/jni/JniBridge.h"
 
 namespace {
@@ -46,7 +46,9 @@ public:
     void check() {
         if (std::this_thread::get_id() != g_mainThread) offMainThread = true;
     }
-    void onBuyItemFinished(const std::string& id) override { check(), RecordingCallbacks::onBuyItemFinished(id); }
+    void onBuyItemFinished(const std::string& id) override {
+        check(), RecordingCallbacks::onBuyItemFinished(id);
+    }
     void onGetFreeCrystal(const std::string& r) override { check(), RecordingCallbacks::onGetFreeCrystal(r); }
     void onFacebookLogin(bool s) override { check(), RecordingCallbacks::onFacebookLogin(s); }
     void onFacebookLogout(bool s) override { check(), RecordingCallbacks::onFacebookLogout(s); }
@@ -80,10 +82,11 @@ protected:
         if (g_env) return;
         g_mainThread = std::this_thread::get_id();
         std::string classPath = std::string("-Djava.class.path=") + GLIM_HOST_JAVA_CLASSES;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr},
-                                  {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&captureJvmOutput)}};
+        JavaVMOption options[] = {
+            {const_cast<char*>(classPath.c_str()), nullptr},
+            {const_cast<char*>("-Xcheck:jni"), nullptr},
+            {const_cast<char*>("-Xrs"), nullptr},
+            {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&captureJvmOutput)}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = sizeof options / sizeof options[0];
@@ -137,17 +140,21 @@ TEST_F(JniHostTest, EveryHostCallReachesItsJavaMethodWithItsArguments) {
     RateHelperJNI::rate();
     facebookhelper::loginJni();
     facebookhelper::logoutJni();
-    facebookhelper::shareJni("GlimGlim", "New Level", "Come on and challenge me~", "store-link", "picture-link");
+    facebookhelper::shareJni("GlimGlim", "New Level", "Come on and challenge me~", "store-link",
+                             "picture-link");
     facebookhelper::shareWithLoginJni("T", "C", "D", "L", "P");
 
-    EXPECT_EQ(drainJavaCalls(),
-              (std::vector<std::string>{"encode " + std::to_string(JniBridge::utf8ToUtf16(text).size()), "decode " + std::to_string(encoded.size()), "getReferrerString",
-                                        "purchaseItem coconut4", "showOffers", "showAd bottom", "hideAd",
-                                        "showInterstitial", "openFeaturedDialogJni 0", "rate", "login", "logout",
-                                        "share GlimGlim|New Level|Come on and challenge me~|store-link|picture-link",
-                                        "shareWithLogin", "login", "share T|C|D|L|P"}));
-    const std::vector<std::string> login = {"token token-\xc3\xa9", "user 11|Zo\xc3\xab " + leaf + "|http://pictures.test/11.jpg",
-                                            "friends 12|Robin|http://pictures.test/12.jpg 13|Kim|", "login 1"};
+    EXPECT_EQ(
+        drainJavaCalls(),
+        (std::vector<std::string>{
+            "encode " + std::to_string(JniBridge::utf8ToUtf16(text).size()),
+            "decode " + std::to_string(encoded.size()), "getReferrerString", "purchaseItem coconut4",
+            "showOffers", "showAd bottom", "hideAd", "showInterstitial", "openFeaturedDialogJni 0", "rate",
+            "login", "logout", "share GlimGlim|New Level|Come on and challenge me~|store-link|picture-link",
+            "shareWithLogin", "login", "share T|C|D|L|P"}));
+    const std::vector<std::string> login = {
+        "token token-\xc3\xa9", "user 11|Zo\xc3\xab " + leaf + "|http://pictures.test/11.jpg",
+        "friends 12|Robin|http://pictures.test/12.jpg 13|Kim|", "login 1"};
     std::vector<std::string> expected = {"buy coconut4", "crystal 25"};
     expected.insert(expected.end(), login.begin(), login.end());
     expected.insert(expected.end(), {"logout 1", "share 2"});
@@ -164,8 +171,8 @@ TEST_F(JniHostTest, BadCallbackArgumentsArriveAsEmptyOrShortenedLists) {
 TEST_F(JniHostTest, AMissingClassOrMethodOrAThrowingHostDoesNothingAndLogs) {
     gx::setLogEnabled(true);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(JniBridge::callStaticString("com/game/missing/Nowhere", "encode", "(Ljava/lang/String;)Ljava/lang/String;",
-                                          {"x"}),
+    EXPECT_EQ(JniBridge::callStaticString("com/game/missing/Nowhere", "encode",
+                                          "(Ljava/lang/String;)Ljava/lang/String;", {"x"}),
               "");
     JniBridge::callStaticVoid("com/game/rate/RateHelper", "rateTwice", "()V");
     JniBridge::callStaticVoid("com/game/rate/RateHelper", "rate", "(I)V");
@@ -202,7 +209,9 @@ TEST_F(JniHostTest, TheSaveRecordRoundTripsThroughTheHostEncoderAndTheGameCredit
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 200);
     EXPECT_EQ(GameDataSaver::getInstance()->getFacebookName(), "Zo\xc3\xab \xf0\x9f\x8d\x83");
     EXPECT_TRUE(GameDataSaver::getInstance()->getHasPurchased());
-    EXPECT_EQ(gx::FileUtils::getInstance().getStringFromFile((folder / "gamedata.json").string()).rfind("S1:", 0), 0u);
+    EXPECT_EQ(
+        gx::FileUtils::getInstance().getStringFromFile((folder / "gamedata.json").string()).rfind("S1:", 0),
+        0u);
 
     GameDataSaver::resetInstance();
     gx::WallClock::set(nullptr);
