@@ -56,15 +56,7 @@ bool RateDialog::init() {
 
     // Swallows every touch, so a tap outside the panel closes the prompt and cannot also press
     // the win dialog's buttons beneath it; the panel's menu sits above and sees its touch first.
-    gx::Layer* touchLayer = gx::Layer::create();
-    addChild(touchLayer, 1, 102);
-    auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        if (!m_panel->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) close();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    screenkit::outsideTapLayer(this, m_panel, 1, [this] { close(); });
     return true;
 }
 

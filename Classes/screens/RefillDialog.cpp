@@ -60,15 +60,7 @@ bool RefillDialog::init() {
     LayoutUtil::layoutParentCenter(price, 30, 0);
 
     // Under the panel's menu, so that the button sees its touch first.
-    gx::Layer* touchLayer = gx::Layer::create();
-    addChild(touchLayer, 11, 102);
-    auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        if (!m_panel->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) dismiss();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    screenkit::outsideTapLayer(this, m_panel, 11, [this] { dismiss(); });
     return true;
 }
 

@@ -7,11 +7,14 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/fx/Armature.h"
 #include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/scene/Layer.h"
 #include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
 #include "shell/PreloadLists.h"
@@ -19,6 +22,19 @@
 namespace screenkit {
 
 void forgetDialog(gx::Layer* dialog) { MapControl::getInstance()->getDialogStack().remove(dialog); }
+
+gx::Layer* outsideTapLayer(gx::Layer* dialog, gx::Node* panel, int z, std::function<void()> outside) {
+    gx::Layer* touchLayer = gx::Layer::create();
+    dialog->addChild(touchLayer, z, 102);
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
+    listener->onTouchEnded = [dialog, panel, outside = std::move(outside)](gx::Touch* touch, gx::Event*) {
+        if (!panel->getBoundingBox().containsPoint(dialog->convertTouchToNodeSpace(touch))) outside();
+    };
+    dialog->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    return touchLayer;
+}
 
 gx::Armature* armature(const std::string& name) {
     auto& data = gx::ArmatureDataManager::getInstance();

@@ -2,6 +2,7 @@
 // with the click sound, the pop and drop-in actions, and a dialog's z-order and type for the runner.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ constexpr const char* kClick = "music/01-btn.mp3";
 // A dialog leaving the screen (closed, or gone with its screen) is no longer open: it leaves the
 // open-dialog list if it is listed there. Safe to call from the dialog's onExit.
 void forgetDialog(gx::Layer* dialog);
+// A layer at `z` in `dialog` that swallows every touch, so that nothing beneath the dialog sees
+// one, and calls `outside` when a tap ends outside `panel`. Put the dialog's buttons above `z`:
+// they see their touches first.
+gx::Layer* outsideTapLayer(gx::Layer* dialog, gx::Node* panel, int z, std::function<void()> outside);
 // A picture, or nullptr (logged) when it cannot be read: a missing picture is never shown.
 gx::Sprite* picture(const std::string& path);
 // An armature of the loaded exports (a development entry that skipped the loading screen loads

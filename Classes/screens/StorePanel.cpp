@@ -94,15 +94,7 @@ bool StorePanel::init() {
     }
 
     // Under the panel's buttons, so that they see their touch first.
-    gx::Layer* touchLayer = gx::Layer::create();
-    addChild(touchLayer, 11, 102);
-    auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        if (!m_panel->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) close();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    screenkit::outsideTapLayer(this, m_panel, 11, [this] { close(); });
     return true;
 }
 

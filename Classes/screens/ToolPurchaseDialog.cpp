@@ -75,15 +75,7 @@ bool ToolPurchaseDialog::init() {
     buy->addChild(price);
     LayoutUtil::layoutParentCenter(price, 30, 0);
 
-    gx::Layer* touchLayer = gx::Layer::create();
-    addChild(touchLayer, 11, 102);
-    auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        if (!m_panel->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) close();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    screenkit::outsideTapLayer(this, m_panel, 11, [this] { close(); });
     return true;
 }
 
