@@ -15,6 +15,7 @@
 
 #include "Log.h"
 #include "Payloads.h"
+#include "storage/ConnectionPool.h"
 #include "storage/RequestOrder.h"
 #include "storage/Schema.h"
 
@@ -197,13 +198,19 @@ bool migrate(Connection& c, std::string& error) {
 
 class PostgresStore final : public Store {
 public:
-    PostgresStore(std::string url, int connections) : m_url(std::move(url)), m_max(connections) {}
+    PostgresStore(std::string url, int connections)
+        : m_url(std::move(url)),
+          m_pool(
+              "postgresql", connections,
+              [this](Connection& c, std::string& error) {
+                  return c.open(m_url, error) && c.prepareAll(error);
+              },
+              kPoolWait) {}
 
     bool start(std::string& error) {
         auto c = std::make_unique<Connection>();
         if (!c->open(m_url, error) || !migrate(*c, error) || !c->prepareAll(error)) return false;
-        m_idle.push_back(std::move(c));
-        m_opened = 1;
+        m_pool.adopt(std::move(c));
         return true;
     }
 
@@ -317,7 +324,7 @@ private:
 
     // Runs `work` on a pooled connection, up to three times while it asks to be tried again.
     bool attempt(const std::function<Outcome(Connection&)>& work) {
-        std::unique_ptr<Connection> c = acquire();
+        std::unique_ptr<Connection> c = m_pool.take();
         if (!c) return false;
         Outcome outcome = Outcome::Again;
         for (int i = 0; i < kAttempts && outcome == Outcome::Again; ++i) {
@@ -327,48 +334,12 @@ private:
             }
             outcome = work(*c);
         }
-        release(std::move(c));
+        m_pool.giveBack(std::move(c));
         return outcome == Outcome::Done;
     }
 
-    std::unique_ptr<Connection> acquire() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_ready.wait_for(lock, kPoolWait, [&] { return !m_idle.empty() || m_opened < m_max; })) {
-            logLine("postgresql: no connection free within %lld s",
-                    static_cast<long long>(kPoolWait.count()));
-            return nullptr;
-        }
-        if (!m_idle.empty()) {
-            auto c = std::move(m_idle.back());
-            m_idle.pop_back();
-            return c;
-        }
-        ++m_opened;
-        lock.unlock();
-        auto c = std::make_unique<Connection>();
-        std::string error;
-        if (c->open(m_url, error) && c->prepareAll(error)) return c;
-        logLine("postgresql: %s", error.c_str());
-        lock.lock();
-        --m_opened;
-        m_ready.notify_one();
-        return nullptr;
-    }
-
-    void release(std::unique_ptr<Connection> c) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_idle.push_back(std::move(c));
-        }
-        m_ready.notify_one();
-    }
-
     std::string m_url;
-    int m_max;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::vector<std::unique_ptr<Connection>> m_idle;
-    int m_opened = 0;
+    ConnectionPool<Connection> m_pool;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Json.h"
 #include "Log.h"
 #include "Payloads.h"
+#include "storage/ConnectionPool.h"
 #include "storage/Schema.h"
 #include "storage/ScoresCache.h"
 
@@ -186,7 +187,12 @@ bool migrate(Connection& c, std::string& error) {
 class SqliteStore final : public Store {
 public:
     SqliteStore(std::string path, int readers, size_t cacheEntries)
-        : m_path(std::move(path)), m_maxReaders(readers), m_cache(cacheEntries) {}
+        : m_path(std::move(path)),
+          m_readers("sqlite", readers,
+                    [this](Connection& c, std::string& error) {
+                        return c.open(m_path, error) && c.prepareAll(error);
+                    }),
+          m_cache(cacheEntries) {}
 
     ~SqliteStore() override {
         {
@@ -346,39 +352,11 @@ private:
     };
 
     bool read(const Work& work) {
-        std::unique_ptr<Connection> c = takeReader();
+        std::unique_ptr<Connection> c = m_readers.take();
         if (!c) return false;
         bool ok = work(*c);
-        giveBack(std::move(c));
+        m_readers.giveBack(std::move(c));
         return ok;
-    }
-
-    std::unique_ptr<Connection> takeReader() {
-        std::unique_lock<std::mutex> lock(m_readMutex);
-        m_readReady.wait(lock, [&] { return !m_idle.empty() || m_opened < m_maxReaders; });
-        if (!m_idle.empty()) {
-            auto c = std::move(m_idle.back());
-            m_idle.pop_back();
-            return c;
-        }
-        ++m_opened;
-        lock.unlock();
-        auto c = std::make_unique<Connection>();
-        std::string error;
-        if (c->open(m_path, error) && c->prepareAll(error)) return c;
-        logLine("sqlite: %s", error.c_str());
-        lock.lock();
-        --m_opened;
-        m_readReady.notify_one();
-        return nullptr;
-    }
-
-    void giveBack(std::unique_ptr<Connection> c) {
-        {
-            std::lock_guard<std::mutex> lock(m_readMutex);
-            m_idle.push_back(std::move(c));
-        }
-        m_readReady.notify_one();
     }
 
     // Queues `work` for the writer and waits until its batch is committed (true) or has failed.
@@ -439,14 +417,9 @@ private:
     }
 
     std::string m_path;
-    int m_maxReaders;
+    ConnectionPool<Connection> m_readers;
     int m_lockFd = -1;
     ScoresCache m_cache;
-
-    std::mutex m_readMutex;
-    std::condition_variable m_readReady;
-    std::vector<std::unique_ptr<Connection>> m_idle;
-    int m_opened = 0;
 
     std::unique_ptr<Connection> m_writer;
     std::thread m_writerThread;
