@@ -1,7 +1,7 @@
 // Full-screen pictures: the cover, the loading backdrop, the five board backgrounds by world, the
 // 24 map tiles with the painted path through every level, 21 postcards and the nine handbook pages.
 #include "Jobs.h"
-#include "MapPoints.h"
+#include "screens/MapPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,9 +218,9 @@ struct Point {
 
 std::vector<Point> pathPoints() {
     std::vector<Point> pts;
-    pts.push_back({kLevelPoints[0][0] + 77.0, -60});
-    for (const auto& p : kLevelPoints) pts.push_back({p[0] + 77.0, double(p[1])});
-    pts.push_back({kLevelPoints[99][0] + 77.0 + 60, kLevelPoints[99][1] + 400.0});
+    pts.push_back({maprules::kLevelPoints[0][0] + 77.0, -60});
+    for (const auto& p : maprules::kLevelPoints) pts.push_back({p[0] + 77.0, double(p[1])});
+    pts.push_back({maprules::kLevelPoints[99][0] + 77.0 + 60, maprules::kLevelPoints[99][1] + 400.0});
     pts.push_back({384, kMapHeight + 200});
     return pts;
 }
@@ -311,7 +311,7 @@ void mapTile(Output& out, int k, int c, const std::vector<Point>& path, const st
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     // A soft round step under every level button.
-    for (const auto& p : kLevelPoints) {
+    for (const auto& p : maprules::kLevelPoints) {
         double x = p[0] + 77.0, y = p[1];
         if (x < x0 - 60 || x > x0 + kTileW + 60 || y < y0 - 60 || y > y0 + kTileH + 60) continue;
         cairo_save(cr);

@@ -1,8 +1,9 @@
-// The level points of the map, (x, y) in canvas points with y up from the map's bottom;
-// the map tiles paint their path through these and the level buttons stand on them.
+// Where the map's hundred levels stand: level n at entry n - 1, (x, y) in design units of the
+// 768-wide map with y up from its bottom. The asset generator paints the path through these and
+// the map puts its level buttons on them, so both read this one table.
 #pragma once
 
-namespace assetgen {
+namespace maprules {
 
 inline constexpr int kLevelPoints[100][2] = {
     {270, 140},   {349, 270},   {444, 379},   {522, 486},   {542, 628},   {418, 705},   {278, 662},
@@ -22,4 +23,4 @@ inline constexpr int kLevelPoints[100][2] = {
     {298, 11038}, {152, 11154},
 };
 
-}  // namespace assetgen
+}  // namespace maprules
