@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
                 fprintf(stderr, "glim-server: the demo friends could not be stored\n");
                 return 1;
             }
-            svc::logLine("demo friends of %s: %d of %zu seeded (the others had scores already)", game.c_str(),
-                         seeded, demo.players.size());
+            svc::logLine("demo friends of %s: %d seeded, %zu left as they were", game.c_str(), seeded,
+                         demo.players.size() - static_cast<size_t>(seeded));
         }
     }
 

@@ -129,7 +129,7 @@ TEST_F(DemoFriends, SeedingLeavesPlayersWithScoresAloneAndAgainChangesNothing) {
 
     startService(true);
     EXPECT_EQ(everybodysScores(), seeded);
-    EXPECT_NE(readFile(m_service.logPath()).find("0 of 5 seeded"), std::string::npos);
+    EXPECT_NE(readFile(m_service.logPath()).find("0 seeded, 5 left as they were"), std::string::npos);
 
     // The portraits go out under demo/, and nothing else of the folder does.
     httplib::Client client(m_service.origin());
