@@ -3,8 +3,11 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <unordered_map>
 
+#include "DemoFriends.h"
 #include "Log.h"
 #include "Payloads.h"
 
@@ -143,6 +146,21 @@ void HttpService::routes() {
         send(res, m_admin.saveSwitches(req.get_header_value("Cookie"), FormFields::decode(req.body),
                                        nowSeconds()));
     });
+}
+
+void HttpService::serveDemoPictures(const std::string& folder) {
+    m_server.Get(std::string(kBasePath) + "demo/([a-z0-9-]+\\.jpg)",
+                 [folder](const httplib::Request& req, httplib::Response& res) {
+                     const std::string name = req.matches[1].str();
+                     std::ifstream in(folder + "/" + name, std::ios::binary);
+                     if (!isDemoPictureName(name) || !in) {
+                         return send(res, Answer{404, errorAnswer("no such picture")});
+                     }
+                     std::ostringstream picture;
+                     picture << in.rdbuf();
+                     res.status = 200;
+                     res.set_content(picture.str(), "image/jpeg");
+                 });
 }
 
 int HttpService::bind(const std::string& address, int port) {

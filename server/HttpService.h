@@ -25,6 +25,8 @@ public:
     bool run();
     // From any thread.
     void stop() { m_server.stop(); }
+    // Hands out the demo friends' portraits of `folder` under demo/ (before run()).
+    void serveDemoPictures(const std::string& folder);
 
 private:
     void routes();

@@ -67,14 +67,11 @@ DocumentCheck checkCloudDocument(std::string_view text, std::string_view player)
     return DocumentCheck::Ok;
 }
 
-bool readScores(std::string_view text, std::vector<LevelScore>& scores, std::string& why) {
+namespace {
+
+bool readScoresObject(const rapidjson::Value& object, std::vector<LevelScore>& scores, std::string& why) {
     scores.clear();
-    rapidjson::Document doc;
-    if (!parseJson(text, doc) || !doc.IsObject()) {
-        why = "scores is not a JSON object";
-        return false;
-    }
-    for (const auto& m : doc.GetObject()) {
+    for (const auto& m : object.GetObject()) {
         int level = 0;
         if (!parseLevel(jsonText(m.name), level)) {
             why = "scores names a level outside 1-100";
@@ -96,6 +93,47 @@ bool readScores(std::string_view text, std::vector<LevelScore>& scores, std::str
     scores.erase(std::unique(scores.begin(), scores.end(),
                              [](const LevelScore& a, const LevelScore& b) { return a.level == b.level; }),
                  scores.end());
+    return true;
+}
+
+}  // namespace
+
+bool readScores(std::string_view text, std::vector<LevelScore>& scores, std::string& why) {
+    scores.clear();
+    rapidjson::Document doc;
+    if (!parseJson(text, doc) || !doc.IsObject()) {
+        why = "scores is not a JSON object";
+        return false;
+    }
+    return readScoresObject(doc, scores, why);
+}
+
+bool readPlayersScores(std::string_view text, std::vector<PlayerLevelScores>& players, std::string& why) {
+    players.clear();
+    rapidjson::Document doc;
+    if (!parseJson(text, doc) || !doc.IsObject()) {
+        why = "the players' scores are not a JSON object";
+        return false;
+    }
+    std::unordered_set<std::string_view> seen;
+    for (const auto& m : doc.GetObject()) {
+        const std::string_view id = jsonText(m.name);
+        if (!isStorableText(id, kMaxIdBytes)) {
+            why = "a player id is empty, too long or not UTF-8";
+            return false;
+        }
+        if (!seen.insert(id).second) {
+            why = "a player is named twice";
+            return false;
+        }
+        if (!m.value.IsObject()) {
+            why = "a player's scores are not an object";
+            return false;
+        }
+        PlayerLevelScores& player = players.emplace_back();
+        player.player = std::string(id);
+        if (!readScoresObject(m.value, player.scores, why)) return false;
+    }
     return true;
 }
 

@@ -30,6 +30,14 @@ DocumentCheck checkCloudDocument(std::string_view text, std::string_view player)
 // 0 to 2^31-1. A level named twice keeps its higher score. False with `why` set on anything else.
 bool readScores(std::string_view text, std::vector<LevelScore>& scores, std::string& why);
 
+// Several players' scores, as a scores answer holds them ({"id":{"1":900},...}): each id storable
+// and named once, each value a scores object as above. False with `why` set on anything else.
+struct PlayerLevelScores {
+    std::string player;
+    std::vector<LevelScore> scores;
+};
+bool readPlayersScores(std::string_view text, std::vector<PlayerLevelScores>& players, std::string& why);
+
 // A JSON array of player ids (strings); empty ids are skipped, repeated ones kept once, in order.
 bool readPlayerIds(std::string_view text, std::vector<std::string>& ids, std::string& why);
 

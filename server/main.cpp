@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "AdminPage.h"
+#include "DemoFriends.h"
 #include "GameRequests.h"
 #include "HttpService.h"
 #include "Log.h"
@@ -23,11 +24,14 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
+            "                   [--demo-friends DIR]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
             "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
-            "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n");
+            "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
+            "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
+            "                   scores) and hands out their portraits of DIR under demo/\n");
 }
 
 bool parsePort(const char* text, int& port) {
@@ -42,7 +46,7 @@ bool parsePort(const char* text, int& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = ".", settingsPath, db, listen;
+    std::string dir = ".", settingsPath, db, listen, demoFolder;
     int port = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
         else if (a == "--settings" && hasValue) settingsPath = argv[++i];
         else if (a == "--db" && hasValue) db = argv[++i];
         else if (a == "--listen" && hasValue) listen = argv[++i];
+        else if (a == "--demo-friends" && hasValue) demoFolder = argv[++i];
         else if (a == "--port" && hasValue) {
             if (!parsePort(argv[++i], port)) {
                 fprintf(stderr, "glim-server: --port needs a number from 0 to 65535\n");
@@ -103,9 +108,27 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!demoFolder.empty()) {
+        svc::DemoFriends demo;
+        if (!svc::loadDemoFriends(demoFolder, demo, error)) {
+            fprintf(stderr, "glim-server: %s\n", error.c_str());
+            return 1;
+        }
+        for (const std::string& game : settings.games) {
+            const int seeded = svc::seedDemoFriends(*store, game, demo);
+            if (seeded < 0) {
+                fprintf(stderr, "glim-server: the demo friends could not be stored\n");
+                return 1;
+            }
+            svc::logLine("demo friends of %s: %d seeded, %zu left as they were", game.c_str(), seeded,
+                         demo.players.size() - static_cast<size_t>(seeded));
+        }
+    }
+
     svc::GameRequests requests(*store, settings);
     svc::AdminPage admin(*store, settings);
     svc::HttpService http(requests, admin, settings);
+    if (!demoFolder.empty()) http.serveDemoPictures(demoFolder);
     int bound = http.bind(settings.listen, settings.port);
     if (bound < 0) {
         fprintf(stderr, "glim-server: cannot listen on %s:%d: %s\n", settings.listen.c_str(), settings.port,

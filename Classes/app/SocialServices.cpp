@@ -40,10 +40,17 @@ void start() {
         }
         return friends;
     });
+    // The stored picture of an earlier login first, then this login's once it is downloaded.
+    GlimMapLayer::setPlayerPictureSource([] {
+        const User* player = UsersManager::getInstance()->getUser();
+        if (player && !player->getFacebookPicPath().empty()) return player->getFacebookPicPath();
+        return UserData::getInstance()->getFacebookPicPath();
+    });
 }
 
 void stop() {
     GlimMapLayer::setFriendSource(nullptr);
+    GlimMapLayer::setPlayerPictureSource(nullptr);
     setBestScoreUpload(nullptr);
     FacebookHelper::resetInstance();
     UsersManager::resetInstance();

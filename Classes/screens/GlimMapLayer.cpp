@@ -30,6 +30,11 @@ GlimMapLayer::FriendSource& friendSource() {
     return source;
 }
 
+GlimMapLayer::PlayerPictureSource& playerPictureSource() {
+    static GlimMapLayer::PlayerPictureSource source;
+    return source;
+}
+
 struct Decoration {
     const char* name;
     bool loop;
@@ -63,6 +68,9 @@ const Flight kFlights[] = {
 }  // namespace
 
 void GlimMapLayer::setFriendSource(FriendSource source) { friendSource() = std::move(source); }
+void GlimMapLayer::setPlayerPictureSource(PlayerPictureSource source) {
+    playerPictureSource() = std::move(source);
+}
 
 GlimMapLayer* GlimMapLayer::create(float width) { return gx::createNode<GlimMapLayer>(width); }
 
@@ -175,10 +183,10 @@ void GlimMapLayer::buildLevelButtons() {
 void GlimMapLayer::buildMarkers() {
     std::vector<maprules::Friend> friends;
     if (friendSource()) friends = friendSource()();
-    // The player's own picture comes from the social login once it exists: the default until then.
+    const std::string picture = playerPictureSource() ? playerPictureSource()() : std::string();
     const int player = MapControl::getInstance()->getCurStageID();
     m_playerLevel = maprules::clampLevel(player);
-    const maprules::MarkerStacks stacks = maprules::markerStacks(player, "", friends);
+    const maprules::MarkerStacks stacks = maprules::markerStacks(player, picture, friends);
     for (const auto& [level, pictures] : stacks) {
         AvatarItem* item = AvatarItem::create();
         if (!item) continue;

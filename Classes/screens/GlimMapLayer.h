@@ -32,6 +32,9 @@ public:
     // Where the friends on the map come from; empty until the friends' service fills it.
     using FriendSource = std::function<std::vector<maprules::Friend>()>;
     static void setFriendSource(FriendSource source);
+    // The player's own portrait file ("" for the default portrait); the default until it is set.
+    using PlayerPictureSource = std::function<std::string()>;
+    static void setPlayerPictureSource(PlayerPictureSource source);
 
     const std::vector<LevelButton*>& levelButtons() const { return m_buttons; }
     const std::map<int, AvatarItem*>& avatars() const { return m_avatars; }

@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "shell/DeploymentSettings.h"
 #include "shell/host/HostCallbacks.h"
 
 SandboxHost::SandboxHost(const std::string& folder)
@@ -104,12 +105,14 @@ bool SandboxHost::queueLogin() {
             later(m_settings.loginDelayMillis, [this, s] {
                 auto& callbacks = HostCallbacks::get();
                 callbacks.onFacebookToken(s.token);
-                callbacks.onFacebookUser(s.player.id, s.player.name, s.player.picture);
+                const std::string service = settings::serviceUrl();
+                callbacks.onFacebookUser(s.player.id, s.player.name,
+                                         SandboxSettings::pictureLink(s.player.picture, service));
                 std::vector<std::string> ids, names, pictures;
                 for (const auto& f : s.friends) {
                     ids.push_back(f.id);
                     names.push_back(f.name);
-                    pictures.push_back(f.picture);
+                    pictures.push_back(SandboxSettings::pictureLink(f.picture, service));
                 }
                 callbacks.onFacebookFriends(ids, names, pictures);
                 m_loggedIn = true;

@@ -171,6 +171,14 @@ std::string SandboxSettings::toJson() const {
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
+std::string SandboxSettings::pictureLink(const std::string& picture, const std::string& serviceUrl) {
+    if (picture.empty() || picture.rfind("http://", 0) == 0 || picture.rfind("https://", 0) == 0)
+        return picture;
+    size_t start = 0;
+    while (start < picture.size() && picture[start] == '/') ++start;
+    return serviceUrl + picture.substr(start);
+}
+
 SandboxSettings SandboxSettings::load(const std::string& path) {
     SandboxSettings settings;
     auto& files = gx::FileUtils::getInstance();

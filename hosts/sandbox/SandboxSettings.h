@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// A person of the stand-in social network. `picture` is a link, or a path relative to the game's
+// web service (pictureLink).
 struct SandboxFriend {
     std::string id;
     std::string name;
@@ -28,10 +30,20 @@ struct SandboxSettings {
     Answer login = Answer::Succeed;  // "succeed", "fail" or "never"
     int64_t loginDelayMillis = 500;
     std::string token = "sandbox-access-token";
-    SandboxFriend player{"100000000000001", "Sandbox Player", ""};
-    std::vector<SandboxFriend> friends{{"100000000000002", "Robin", ""}, {"100000000000003", "Kim", ""}};
+    // The demo friends whose scores and portraits `./glim play`'s local web service holds
+    // (resources/demo-friends/); a picture that is no http(s) link is a file of the game's web service.
+    SandboxFriend player{"100000000000001", "Sandbox Player", "demo/player.jpg"};
+    std::vector<SandboxFriend> friends{{"100000000000002", "Robin", "demo/robin.jpg"},
+                                       {"100000000000003", "Kim", "demo/kim.jpg"},
+                                       {"100000000000004", "Alex", "demo/alex.jpg"},
+                                       {"100000000000005", "Sam", "demo/sam.jpg"},
+                                       {"100000000000006", "Jo", "demo/jo.jpg"}};
     int shareResult = 0;
     std::string referrer = "desktop";
+
+    // The link the login delivers for `picture`: an http(s) link or "" as it stands, anything else
+    // taken relative to `serviceUrl` (the game's web service, ending in '/').
+    static std::string pictureLink(const std::string& picture, const std::string& serviceUrl);
 
     // Reads `path`; a missing file is created with the defaults, a damaged one is logged and left
     // alone (the defaults then apply). Members that are absent or of the wrong type keep defaults.

@@ -30,7 +30,9 @@ bool ServiceProcess::launch(const ServiceConfig& config, std::string& error, boo
     }
     static int counter = 0;
     m_log = config.folder + "/service-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".log";
-    m_pid = spawn({config.binary, "--dir", config.folder, "--port", "0"}, m_log);
+    std::vector<std::string> args = {config.binary, "--dir", config.folder, "--port", "0"};
+    args.insert(args.end(), config.extraArgs.begin(), config.extraArgs.end());
+    m_pid = spawn(args, m_log);
     if (m_pid < 0) {
         error = "cannot start " + config.binary;
         return false;

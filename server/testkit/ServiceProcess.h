@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace svc::testkit {
 
@@ -15,7 +16,8 @@ struct ServiceConfig {
     std::string operatorToken;
     std::string db = "sqlite:glim.db";
     int threads = 32;
-    std::string extraSettings;  // more JSON members, as text starting with ','
+    std::string extraSettings;           // more JSON members, as text starting with ','
+    std::vector<std::string> extraArgs;  // more command-line options
 };
 
 class ServiceProcess {

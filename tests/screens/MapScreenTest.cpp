@@ -16,6 +16,7 @@ class MapScreenTest : public ScreensTest {
 protected:
     void TearDown() override {
         GlimMapLayer::setFriendSource(nullptr);
+        GlimMapLayer::setPlayerPictureSource(nullptr);
         ScreensTest::TearDown();
     }
 };
@@ -60,6 +61,13 @@ TEST_F(MapScreenTest, FriendsOnOneLevelShareAStackThatFansOutAndFoldsBack) {
     ASSERT_EQ(avatars.count(100), 1u);  // a friend's level from outside, kept on the map
     AvatarItem* stack = avatars.at(12);
     ASSERT_EQ(stack->markers().size(), 3u);
+    // Without a picture source the player's marker shows the default portrait.
+    const auto portraitOf = [](gx::Node* marker) {
+        auto* portrait = dynamic_cast<gx::Sprite*>(marker->getChildren().at(0));
+        return portrait ? portrait->getTexture() : nullptr;
+    };
+    gx::Texture2D* standard = gx::Sprite::create(AvatarItem::kDefaultPortrait)->getTexture();
+    EXPECT_EQ(portraitOf(avatars.at(1)->markers()[0]), standard);
     // Later markers lie behind earlier ones and 10 higher.
     EXPECT_GT(stack->markers()[0]->getLocalZOrder(), stack->markers()[1]->getLocalZOrder());
     EXPECT_FLOAT_EQ(stack->markers()[2]->getPositionY() - stack->markers()[0]->getPositionY(), 20);
@@ -74,6 +82,17 @@ TEST_F(MapScreenTest, FriendsOnOneLevelShareAStackThatFansOutAndFoldsBack) {
     EXPECT_FALSE(stack->isSpread());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(stack->markers()[static_cast<size_t>(i)]->getPosition(), gx::Vec2(37, 48 + 10.0f * i));
+}
+
+TEST_F(MapScreenTest, ThePlayersMarkerShowsThePlayersPictureOnceItIsKnown) {
+    GlimMapLayer::setPlayerPictureSource([] { return std::string("demo-friends/player.jpg"); });
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    gx::Node* marker = map->getMapLayer()->avatars().at(1)->markers().at(0);
+    auto* portrait = dynamic_cast<gx::Sprite*>(marker->getChildren().at(0));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_NE(portrait->getTexture(), gx::Sprite::create(AvatarItem::kDefaultPortrait)->getTexture());
+    EXPECT_FLOAT_EQ(portrait->getContentSize().width * portrait->getScale(), 62);
 }
 
 TEST_F(MapScreenTest, APortraitThatCannotBeReadFallsBackToTheDefaultOne) {

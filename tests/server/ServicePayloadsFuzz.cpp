@@ -1,5 +1,5 @@
-// Any bytes as the three JSON payloads the service reads: the cloud document, a scores object and a
-// list of player ids. What is accepted must be storable and keep its promises.
+// Any bytes as the JSON payloads the service reads: the cloud document, a scores object, a list of
+// player ids and the demo friends' scores. What is accepted must be storable and keep its promises.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What is stored reads back as the same scores.
         std::vector<svc::LevelScore> again;
         if (!svc::readScores(svc::scoresObject(scores), again, why) || again.size() != scores.size()) abort();
+    }
+    std::vector<svc::PlayerLevelScores> players;
+    if (svc::readPlayersScores(text, players, why)) {
+        for (const auto& player : players) {
+            if (!svc::isStorableText(player.player, svc::kMaxIdBytes)) abort();
+            for (const auto& s : player.scores)
+                if (s.level < svc::kFirstLevel || s.level > svc::kLastLevel || s.score < 0) abort();
+        }
     }
     std::vector<std::string> ids;
     if (svc::readPlayerIds(text, ids, why)) {

@@ -20,6 +20,7 @@ void fontJobs(std::vector<Job>& jobs);       // digit fonts
 void soundJobs(std::vector<Job>& jobs);      // music/
 void animationJobs(std::vector<Job>& jobs);  // armature exports and particle files
 void symbolJobs(std::vector<Job>& jobs);     // Images/colorblind: the colour-blind mode's symbols
+void portraitJobs(std::vector<Job>& jobs);   // demo-friends: the sandbox's demo portraits
 
 // The piece tints as the player sees them, by colour id.
 struct PieceColour {

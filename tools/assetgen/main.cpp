@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
         assetgen::fontJobs(jobs);
         assetgen::animationJobs(jobs);
         assetgen::symbolJobs(jobs);
+        assetgen::portraitJobs(jobs);
 
         std::atomic<size_t> next{0};
         unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);

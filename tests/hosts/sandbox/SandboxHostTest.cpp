@@ -21,6 +21,7 @@
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/Purchases.h"
+#include "shell/DeploymentSettings.h"
 #include "shell/host/HostCalls.h"
 #include "shell/host/RecordingCallbacksFixture.h"
 
@@ -320,7 +321,7 @@ TEST_F(SandboxTest, TheLoginDeliversTokenPlayerAndFriendsBeforeSuccess) {
     SandboxSettings settings;
     settings.token = "tok";
     settings.player = {"11", "Pat", "http://p/11.png"};
-    settings.friends = {{"12", "Sam", "http://p/12.png"}, {"13", "Jo", ""}};
+    settings.friends = {{"12", "Sam", "http://p/12.png"}, {"13", "Jo", ""}, {"14", "Lee", "demo/lee.jpg"}};
     settings.shareResult = 3;
     SandboxHost host(folder, settings);
     host.facebookShareWithLogin("t", "c", "d", "l", "p");
@@ -329,9 +330,11 @@ TEST_F(SandboxTest, TheLoginDeliversTokenPlayerAndFriendsBeforeSuccess) {
     host.facebookShareWithLogin("t", "c", "d", "l", "p");  // already logged in: no second login
     host.facebookLogout();
     advance(host, 0);
-    EXPECT_EQ(recorded.calls, (std::vector<std::string>{"token tok", "user 11|Pat|http://p/11.png",
-                                                        "friends 12|Sam|http://p/12.png 13|Jo|", "login 1",
-                                                        "share 3", "share 3", "share 3", "logout 1"}));
+    EXPECT_EQ(recorded.calls,
+              (std::vector<std::string>{
+                  "token tok", "user 11|Pat|http://p/11.png",
+                  "friends 12|Sam|http://p/12.png 13|Jo| 14|Lee|" + settings::serviceUrl() + "demo/lee.jpg",
+                  "login 1", "share 3", "share 3", "share 3", "logout 1"}));
 
     recorded.calls.clear();
     settings.login = SandboxSettings::Answer::Fail;
@@ -340,6 +343,18 @@ TEST_F(SandboxTest, TheLoginDeliversTokenPlayerAndFriendsBeforeSuccess) {
     failing.facebookShareWithLogin("t", "c", "d", "l", "p");
     advance(failing, 10'000);
     EXPECT_EQ(recorded.calls, (std::vector<std::string>{"login 0", "login 0"}));
+}
+
+TEST(SandboxPictures, APictureThatIsNoLinkIsAFileOfTheGamesWebService) {
+    const std::string service = "http://127.0.0.1:4711/commonserver/service/";
+    const std::pair<const char*, std::string> cases[] = {
+        {"", ""},
+        {"http://p/1.png", "http://p/1.png"},
+        {"https://p/1.png", "https://p/1.png"},
+        {"demo/robin.jpg", service + "demo/robin.jpg"},
+        {"/demo/robin.jpg", service + "demo/robin.jpg"},
+    };
+    for (const auto& [picture, link] : cases) EXPECT_EQ(SandboxSettings::pictureLink(picture, service), link);
 }
 
 TEST_F(SandboxTest, ThroughTheGameAPurchaseReportedTwiceAndAnOfferRewardCreditTheSavedLeavesOnce) {

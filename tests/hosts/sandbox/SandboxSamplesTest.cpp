@@ -67,9 +67,10 @@ TEST_F(SandboxSamples, AFirstStartWritesTheSampleSettingsAndTheSampleReadsAsTheD
     EXPECT_EQ(edited.token, "sandbox-access-token");
     EXPECT_EQ(edited.player.id, "100000000000001");
     EXPECT_EQ(edited.player.name, "Sandbox Player");
-    EXPECT_EQ(edited.player.picture, "");
-    ASSERT_EQ(edited.friends.size(), 2u);
+    EXPECT_EQ(edited.player.picture, "demo/player.jpg");
+    ASSERT_EQ(edited.friends.size(), 5u);
     EXPECT_EQ(edited.friends[1].name, "Kim");
+    EXPECT_EQ(edited.friends[4].picture, "demo/jo.jpg");
     EXPECT_EQ(edited.shareResult, 0);
     EXPECT_EQ(edited.referrer, "desktop");
     EXPECT_EQ(edited.toJson(), golden);
