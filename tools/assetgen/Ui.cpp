@@ -351,8 +351,10 @@ void topJobs(std::vector<Job>& jobs) {
 void mapUiJobs(std::vector<Job>& jobs) {
     jobs.push_back([](Output& out) {
         {
-            Pic p(180, 56);
-            roundRect(p.cr(), 2, 2, 176, 52, 26);
+            // 188 wide: the leaf, "99999" at 0.8 (about 83 points) and the "+" side by side, and
+            // the two boxes still clear of the corner buttons on a 614-wide canvas.
+            Pic p(188, 56);
+            roundRect(p.cr(), 2, 2, 184, 52, 26);
             cairo_set_source_rgba(p.cr(), 0.1, 0.2, 0.45, 0.5);
             cairo_fill_preserve(p.cr());
             setColor(p.cr(), pal::white, 0.85);
@@ -379,18 +381,18 @@ void mapUiJobs(std::vector<Job>& jobs) {
             out.png("Images/uibg/yezi.png", p);
         }
         {
-            Pic p(40, 40);
-            cairo_arc(p.cr(), 20, 20, 17, 0, 2 * M_PI);
-            verticalGradient(p.cr(), 3, rgb255(140, 220, 100), 37, rgb255(70, 170, 60));
+            Pic p(36, 36);
+            cairo_arc(p.cr(), 18, 18, 15.5, 0, 2 * M_PI);
+            verticalGradient(p.cr(), 2.5, rgb255(140, 220, 100), 33.5, rgb255(70, 170, 60));
             cairo_fill_preserve(p.cr());
             setColor(p.cr(), pal::white);
             cairo_set_line_width(p.cr(), 2.5);
             cairo_stroke(p.cr());
             cairo_set_line_cap(p.cr(), CAIRO_LINE_CAP_ROUND);
-            cairo_move_to(p.cr(), 20, 11);
-            cairo_line_to(p.cr(), 20, 29);
-            cairo_move_to(p.cr(), 11, 20);
-            cairo_line_to(p.cr(), 29, 20);
+            cairo_move_to(p.cr(), 18, 10);
+            cairo_line_to(p.cr(), 18, 26);
+            cairo_move_to(p.cr(), 10, 18);
+            cairo_line_to(p.cr(), 26, 18);
             cairo_set_line_width(p.cr(), 5);
             cairo_stroke(p.cr());
             out.png("Images/uibg/plus.png", p);
