@@ -482,6 +482,7 @@ void dialogJobs(std::vector<Job>& jobs) {
         Rgb top = rgb255(112, 182, 240), bottom = rgb255(66, 130, 210);
         panel56(out, "Images/dialog/startkuang.png", 252, top, bottom);
         panel56(out, "Images/dialog/startkuang2.png", 492, top, bottom);
+        panel56(out, "Images/dialog/settingskuang.png", 540, top, bottom);
         panel56(out, "Images/dialog/jiesuankuang.png", 612, top, bottom);
         panel56(out, "Images/dialog/buydialog/buy-back.png", 472, rgb255(150, 150, 220), rgb255(96, 96, 180));
         panel56(out, "Images/uibg/postcard/postcardkuang.png", 704, top, bottom);
@@ -501,6 +502,7 @@ void dialogJobs(std::vector<Job>& jobs) {
         button(out, "Images/slidemenu/back.png", 280, 70, pal::orange, "TITLE SCREEN");
         button(out, "Images/slidemenu/restart.png", 280, 70, pal::orange, "RESTART");
         button(out, "Images/slidemenu/backtomap.png", 280, 70, pal::orange, "BACK TO MAP");
+        button(out, "Images/slidemenu/handbook.png", 280, 70, rgb255(72, 110, 190), "HANDBOOK");
         button(out, "Images/gamebg/guest.png", 320, 84, pal::green, "PLAY AS GUEST");
         connectButton(out, "Images/gamebg/facebook.png", 320, 84, "CONNECT");
         connectButton(out, "Images/slidemenu/facebook.png", 280, 70, "CONNECT");
