@@ -25,6 +25,7 @@ more=(
   store-play.png "Store: play" settings-map.png "Settings: map" settings-play.png "Settings: play"
   map-leaves.png "Leaves count" postcards.png "Postcards" postcard-collected.png "Postcard collected"
   daily-present.png "Daily present" colour-blind.png "Colour-blind mode"
+  rate-prompt.png "Rating prompt"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi

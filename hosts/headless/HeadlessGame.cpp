@@ -303,6 +303,11 @@ void HeadlessGame::setColourBlind(bool on) {
     colourblind::setEnabled(on);
 }
 
+void HeadlessGame::setShowRate(bool on) {
+    Call call(*this, [&] { return std::string("showrate ") + (on ? "on" : "off"); });
+    GameDataSaver::getInstance()->setNeedToPopRate(on);
+}
+
 bool HeadlessGame::openHandbook(std::string& error) {
     Call call(*this, [] { return std::string("handbook"); });
     auto& director = gx::Director::getInstance();
