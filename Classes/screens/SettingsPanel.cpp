@@ -27,9 +27,9 @@
 namespace {
 constexpr const char* kOn = "Images/slidemenu/btn-on.png";
 constexpr const char* kOff = "Images/slidemenu/btn-off.png";
-// Taller than the other panels: the handbook button and the third switch have their own rows.
+// Taller than the other panels: the handbook button and the second row of switches.
 constexpr const char* kPanel = "Images/dialog/settingskuang.png";
-constexpr float kPanelHeight = 540;
+constexpr float kPanelHeight = 636;
 }  // namespace
 
 SettingsPanel* SettingsPanel::open(gx::Node* parent, Screen screen) {
@@ -113,6 +113,22 @@ bool SettingsPanel::init() {
           std::tuple{m_colourBlind, "Colour-blind", 1.0f}}) {
         menu->addChild(button);
         LayoutUtil::layoutBottom(button, above, side * 160, map ? -40 : -16);
+        gx::Label* text = screenkit::label(label, 24);
+        m_panel->addChild(text, 5);
+        LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
+    }
+
+    // The two switches the play screen's slide-out menu would show (nothing slides it in): stored
+    // and shown here, read by nothing else in the game.
+    m_notification =
+        screenkit::button(kOn, "settings.notification", [this](gx::Ref*) { notificationCallback(); });
+    m_vibration = screenkit::button(kOn, "settings.vibration", [this](gx::Ref*) { vibrationCallback(); });
+    showSwitch(m_notification, saver->getNotificationBtn(), m_shown.notification);
+    showSwitch(m_vibration, saver->getVibrationBtn(), m_shown.vibration);
+    for (auto [button, label, side] :
+         {std::tuple{m_notification, "Notification", -1.0f}, std::tuple{m_vibration, "Vibration", 1.0f}}) {
+        menu->addChild(button);
+        LayoutUtil::layoutBottom(button, m_music, side * 80, map ? -36 : -40);
         gx::Label* text = screenkit::label(label, 24);
         m_panel->addChild(text, 5);
         LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
@@ -215,6 +231,20 @@ void SettingsPanel::musicCallback() {
     AudioUtil::playSound(screenkit::kClick);
     showSwitch(m_music, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Music),
                m_shown.music);
+}
+
+void SettingsPanel::notificationCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    showSwitch(m_notification, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Notification),
+               m_shown.notification);
+}
+
+void SettingsPanel::vibrationCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    showSwitch(m_vibration, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Vibration),
+               m_shown.vibration);
 }
 
 void SettingsPanel::colourBlindCallback() {

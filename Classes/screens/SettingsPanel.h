@@ -13,10 +13,10 @@ class Sprite;
 
 // Contract: open() adds a full-window layer at z 100 (tag 100) to `parent`, listed as an open
 // dialog. Buttons: "settings.facebook", "settings.sound", "settings.music",
-// "settings.colourblind", "settings.handbook", and on the map "settings.back" (to the cover), in
-// play "settings.restart" and "settings.leave" (their questions replace the panel). The switches
-// flip the save record's own values; the handbook opens over the panel, listed as an open dialog,
-// and closing it (Home or Back) shows the panel again. While the panel is on screen it observes
+// "settings.colourblind", "settings.notification", "settings.vibration", "settings.handbook", and on the map
+// "settings.back" (to the cover), in play "settings.restart" and "settings.leave" (their questions replace
+// the panel). The switches flip the save record's own values; the handbook opens over the panel, listed as an
+// open dialog, and closing it (Home or Back) shows the panel again. While the panel is on screen it observes
 // the social login and the picture download; leaving the screen stops both, so no notification
 // reaches its freed nodes.
 class SettingsPanel : public gx::Layer, public screenkit::DialogKind {
@@ -34,6 +34,8 @@ public:
     void restartCallback();
     void voiceCallback();
     void musicCallback();
+    void notificationCallback();
+    void vibrationCallback();
     void colourBlindCallback();
     void handbookCallback();
     void onFacebookLogin();
@@ -46,9 +48,9 @@ public:
     bool isOpen() const override { return !m_closed; }
     std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const override;
 
-    // What the three switches show now (the scenario runner's dump).
+    // What the switches show now (the scenario runner's dump).
     struct Shown {
-        bool sound = false, music = false, colourBlind = false;
+        bool sound = false, music = false, colourBlind = false, notification = false, vibration = false;
     };
     const Shown& shown() const { return m_shown; }
 
@@ -64,5 +66,7 @@ private:
     gx::MenuItemImage* m_voice = nullptr;
     gx::MenuItemImage* m_music = nullptr;
     gx::MenuItemImage* m_colourBlind = nullptr;
+    gx::MenuItemImage* m_notification = nullptr;
+    gx::MenuItemImage* m_vibration = nullptr;
     Shown m_shown;
 };

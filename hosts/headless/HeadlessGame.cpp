@@ -925,6 +925,8 @@ void addSettingsSection(DumpState& s) {
     settings.AddMember("sound", shown.sound, allocator);
     settings.AddMember("music", shown.music, allocator);
     settings.AddMember("colourBlind", shown.colourBlind, allocator);
+    settings.AddMember("notification", shown.notification, allocator);
+    settings.AddMember("vibration", shown.vibration, allocator);
     addSection(s, "settings", settings);
 }
 

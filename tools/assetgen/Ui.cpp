@@ -482,7 +482,7 @@ void dialogJobs(std::vector<Job>& jobs) {
         Rgb top = rgb255(112, 182, 240), bottom = rgb255(66, 130, 210);
         panel56(out, "Images/dialog/startkuang.png", 252, top, bottom);
         panel56(out, "Images/dialog/startkuang2.png", 492, top, bottom);
-        panel56(out, "Images/dialog/settingskuang.png", 540, top, bottom);
+        panel56(out, "Images/dialog/settingskuang.png", 636, top, bottom);
         panel56(out, "Images/dialog/jiesuankuang.png", 612, top, bottom);
         panel56(out, "Images/dialog/buydialog/buy-back.png", 472, rgb255(150, 150, 220), rgb255(96, 96, 180));
         panel56(out, "Images/uibg/postcard/postcardkuang.png", 704, top, bottom);

@@ -258,7 +258,7 @@ const Size kSizes[] = {
     {"Images/tools/toolinfo-bg.png", 136, 94},
     {"Images/dialog/startkuang.png", 56, 252},
     {"Images/dialog/startkuang2.png", 56, 492},
-    {"Images/dialog/settingskuang.png", 56, 540},
+    {"Images/dialog/settingskuang.png", 56, 636},
     {"Images/dialog/jiesuankuang.png", 56, 612},
     {"Images/dialog/buydialog/buy-back.png", 56, 472},
     {"Images/dialog/buydialog/store-back.png", 136, 66},
