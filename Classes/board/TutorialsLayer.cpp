@@ -13,6 +13,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "progress/GameDataSaver.h"
+#include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 #include "shell/Screen.h"
@@ -48,6 +49,7 @@ std::string TutorialsLayer::pagePicture(int page) {
 
 bool TutorialsLayer::init() {
     if (!gx::Layer::init()) return false;
+    setName("handbook");
     const gx::Size window = gx::Director::getInstance().getWinSize();
     setContentSize(window);
 
@@ -82,6 +84,11 @@ void TutorialsLayer::onEnter() {
     blocker->setSwallowTouches(true);
     blocker->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
+}
+
+void TutorialsLayer::onExit() {
+    MapControl::getInstance()->getDialogStack().remove(this);
+    gx::Layer::onExit();
 }
 
 void TutorialsLayer::showPage() {

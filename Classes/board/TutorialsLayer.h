@@ -18,6 +18,7 @@ class Sprite;
 // - `page` is always 1-9; Back is shown exactly when page > 1, Next exactly when page < 9.
 // - Button names for the scenario runner's `press`: "handbook.home", "handbook.back",
 //   "handbook.next".
+// - Named "handbook" (the open-dialog list shows it by that name when it is listed).
 class TutorialsLayer : public gx::Layer {
 public:
     static constexpr int kPages = 9;
@@ -30,6 +31,8 @@ public:
 
     bool init() override;
     void onEnter() override;
+    // Leaves the open-dialog list when it is listed there (opened from a settings panel).
+    void onExit() override;
 
     void nextCallback(gx::Ref* sender);
     void backCallback(gx::Ref* sender);

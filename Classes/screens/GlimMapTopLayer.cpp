@@ -21,6 +21,13 @@
 #include "shell/LayoutUtil.h"
 #include "shell/Screen.h"
 
+namespace {
+constexpr float kBoxGap = 12;      // between the lives box and the leaves box
+constexpr float kIconLeft = 10;    // the heart and the leaf from their box's left edge
+constexpr float kLeavesLeft = 57;  // the leaves count's left edge, just right of the leaf
+constexpr float kPlusRight = -6;   // each "+" from its box's right edge
+}  // namespace
+
 GlimMapTopLayer* GlimMapTopLayer::create() { return gx::createNode<GlimMapTopLayer>(); }
 
 bool GlimMapTopLayer::init() {
@@ -36,18 +43,23 @@ bool GlimMapTopLayer::init() {
     addChild(frame, 1);
     LayoutUtil::layoutParentTop(frame, 0, 0);
 
+    // The two boxes sit 12 apart between the corner buttons; inside each, the icon, the count and
+    // the "+" stand side by side, so no count runs under the "+" (the leaves count at its widest,
+    // "99999" at 0.8, ends just left of it) and the lives count sits inside the heart.
     m_livesBox = gx::Sprite::create("Images/uibg/back.png");
     addChild(m_livesBox, 1);
     const float w = m_livesBox->getContentSize().width;
-    LayoutUtil::layoutParentCenter(m_livesBox, -(w / 2) - 10, 8);
+    LayoutUtil::layoutParentCenter(m_livesBox, -(w / 2) - kBoxGap / 2, 8);
     gx::Sprite* heart = gx::Sprite::create("Images/uibg/xin.png");
     heart->setScale(0.85f);
+    heart->setName("head.heart");
     m_livesBox->addChild(heart, 1);
-    LayoutUtil::layoutParentLeft(heart, 16, 0);
+    LayoutUtil::layoutParentLeft(heart, kIconLeft, 0);
     m_livesLabel = gx::LabelAtlas::create("5", "fonts/number.png", 18, 24, '0');
     m_livesLabel->setSpacing(-4);
+    m_livesLabel->setName("head.lives");
     m_livesBox->addChild(m_livesLabel, 2);
-    LayoutUtil::layoutCenter(m_livesLabel, heart, -9, 1.5f);
+    LayoutUtil::layoutCenter(m_livesLabel, heart, 0, 1.5f);
     m_countdown = screenkit::label("FULL", 28);
     m_livesBox->addChild(m_countdown, 1);
     LayoutUtil::layoutParentCenter(m_countdown, 5, 2);
@@ -58,18 +70,19 @@ bool GlimMapTopLayer::init() {
     m_plus =
         screenkit::button("Images/uibg/plus.png", "map.refill", [this](gx::Ref* s) { plusOneCallback(s); });
     livesMenu->addChild(m_plus);
-    LayoutUtil::layoutParentRight(m_plus, -10, 1);
+    LayoutUtil::layoutParentRight(m_plus, kPlusRight, 1);
 
     gx::Sprite* leavesBox = gx::Sprite::create("Images/uibg/back.png");
     addChild(leavesBox, 1);
-    LayoutUtil::layoutParentCenter(leavesBox, w / 2 + 10, 8);
+    LayoutUtil::layoutParentCenter(leavesBox, w / 2 + kBoxGap / 2, 8);
     gx::Sprite* leaf = gx::Sprite::create("Images/uibg/yezi.png");
     leaf->setScale(0.85f);
     leavesBox->addChild(leaf, 1);
-    LayoutUtil::layoutParentLeft(leaf, 16, 1.5f);
+    LayoutUtil::layoutParentLeft(leaf, kIconLeft, 1.5f);
     m_leavesLabel = screenkit::label("0", 36);
+    m_leavesLabel->setName("head.leaves");
     leavesBox->addChild(m_leavesLabel, 1);
-    LayoutUtil::layoutParentLeft(m_leavesLabel, 100, 2);
+    LayoutUtil::layoutParentLeft(m_leavesLabel, kLeavesLeft, 2);
     gx::Menu* leavesMenu = gx::Menu::create();
     leavesMenu->setContentSize(leavesBox->getContentSize());
     leavesMenu->setPosition(0, 0);
@@ -77,7 +90,7 @@ bool GlimMapTopLayer::init() {
     gx::MenuItemImage* store =
         screenkit::button("Images/uibg/plus.png", "map.store", [this](gx::Ref* s) { plusTwoCallback(s); });
     leavesMenu->addChild(store);
-    LayoutUtil::layoutParentRight(store, -10, 1.5f);
+    LayoutUtil::layoutParentRight(store, kPlusRight, 1.5f);
 
     // The postcards button; its badge and panel belong to the achievements, through the hook.
     gx::Menu* postcardsMenu = gx::Menu::create();
@@ -108,7 +121,7 @@ void GlimMapTopLayer::setLiveNum(int n) {
 void GlimMapTopLayer::setYeziNum(int n) {
     m_leavesLabel->setString(std::to_string(n));
     m_leavesLabel->setScale(n < 10000 ? 1.0f : n < 100000 ? 0.8f : 0.65f);
-    LayoutUtil::layoutParentLeft(m_leavesLabel, 100, 2);
+    LayoutUtil::layoutParentLeft(m_leavesLabel, kLeavesLeft, 2);
 }
 
 void GlimMapTopLayer::updateMapTopLayer() {

@@ -49,7 +49,8 @@ bool RateDialog::init() {
     gx::MenuItemImage* rate =
         screenkit::button("Images/dialog/btn-back.png", "rate.rate", [this](gx::Ref* s) { rateCallback(s); });
     menu->addChild(rate);
-    LayoutUtil::layoutParentBottom(rate, 0, 24);
+    // Under the texts, right of the girl, whom a centred button would cover.
+    LayoutUtil::layoutParentBottom(rate, 71, 24);
     gx::Label* rateLabel = screenkit::label("Rate", 32);
     rate->addChild(rateLabel);
     LayoutUtil::layoutParentCenter(rateLabel, 0, 0);

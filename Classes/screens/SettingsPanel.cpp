@@ -3,7 +3,9 @@
 
 #include <tuple>
 
+#include "board/ColourSymbols.h"
 #include "board/GlimPlayingScene2.h"
+#include "board/TutorialsLayer.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -25,6 +27,9 @@
 namespace {
 constexpr const char* kOn = "Images/slidemenu/btn-on.png";
 constexpr const char* kOff = "Images/slidemenu/btn-off.png";
+// Taller than the other panels: the handbook button and the second row of switches.
+constexpr const char* kPanel = "Images/dialog/settingskuang.png";
+constexpr float kPanelHeight = 636;
 }  // namespace
 
 SettingsPanel* SettingsPanel::open(gx::Node* parent, Screen screen) {
@@ -45,7 +50,7 @@ bool SettingsPanel::init() {
     gx::LayerColor* dim = gx::LayerColor::create(gx::Color4B(0, 0, 0, 0));
     addChild(dim, 1, 100);
     dim->runAction(gx::FadeTo::create(0.3f, 125));
-    m_panel = screenkit::panel("Images/dialog/startkuang2.png", 492, gx::Size(520, 492));
+    m_panel = screenkit::panel(kPanel, kPanelHeight, gx::Size(520, kPanelHeight));
     addChild(m_panel, 2, 101);
     LayoutUtil::layoutParentCenter(m_panel, 0, 0);
     m_panel->setScale(0);
@@ -70,33 +75,60 @@ bool SettingsPanel::init() {
     showIdentity();
 
     gx::Node* above = m_facebook;
+    const float gap = map ? -30 : -12;
     if (map) {
         gx::MenuItemImage* back = screenkit::button("Images/slidemenu/back.png", "settings.back",
                                                     [this](gx::Ref*) { backCallback(); });
         menu->addChild(back);
-        LayoutUtil::layoutBottom(back, above, 0, -30);
+        LayoutUtil::layoutBottom(back, above, 0, gap);
         above = back;
     } else {
         gx::MenuItemImage* restart = screenkit::button("Images/slidemenu/restart.png", "settings.restart",
                                                        [this](gx::Ref*) { restartCallback(); });
         menu->addChild(restart);
-        LayoutUtil::layoutBottom(restart, above, 0, -12);
+        LayoutUtil::layoutBottom(restart, above, 0, gap);
         gx::MenuItemImage* leave = screenkit::button("Images/slidemenu/backtomap.png", "settings.leave",
                                                      [this](gx::Ref*) { backCallback(); });
         menu->addChild(leave);
-        LayoutUtil::layoutBottom(leave, restart, 0, -12);
+        LayoutUtil::layoutBottom(leave, restart, 0, gap);
         above = leave;
     }
+    gx::MenuItemImage* handbook = screenkit::button("Images/slidemenu/handbook.png", "settings.handbook",
+                                                    [this](gx::Ref*) { handbookCallback(); });
+    menu->addChild(handbook);
+    LayoutUtil::layoutBottom(handbook, above, 0, gap);
+    above = handbook;
+
     auto* saver = GameDataSaver::getInstance();
     m_voice = screenkit::button(kOn, "settings.sound", [this](gx::Ref*) { voiceCallback(); });
     m_music = screenkit::button(kOn, "settings.music", [this](gx::Ref*) { musicCallback(); });
-    showSwitch(m_voice, saver->getVoiceBtn());
-    showSwitch(m_music, saver->getMusicBtn());
-    const float gap = map ? -40 : -12;
+    m_colourBlind =
+        screenkit::button(kOn, "settings.colourblind", [this](gx::Ref*) { colourBlindCallback(); });
+    showSwitch(m_voice, saver->getVoiceBtn(), m_shown.sound);
+    showSwitch(m_music, saver->getMusicBtn(), m_shown.music);
+    showSwitch(m_colourBlind, colourblind::enabled(), m_shown.colourBlind);
+    // Three switches in a row, 160 apart, so that "Colour-blind" has room under its own.
     for (auto [button, label, side] :
-         {std::tuple{m_voice, "Sound", -1.0f}, std::tuple{m_music, "Music", 1.0f}}) {
+         {std::tuple{m_voice, "Sound", -1.0f}, std::tuple{m_music, "Music", 0.0f},
+          std::tuple{m_colourBlind, "Colour-blind", 1.0f}}) {
         menu->addChild(button);
-        LayoutUtil::layoutBottom(button, above, side * (button->getContentSize().width / 2 + 30), gap);
+        LayoutUtil::layoutBottom(button, above, side * 160, map ? -40 : -16);
+        gx::Label* text = screenkit::label(label, 24);
+        m_panel->addChild(text, 5);
+        LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
+    }
+
+    // The two switches the play screen's slide-out menu would show (nothing slides it in): stored
+    // and shown here, read by nothing else in the game.
+    m_notification =
+        screenkit::button(kOn, "settings.notification", [this](gx::Ref*) { notificationCallback(); });
+    m_vibration = screenkit::button(kOn, "settings.vibration", [this](gx::Ref*) { vibrationCallback(); });
+    showSwitch(m_notification, saver->getNotificationBtn(), m_shown.notification);
+    showSwitch(m_vibration, saver->getVibrationBtn(), m_shown.vibration);
+    for (auto [button, label, side] :
+         {std::tuple{m_notification, "Notification", -1.0f}, std::tuple{m_vibration, "Vibration", 1.0f}}) {
+        menu->addChild(button);
+        LayoutUtil::layoutBottom(button, m_music, side * 80, map ? -36 : -40);
         gx::Label* text = screenkit::label(label, 24);
         m_panel->addChild(text, 5);
         LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
@@ -149,7 +181,8 @@ void SettingsPanel::showIdentity() {
     LayoutUtil::layoutParentBottom(name, 0, -15);
 }
 
-void SettingsPanel::showSwitch(gx::MenuItemImage* button, bool on) {
+void SettingsPanel::showSwitch(gx::MenuItemImage* button, bool on, bool& shown) {
+    shown = on;
     button->setNormalImage(gx::Sprite::create(on ? kOn : kOff));
     button->setSelectedImage(gx::Sprite::create(on ? kOff : kOn));
 }
@@ -189,13 +222,46 @@ void SettingsPanel::restartCallback() {
 void SettingsPanel::voiceCallback() {
     if (m_closed) return;
     AudioUtil::playSound(screenkit::kClick);
-    showSwitch(m_voice, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Voice));
+    showSwitch(m_voice, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Voice),
+               m_shown.sound);
 }
 
 void SettingsPanel::musicCallback() {
     if (m_closed) return;
     AudioUtil::playSound(screenkit::kClick);
-    showSwitch(m_music, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Music));
+    showSwitch(m_music, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Music),
+               m_shown.music);
+}
+
+void SettingsPanel::notificationCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    showSwitch(m_notification, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Notification),
+               m_shown.notification);
+}
+
+void SettingsPanel::vibrationCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    showSwitch(m_vibration, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Vibration),
+               m_shown.vibration);
+}
+
+void SettingsPanel::colourBlindCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    // Read from the record at the tap, so a switch flipped elsewhere meanwhile is never undone.
+    colourblind::setEnabled(!colourblind::enabled());
+    showSwitch(m_colourBlind, colourblind::enabled(), m_shown.colourBlind);
+}
+
+void SettingsPanel::handbookCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    // Over the panel, as its child: Home or Back closes it and the panel is there again.
+    if (TutorialsLayer* viewer = TutorialsLayer::openOn(this)) {
+        MapControl::getInstance()->getDialogStack().push(viewer);
+    }
 }
 
 void SettingsPanel::onFacebookLogin() { showIdentity(); }

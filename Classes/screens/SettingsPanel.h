@@ -12,11 +12,13 @@ class Sprite;
 }  // namespace gx
 
 // Contract: open() adds a full-window layer at z 100 (tag 100) to `parent`, listed as an open
-// dialog. Buttons: "settings.facebook", "settings.sound", "settings.music", and on the map
-// "settings.back" (to the cover), in play "settings.restart" and "settings.leave" (their
-// questions replace the panel). The switches flip the save record's own values. While the panel
-// is on screen it observes the social login and the picture download; leaving the screen stops
-// both, so no notification reaches its freed nodes.
+// dialog. Buttons: "settings.facebook", "settings.sound", "settings.music",
+// "settings.colourblind", "settings.notification", "settings.vibration", "settings.handbook", and on the map
+// "settings.back" (to the cover), in play "settings.restart" and "settings.leave" (their questions replace
+// the panel). The switches flip the save record's own values; the handbook opens over the panel, listed as an
+// open dialog, and closing it (Home or Back) shows the panel again. While the panel is on screen it observes
+// the social login and the picture download; leaving the screen stops both, so no notification
+// reaches its freed nodes.
 class SettingsPanel : public gx::Layer, public screenkit::DialogKind {
 public:
     enum class Screen { Map, Play };
@@ -32,6 +34,10 @@ public:
     void restartCallback();
     void voiceCallback();
     void musicCallback();
+    void notificationCallback();
+    void vibrationCallback();
+    void colourBlindCallback();
+    void handbookCallback();
     void onFacebookLogin();
     void onFacebookPicDownloaded();
     void close();
@@ -42,9 +48,15 @@ public:
     bool isOpen() const override { return !m_closed; }
     std::vector<std::pair<std::string, gx::Vec2>> tapPoints() const override;
 
+    // What the switches show now (the scenario runner's dump).
+    struct Shown {
+        bool sound = false, music = false, colourBlind = false, notification = false, vibration = false;
+    };
+    const Shown& shown() const { return m_shown; }
+
 private:
     void showIdentity();
-    void showSwitch(gx::MenuItemImage* button, bool on);
+    void showSwitch(gx::MenuItemImage* button, bool on, bool& shown);
     void stopObserving();
     Screen m_screen;
     bool m_closed = false;
@@ -53,4 +65,8 @@ private:
     gx::Sprite* m_portraitFrame = nullptr;
     gx::MenuItemImage* m_voice = nullptr;
     gx::MenuItemImage* m_music = nullptr;
+    gx::MenuItemImage* m_colourBlind = nullptr;
+    gx::MenuItemImage* m_notification = nullptr;
+    gx::MenuItemImage* m_vibration = nullptr;
+    Shown m_shown;
 };

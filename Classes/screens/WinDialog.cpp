@@ -177,7 +177,8 @@ void WinDialog::showAdCallback() {
         // Once a run: the next win shows the full-screen advertisement instead.
         saver->setNeedToPopRate(false);
         RateDialog* rate = RateDialog::create();
-        addChild(rate, 10);
+        // Above the dialog's own menu (z 20), so its dimming covers the win's buttons too.
+        addChild(rate, 30);
         MapControl::getInstance()->getDialogStack().push(rate);
         return;
     }

@@ -48,6 +48,7 @@
 #include "screens/GlimMapTopLayer.h"
 #include "screens/GlimMenuLayer.h"
 #include "screens/LevelDialogs.h"
+#include "screens/SettingsPanel.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
 
@@ -85,6 +86,14 @@ TutorialsLayer* findHandbook(gx::Node* node) {
     if (auto* h = dynamic_cast<TutorialsLayer*>(node)) return h;
     for (gx::Node* child : node->getChildren())
         if (auto* h = findHandbook(child)) return h;
+    return nullptr;
+}
+
+SettingsPanel* findSettings(gx::Node* node) {
+    if (!node) return nullptr;
+    if (auto* p = dynamic_cast<SettingsPanel*>(node); p && p->isOpen()) return p;
+    for (gx::Node* child : node->getChildren())
+        if (auto* p = findSettings(child)) return p;
     return nullptr;
 }
 
@@ -292,6 +301,11 @@ void HeadlessGame::setLessonsDone(bool done, int level) {
 void HeadlessGame::setColourBlind(bool on) {
     Call call(*this, [&] { return std::string("colourblind ") + (on ? "on" : "off"); });
     colourblind::setEnabled(on);
+}
+
+void HeadlessGame::setShowRate(bool on) {
+    Call call(*this, [&] { return std::string("showrate ") + (on ? "on" : "off"); });
+    GameDataSaver::getInstance()->setNeedToPopRate(on);
 }
 
 bool HeadlessGame::openHandbook(std::string& error) {
@@ -900,6 +914,22 @@ void addHandbookSection(DumpState& s) {
     addSection(s, "handbook", handbook);
 }
 
+// The settings panel on the running screen: what its switches show.
+void addSettingsSection(DumpState& s) {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    const SettingsPanel* panel = findSettings(gx::Director::getInstance().getRunningScene());
+    const SettingsPanel::Shown shown = panel ? panel->shown() : SettingsPanel::Shown{};
+    rapidjson::Value settings(rapidjson::kObjectType);
+    settings.AddMember("open", panel != nullptr, allocator);
+    settings.AddMember("sound", shown.sound, allocator);
+    settings.AddMember("music", shown.music, allocator);
+    settings.AddMember("colourBlind", shown.colourBlind, allocator);
+    settings.AddMember("notification", shown.notification, allocator);
+    settings.AddMember("vibration", shown.vibration, allocator);
+    addSection(s, "settings", settings);
+}
+
 }  // namespace
 
 DumpState HeadlessGame::dumpState() const { return dumpRunningGame(m_lastLevel); }
@@ -912,6 +942,7 @@ DumpState dumpRunningGame(int& lastLevel) {
     addSavedSections(s, lastLevel);
     addAudioSection(s);
     addHandbookSection(s);
+    addSettingsSection(s);
     if (!b) {
         s.outcome = "none";
         return s;

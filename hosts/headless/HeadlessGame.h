@@ -98,6 +98,9 @@ public:
     void setLessonsDone(bool done, int level = 0);
     // The colour-blind switch, as the settings panels flip it; saved.
     void setColourBlind(bool on);
+    // The switch document's "showrate" as an answer of the service sets it (kept in memory only,
+    // as the game keeps it): the rating prompt comes after the next win past level 2.
+    void setShowRate(bool on);
     // Opens the handbook viewer on the running screen (a screen of its own when none runs).
     bool openHandbook(std::string& error);
     // Moves the wall clock alone by `seconds` (time passing while the game is not looking).

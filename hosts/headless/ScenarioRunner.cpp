@@ -194,6 +194,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Handbook:
                 ok = game.openHandbook(error);
                 break;
+            case Command::ShowRate:
+                game.setShowRate(cmd.number != 0);
+                break;
             case Command::Dump:
                 lastDump = game.dumpState();
                 dumped = true;

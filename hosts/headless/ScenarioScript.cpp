@@ -299,6 +299,13 @@ Script parseScript(std::string_view text) {
             }
             cmd.type = Command::ColourBlind;
             cmd.number = w[1] == "on" ? 1 : 0;
+        } else if (key == "showrate") {
+            if (argc != 1 || (w[1] != "on" && w[1] != "off")) {
+                fail(lineNo, "usage: showrate on|off");
+                continue;
+            }
+            cmd.type = Command::ShowRate;
+            cmd.number = w[1] == "on" ? 1 : 0;
         } else if (key == "handbook") {
             if (argc != 0) {
                 fail(lineNo, "handbook takes no arguments");

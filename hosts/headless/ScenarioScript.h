@@ -68,12 +68,14 @@ struct Command {
         // The lessons, the colour-blind switch and the handbook.
         Lessons,
         ColourBlind,
-        Handbook
+        Handbook,
+        // The switch document's "showrate", as the service's answer sets it.
+        ShowRate
     };
     Type type;
     int line = 0;
     long long number = 0;  // seed value, level number, saveloop count, level reached, lives, leaves, stars,
-                           // 1/0 for lessons done|clear and colourblind on|off
+                           // 1/0 for lessons done|clear, colourblind and showrate on|off
     int first = 0, last = 0;  // complete: the levels A-B; lessons: the lesson's level (0: all)
     double seconds = -1;      // wait, clock, lives (the countdown; -1 keeps it), scroll (design units)
     float x = 0, y = 0;       // touch point in design units

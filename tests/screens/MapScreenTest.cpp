@@ -3,11 +3,13 @@
 #include <string>
 
 #include "engine/fx/Armature.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "progress/MapControl.h"
 #include "screens/AvatarItem.h"
 #include "screens/GlimMapLayer.h"
 #include "screens/GlimMapScene.h"
+#include "screens/GlimMapTopLayer.h"
 #include "screens/ScreensFixture.h"
 
 namespace {
@@ -93,6 +95,55 @@ TEST_F(MapScreenTest, ThePlayersMarkerShowsThePlayersPictureOnceItIsKnown) {
     ASSERT_NE(portrait, nullptr);
     EXPECT_NE(portrait->getTexture(), gx::Sprite::create(AvatarItem::kDefaultPortrait)->getTexture());
     EXPECT_FLOAT_EQ(portrait->getContentSize().width * portrait->getScale(), 62);
+}
+
+gx::Node* findNamed(gx::Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (gx::Node* child : node->getChildren())
+        if (gx::Node* found = findNamed(child, name)) return found;
+    return nullptr;
+}
+
+// A node's box in window points (nothing on the head bar is rotated).
+gx::Rect windowBox(const gx::Node* node) {
+    const gx::Rect box = node->getBoundingBox();
+    const gx::Vec2 low = node->getParent()->convertToWorldSpace(gx::Vec2(box.getMinX(), box.getMinY()));
+    const gx::Vec2 high = node->getParent()->convertToWorldSpace(gx::Vec2(box.getMaxX(), box.getMaxY()));
+    return gx::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+// The counts were once drawn under their "+" ("130" read "13") and half off the heart.
+TEST_F(MapScreenTest, TheHeadBarsCountsStandClearOfTheirPlusButtonsAndTheLivesSitInTheHeart) {
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    GlimMapTopLayer* bar = map->getTopLayer();
+    gx::Node* leaves = findNamed(bar, "head.leaves");
+    gx::Node* store = findNamed(bar, "map.store");
+    gx::Node* refill = findNamed(bar, "map.refill");
+    gx::Node* lives = findNamed(bar, "head.lives");
+    gx::Node* heart = findNamed(bar, "head.heart");
+    ASSERT_TRUE(leaves && store && refill && lives && heart);
+    for (int n : {0, 130, 9999, 10000, 12345, 99999, 100000, 123456, 999999}) {
+        bar->setYeziNum(n);
+        const gx::Rect text = windowBox(leaves), plus = windowBox(store);
+        const gx::Rect box = windowBox(leaves->getParent());
+        EXPECT_LT(text.getMaxX(), plus.getMinX()) << n;
+        EXPECT_GT(text.getMinX(), box.getMinX()) << n;
+        EXPECT_GT(text.size.width, 0) << n;
+    }
+    // The leaves box and the postcards button, the lives box and the settings corner, apart.
+    EXPECT_LT(windowBox(store->getParent()->getParent()).getMaxX(),
+              windowBox(bar->getPostcardsButton()).getMinX());
+    EXPECT_GT(windowBox(refill->getParent()->getParent()).getMinX(), 3 + 104);  // the settings button
+    for (int n = 0; n <= 5; ++n) {
+        bar->setLiveNum(n);
+        const gx::Rect digit = windowBox(lives), inside = windowBox(heart);
+        EXPECT_TRUE(inside.containsPoint(gx::Vec2(digit.getMinX(), digit.getMidY())) &&
+                    inside.containsPoint(gx::Vec2(digit.getMaxX(), digit.getMidY())))
+            << n;
+        EXPECT_LT(inside.getMaxX(), windowBox(findNamed(bar, "map.refill")).getMinX());
+    }
 }
 
 TEST_F(MapScreenTest, APortraitThatCannotBeReadFallsBackToTheDefaultOne) {

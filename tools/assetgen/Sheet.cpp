@@ -45,6 +45,7 @@ struct Slice {
 const Slice kSlices[] = {
     {"Images/dialog/startkuang.png", 20, 0, 16, 252, 400, 252, "Out of Moves."},
     {"Images/dialog/startkuang2.png", 20, 0, 16, 492, 520, 492, "DAILY BONUS"},
+    {"Images/dialog/settingskuang.png", 20, 0, 16, 636, 520, 636, "SETTING"},
     {"Images/dialog/jiesuankuang.png", 20, 0, 16, 612, 520, 612, "LEVEL 12"},
     {"Images/dialog/buydialog/buy-back.png", 20, 0, 16, 472, 520, 472, "LEVEL 12 FAILED"},
     {"Images/uibg/postcard/postcardkuang.png", 20, 0, 16, 704, 562, 704, ""},

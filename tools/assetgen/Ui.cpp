@@ -351,8 +351,10 @@ void topJobs(std::vector<Job>& jobs) {
 void mapUiJobs(std::vector<Job>& jobs) {
     jobs.push_back([](Output& out) {
         {
-            Pic p(180, 56);
-            roundRect(p.cr(), 2, 2, 176, 52, 26);
+            // 188 wide: the leaf, "99999" at 0.8 (about 83 points) and the "+" side by side, and
+            // the two boxes still clear of the corner buttons on a 614-wide canvas.
+            Pic p(188, 56);
+            roundRect(p.cr(), 2, 2, 184, 52, 26);
             cairo_set_source_rgba(p.cr(), 0.1, 0.2, 0.45, 0.5);
             cairo_fill_preserve(p.cr());
             setColor(p.cr(), pal::white, 0.85);
@@ -379,18 +381,18 @@ void mapUiJobs(std::vector<Job>& jobs) {
             out.png("Images/uibg/yezi.png", p);
         }
         {
-            Pic p(40, 40);
-            cairo_arc(p.cr(), 20, 20, 17, 0, 2 * M_PI);
-            verticalGradient(p.cr(), 3, rgb255(140, 220, 100), 37, rgb255(70, 170, 60));
+            Pic p(36, 36);
+            cairo_arc(p.cr(), 18, 18, 15.5, 0, 2 * M_PI);
+            verticalGradient(p.cr(), 2.5, rgb255(140, 220, 100), 33.5, rgb255(70, 170, 60));
             cairo_fill_preserve(p.cr());
             setColor(p.cr(), pal::white);
             cairo_set_line_width(p.cr(), 2.5);
             cairo_stroke(p.cr());
             cairo_set_line_cap(p.cr(), CAIRO_LINE_CAP_ROUND);
-            cairo_move_to(p.cr(), 20, 11);
-            cairo_line_to(p.cr(), 20, 29);
-            cairo_move_to(p.cr(), 11, 20);
-            cairo_line_to(p.cr(), 29, 20);
+            cairo_move_to(p.cr(), 18, 10);
+            cairo_line_to(p.cr(), 18, 26);
+            cairo_move_to(p.cr(), 10, 18);
+            cairo_line_to(p.cr(), 26, 18);
             cairo_set_line_width(p.cr(), 5);
             cairo_stroke(p.cr());
             out.png("Images/uibg/plus.png", p);
@@ -480,6 +482,7 @@ void dialogJobs(std::vector<Job>& jobs) {
         Rgb top = rgb255(112, 182, 240), bottom = rgb255(66, 130, 210);
         panel56(out, "Images/dialog/startkuang.png", 252, top, bottom);
         panel56(out, "Images/dialog/startkuang2.png", 492, top, bottom);
+        panel56(out, "Images/dialog/settingskuang.png", 636, top, bottom);
         panel56(out, "Images/dialog/jiesuankuang.png", 612, top, bottom);
         panel56(out, "Images/dialog/buydialog/buy-back.png", 472, rgb255(150, 150, 220), rgb255(96, 96, 180));
         panel56(out, "Images/uibg/postcard/postcardkuang.png", 704, top, bottom);
@@ -499,6 +502,7 @@ void dialogJobs(std::vector<Job>& jobs) {
         button(out, "Images/slidemenu/back.png", 280, 70, pal::orange, "TITLE SCREEN");
         button(out, "Images/slidemenu/restart.png", 280, 70, pal::orange, "RESTART");
         button(out, "Images/slidemenu/backtomap.png", 280, 70, pal::orange, "BACK TO MAP");
+        button(out, "Images/slidemenu/handbook.png", 280, 70, rgb255(72, 110, 190), "HANDBOOK");
         button(out, "Images/gamebg/guest.png", 320, 84, pal::green, "PLAY AS GUEST");
         connectButton(out, "Images/gamebg/facebook.png", 320, 84, "CONNECT");
         connectButton(out, "Images/slidemenu/facebook.png", 280, 70, "CONNECT");

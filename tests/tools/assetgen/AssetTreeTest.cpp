@@ -258,6 +258,7 @@ const Size kSizes[] = {
     {"Images/tools/toolinfo-bg.png", 136, 94},
     {"Images/dialog/startkuang.png", 56, 252},
     {"Images/dialog/startkuang2.png", 56, 492},
+    {"Images/dialog/settingskuang.png", 56, 636},
     {"Images/dialog/jiesuankuang.png", 56, 612},
     {"Images/dialog/buydialog/buy-back.png", 56, 472},
     {"Images/dialog/buydialog/store-back.png", 136, 66},
@@ -273,6 +274,11 @@ const Size kSizes[] = {
     {"Images/uibg/stage1.png", 76, 88},
     {"Images/uibg/stage2.png", 76, 88},
     {"Images/uibg/zuobiao.png", 74, 96},
+    // The map's head bar: two boxes 12 apart between the corner buttons, each with its icon, its
+    // count and a "+" side by side.
+    {"Images/uibg/back.png", 188, 56},
+    {"Images/uibg/plus.png", 36, 36},
+    {"Images/gametop/menu-btn.png", 104, 96},
     // Full-screen pictures: boards are stretched from 614 x 1024; handbook pages cover 1136 x 768.
     {"Images/gamebg/blue.jpg", 614, 1024},
     {"Images/gamebg/rosered.jpg", 614, 1024},
