@@ -134,15 +134,7 @@ bool SettingsPanel::init() {
         LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
     }
 
-    gx::Layer* touchLayer = gx::Layer::create();
-    addChild(touchLayer, 1, 102);
-    auto* listener = gx::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](gx::Touch*, gx::Event*) { return true; };
-    listener->onTouchEnded = [this](gx::Touch* touch, gx::Event*) {
-        if (!m_panel->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) close();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, touchLayer);
+    screenkit::outsideTapLayer(this, m_panel, 1, [this] { close(); });
 
     auto& centre = gx::NotificationCenter::getInstance();
     centre.addObserver(
