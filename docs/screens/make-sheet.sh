@@ -31,7 +31,8 @@ more=(
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi
 done
-for lesson in docs/screens/lesson-*.png; do
+# In level order (lesson-4 before lesson-11).
+for lesson in $(ls docs/screens/lesson-*.png 2>/dev/null | sort -t- -k2 -n); do
   [ -e "$lesson" ] || continue
   n=$(basename "$lesson" .png); n=${n#lesson-}
   args+=("$lesson" "Lesson ${n}")
