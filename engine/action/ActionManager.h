@@ -35,6 +35,8 @@ public:
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
     bool isTargetPaused(const Node* target) const { return m_paused.count(target) != 0; }
+    // Whether the target has an entry (actions, or slots not yet swept).
+    bool hasTarget(const Node* target) const { return find(target) != nullptr; }
     // Forgets everything about a node that is being destroyed.
     void purgeTarget(const Node* target);
 

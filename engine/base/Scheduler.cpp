@@ -92,6 +92,10 @@ void Scheduler::unscheduleAll() {
 void Scheduler::pauseTarget(void* target) { m_paused.insert(target); }
 void Scheduler::resumeTarget(void* target) { m_paused.erase(target); }
 bool Scheduler::isTargetPaused(void* target) const { return m_paused.count(target) != 0; }
+bool Scheduler::hasTarget(void* target) const {
+    return hasUpdate(target) || std::any_of(m_timers.begin(), m_timers.end(),
+                                            [&](const auto& t) { return !t->dead && t->target == target; });
+}
 
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
     std::lock_guard<std::mutex> lock(m_queueMutex);

@@ -50,6 +50,8 @@ public:
     void pauseTarget(void* target);
     void resumeTarget(void* target);
     bool isTargetPaused(void* target) const;
+    // Whether the target has a timer or an update scheduled.
+    bool hasTarget(void* target) const;
 
     // Scales every step (slow motion in tools); 1 by default.
     void setTimeScale(float scale) { m_timeScale = scale; }

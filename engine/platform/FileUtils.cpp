@@ -50,8 +50,13 @@ void FileUtils::clearSearchPaths() {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-    if (filename.empty()) return "";
-    if (filename.front() == '/') return isRegularFile(filename) ? filename : "";
+    return findFullPath(filename);
+}
+
+const std::string& FileUtils::findFullPath(const std::string& filename) const {
+    static const std::string none;
+    if (filename.empty()) return none;
+    if (filename.front() == '/') return isRegularFile(filename) ? filename : none;
     const auto it = m_fullPaths.find(filename);
     // A remembered name is looked for again only in the folders before the one that held it,
     // where a file may have appeared since: usually there are none.
@@ -59,11 +64,12 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     for (size_t i = 0; i < end; ++i) {
         std::string candidate = m_searchPaths[i] + filename;
         if (isRegularFile(candidate)) {
-            m_fullPaths[filename] = {candidate, i};
-            return candidate;
+            Found& found = m_fullPaths[filename];
+            found = {std::move(candidate), i};
+            return found.path;
         }
     }
-    return it == m_fullPaths.end() ? "" : it->second.path;
+    return it == m_fullPaths.end() ? none : it->second.path;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
@@ -108,8 +114,8 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 bool FileUtils::getFileStamp(const std::string& filename, FileStamp& stamp) const {
-    const std::string path =
-        !filename.empty() && filename.front() == '/' ? filename : fullPathForFilename(filename);
+    const std::string& path =
+        !filename.empty() && filename.front() == '/' ? filename : findFullPath(filename);
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     stamp = stampOf(st);

@@ -37,6 +37,10 @@ public:
     // was deleted or moved); a name not found is never remembered. Absolute paths are checked
     // every time.
     std::string fullPathForFilename(const std::string& filename) const;
+    // The same without a copy, for lookups made for every sprite: the remembered path (valid until
+    // the next lookup, read or change of the search paths), `filename` itself for an absolute
+    // path that is a file, or an empty string.
+    const std::string& findFullPath(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
     // Forgets where every resource was found.
     void purgeCachedEntries() { m_fullPaths.clear(); }

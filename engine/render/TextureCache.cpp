@@ -13,16 +13,18 @@ TextureCache::~TextureCache() { removeAllTextures(); }
 
 // Every new piece asks for its picture by name; FileUtils remembers where each name was found, so
 // this costs no walk through the search folders.
-std::string TextureCache::keyFor(const std::string& path) const {
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+const std::string& TextureCache::keyFor(const std::string& path) const {
+    const std::string& full = FileUtils::getInstance().findFullPath(path);
     return full.empty() ? path : full;
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
-    std::string key = keyFor(path);
-    if (auto it = m_textures.find(key); it != m_textures.end()) {
-        if (it->second.texture->getRenderer() == m_renderer && isCurrent(key, it->second))
+    // Looked up without a copy; the copy is made only for a picture loaded now, whose read may
+    // look the name up again.
+    const std::string& found = keyFor(path);
+    if (auto it = m_textures.find(found); it != m_textures.end()) {
+        if (it->second.texture->getRenderer() == m_renderer && isCurrent(it->first, it->second))
             return it->second.texture;
         // Made by a renderer since replaced or gone (its handle would draw nothing), or from a file
         // that has changed since. Holders keep their copy; the cache loads the picture again.
@@ -30,6 +32,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         m_textures.erase(it);
         stale->release();
     }
+    const std::string key = found;
     if (!m_renderer) {
         gx::log("TextureCache: no renderer to load %s", path.c_str());
         return nullptr;

@@ -50,7 +50,9 @@ private:
         FileStamp stamp;         // of the file it was loaded from
         uint64_t checkedIn = 0;  // the keepFileTextures() round its stamp was last found current in
     };
-    std::string keyFor(const std::string& path) const;
+    // The resolved full path, or `path` itself when it resolves to nothing (valid until the next
+    // file lookup).
+    const std::string& keyFor(const std::string& path) const;
     // Whether a kept texture still shows its file (checked once a round).
     bool isCurrent(const std::string& key, Entry& entry) const;
     mutable std::unordered_map<std::string, Entry> m_textures;

@@ -250,13 +250,25 @@ Scene* Node::getScene() const {
 // --- lifecycle ---------------------------------------------------------------------------------
 
 namespace {
-// Lifecycle calls walk a retained copy so callbacks may add or remove children.
+// Lifecycle calls walk a retained copy so callbacks may add or remove children. Most nodes have
+// a few children: their copy stays on the stack, and a scene entering or leaving allocates
+// nothing for it.
 template <typename F>
 void forEachChildSafely(const std::vector<Node*>& children, F f) {
-    std::vector<Node*> copy = children;
-    for (Node* c : copy) c->retain();
-    for (Node* c : copy) f(c);
-    for (Node* c : copy) c->release();
+    constexpr size_t kOnStack = 16;
+    Node* onStack[kOnStack];
+    std::vector<Node*> onHeap;
+    Node** copy = onStack;
+    const size_t n = children.size();
+    if (n > kOnStack) {
+        onHeap = children;
+        copy = onHeap.data();
+    } else {
+        std::copy(children.begin(), children.end(), onStack);
+    }
+    for (size_t i = 0; i < n; ++i) copy[i]->retain();
+    for (size_t i = 0; i < n; ++i) f(copy[i]);
+    for (size_t i = 0; i < n; ++i) copy[i]->release();
 }
 }  // namespace
 
@@ -319,7 +331,7 @@ EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    getActionManager()->addAction(action, this, !m_running);
+    getActionManager()->addAction(action, this, !m_running || m_paused);
     return action;
 }
 void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
@@ -336,10 +348,10 @@ void Node::schedule(SchedulerFunc callback, float interval, const std::string& k
 }
 void Node::schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !m_running, key);
+    getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !m_running || m_paused, key);
 }
 void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key) {
-    getScheduler()->schedule(std::move(callback), this, 0, 0, delay, !m_running, key);
+    getScheduler()->schedule(std::move(callback), this, 0, 0, delay, !m_running || m_paused, key);
 }
 void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
 bool Node::isScheduled(const std::string& key) const {
@@ -347,19 +359,24 @@ bool Node::isScheduled(const std::string& key) const {
 }
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 void Node::scheduleUpdateWithPriority(int priority) {
-    getScheduler()->scheduleUpdate(this, priority, !m_running, [this](float dt) { update(dt); });
+    getScheduler()->scheduleUpdate(this, priority, !m_running || m_paused, [this](float dt) { update(dt); });
 }
 void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
 void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
 void Node::update(float) {}
 
 void Node::pause() {
-    getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
+    // Every node leaving the scene pauses, and most have no timer or action: those keep their
+    // paused state here and hand it over with their first one (runAction, schedule), so that the
+    // managers only record the nodes they hold.
+    m_paused = true;
+    if (getScheduler()->hasTarget(this)) getScheduler()->pauseTarget(this);
+    if (getActionManager()->hasTarget(this)) getActionManager()->pauseTarget(this);
     getEventDispatcher()->pauseEventListenersForTarget(this, false);
 }
 
 void Node::resume() {
+    m_paused = false;
     getScheduler()->resumeTarget(this);
     getActionManager()->resumeTarget(this);
     getEventDispatcher()->resumeEventListenersForTarget(this, false);

@@ -220,6 +220,7 @@ private:
     uint64_t m_orderOfArrival = 0;
 
     bool m_running = false;
+    bool m_paused = false;  // pause() without resume() since
     bool m_transitionFinished = false;
 };
 

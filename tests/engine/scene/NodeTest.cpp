@@ -2,6 +2,10 @@
 // on removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/EngineFixture.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/render/null/NullRenderer.h"
@@ -146,6 +150,54 @@ TEST_F(NodeTest, RemovalCleansUpActionsOrKeepsThemWhenAskedTo) {
     clock.advance(1);
     EXPECT_FLOAT_EQ(b->getPositionX(), 10);
     b->release();
+}
+
+// The managers only hear of a pause from nodes they hold: a node paused before it had an action
+// or a timer hands its paused state over with them, whether it left the tree or paused in it.
+TEST_F(NodeTest, ActionsAndTimersAddedWhilePausedWaitForTheResume) {
+    Scene* scene = runScene();
+    Node* out = Node::create();
+    Node* in = Node::create();
+    scene->addChild(out);
+    scene->addChild(in);
+    out->retain();
+    scene->removeChild(out, false);
+    in->pause();
+    int fired = 0;
+    for (Node* n : {out, in}) {
+        n->runAction(MoveBy::create(1, {10, 0}));
+        n->schedule([&fired](float) { ++fired; }, 0.1f, "tick");
+    }
+    clock.advance(0.5);
+    EXPECT_FLOAT_EQ(out->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(in->getPositionX(), 0);
+    EXPECT_EQ(fired, 0);
+    scene->addChild(out);
+    in->resume();
+    clock.advance(1.5);
+    EXPECT_FLOAT_EQ(out->getPositionX(), 10);
+    EXPECT_FLOAT_EQ(in->getPositionX(), 10);
+    EXPECT_GT(fired, 0);
+    out->release();
+}
+
+// Lifecycle walks copy the children on the stack up to a size and on the heap past it: a node
+// with many children has every one enter and leave once.
+TEST_F(NodeTest, EveryChildOfALargeFamilyEntersAndLeaves) {
+    Scene* scene = runScene();
+    Node* parent = Node::create();
+    std::vector<Probe*> children;
+    for (int i = 0; i < 40; ++i) {
+        children.push_back(Probe::create(&log, "c" + std::to_string(i)));
+        parent->addChild(children.back());
+    }
+    scene->addChild(parent);
+    for (Probe* c : children) EXPECT_TRUE(c->isRunning());
+    parent->retain();
+    parent->removeFromParent();
+    for (Probe* c : children) EXPECT_FALSE(c->isRunning());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "c39:exit"), 1);
+    parent->release();
 }
 
 TEST_F(NodeTest, RemoveAllChildrenAndReparenting) {
