@@ -27,7 +27,11 @@ constexpr const char* kClick = "music/01-btn.mp3";
 gx::MenuItemImage* labelledButton(const char* text, const char* name, const gx::MenuCallback& callback) {
     gx::MenuItemImage* button = gx::MenuItemImage::create(kButton, kButton, callback);
     button->setName(name);
-    gx::Label* label = gx::Label::createWithTTF(text, kFont, 30);
+    gx::Label* label = gx::Label::createWithTTF(text, kFont, 28);
+    // Inside the button's face with a margin, whatever the word ("Home" filled it edge to edge).
+    const float room = button->getContentSize().width * 0.78f;
+    const float width = label->getContentSize().width;
+    if (width > room) label->setScale(room / width);
     button->addChild(label, 1);
     LayoutUtil::layoutParentCenter(label, 0, 0);
     return button;
@@ -67,9 +71,10 @@ bool TutorialsLayer::init() {
     backButton = labelledButton("Back", "handbook.back", [this](gx::Ref* s) { backCallback(s); });
     nextButton = labelledButton("Next", "handbook.next", [this](gx::Ref* s) { nextCallback(s); });
     for (gx::MenuItemImage* button : {homeButton, backButton, nextButton}) menu->addChild(button);
-    LayoutUtil::layoutParentTopLeft(homeButton, 0, 0);
-    LayoutUtil::layoutParentBottomLeft(backButton, 0, 0);
-    LayoutUtil::layoutParentBottomRight(nextButton, 0, 0);
+    // Kept off the screen's edges, where a rounded phone corner would cut them.
+    LayoutUtil::layoutParentTopLeft(homeButton, 12, -12);
+    LayoutUtil::layoutParentBottomLeft(backButton, 12, 12);
+    LayoutUtil::layoutParentBottomRight(nextButton, -12, 12);
     backButton->setVisible(false);
     return true;
 }
