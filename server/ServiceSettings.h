@@ -23,7 +23,7 @@ struct ServiceSettings {
     // PostgreSQL connections held by this process.
     int dbConnections = 16;
     size_t maxBodyBytes = 1 << 20;
-    // Players whose best scores a SQLite service keeps in memory (about 0.5 KB each).
+    // Players whose best scores the service keeps in memory (about 0.5 KB each).
     int scoreCacheEntries = 100'000;
     // The switch document of a game whose switches no operator has set yet.
     bool defaultShowRate = false;

@@ -1,6 +1,9 @@
 // PostgreSQL backend. A connection that breaks is reset and its statements prepared again; an
 // operation that met a broken connection, a deadlock or a serialization failure is tried again
 // whole, which is safe because every write gives the same result twice.
+// Players' best scores are kept in memory while PgScoresListener hears every other process's
+// commits; one instant stays open, between another process's commit and its notification's
+// arrival, in which a read here answers the best scores from before that commit (README).
 #include "storage/PostgresStore.h"
 
 #include <libpq-fe.h>
@@ -16,8 +19,10 @@
 #include "Log.h"
 #include "Payloads.h"
 #include "storage/ConnectionPool.h"
+#include "storage/PgScoresListener.h"
 #include "storage/RequestOrder.h"
 #include "storage/Schema.h"
+#include "storage/ScoresCache.h"
 
 namespace svc {
 namespace {
@@ -33,6 +38,7 @@ enum PgOnly {
     PgEnsureScores,
     PgLockScores,
     PgLevelFigures,
+    PgNotifyScores,
     StatementCount
 };
 
@@ -46,6 +52,8 @@ const char* statementSql(int id) {
             return schema::kPgLockScores;
         case PgLevelFigures:
             return schema::kPgLevelFigures;
+        case PgNotifyScores:
+            return schema::kPgNotifyScores;
         default:
             return schema::sql(static_cast<schema::Query>(id));
     }
@@ -198,19 +206,22 @@ bool migrate(Connection& c, std::string& error) {
 
 class PostgresStore final : public Store {
 public:
-    PostgresStore(std::string url, int connections)
+    PostgresStore(std::string url, int connections, size_t cacheEntries)
         : m_url(std::move(url)),
           m_pool(
               "postgresql", connections,
               [this](Connection& c, std::string& error) {
                   return c.open(m_url, error) && c.prepareAll(error);
               },
-              kPoolWait) {}
+              kPoolWait),
+          m_cache(cacheEntries),
+          m_listener(m_url, m_cache) {}
 
     bool start(std::string& error) {
         auto c = std::make_unique<Connection>();
         if (!c->open(m_url, error) || !migrate(*c, error) || !c->prepareAll(error)) return false;
         m_pool.adopt(std::move(c));
+        m_listener.start();
         return true;
     }
 
@@ -236,22 +247,48 @@ public:
 
     bool loadScores(const std::string& game, const std::vector<std::string>& players,
                     std::vector<PlayerScores>& scores) override {
-        return attempt([&](Connection& c) {
-            Result r = c.run(PgLoadScores, {game, textArray(players)});
-            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
-            std::unordered_map<std::string, std::string> found;
-            for (int row = 0; row < r.rows(); ++row) found.emplace(r.text(row, 0), r.text(row, 1));
-            inRequestOrder(players, found, scores);
-            return Outcome::Done;
-        });
+        if (!m_listener.live()) return loadScoresFromDatabase(game, players, scores);
+        // Slots in request order; the ones the cache did not have are read in one statement.
+        std::vector<std::optional<std::string>> slots(players.size());
+        std::vector<std::string> missing;
+        std::vector<std::pair<size_t, uint64_t>> generations;
+        for (size_t i = 0; i < players.size(); ++i) {
+            uint64_t generation = 0;
+            slots[i] = m_cache.find(ScoresCache::key(game, players[i]), generation);
+            if (!slots[i]) {
+                missing.push_back(players[i]);
+                generations.emplace_back(i, generation);
+            }
+        }
+        if (!missing.empty()) {
+            std::vector<PlayerScores> found;
+            if (!loadScoresFromDatabase(game, missing, found)) return false;
+            std::unordered_map<std::string, std::string> rows;
+            for (auto& f : found) rows.emplace(std::move(f.player), std::move(f.scores));
+            for (const auto& [i, generation] : generations) {
+                auto it = rows.find(players[i]);
+                // "" is a player without scores.
+                slots[i] = it == rows.end() ? std::string() : it->second;
+                m_cache.fill(ScoresCache::key(game, players[i]), *slots[i], generation);
+            }
+        }
+        scores.clear();
+        for (size_t i = 0; i < players.size(); ++i) {
+            if (!slots[i]->empty() && *slots[i] != "{}") scores.push_back({players[i], std::move(*slots[i])});
+        }
+        return true;
     }
 
     bool saveScores(const std::string& game, const std::string& player,
                     const std::vector<LevelScore>& scores) override {
-        return attempt([&](Connection& c) {
+        const std::string key = ScoresCache::key(game, player);
+        // Taken before the row is locked, so that a newer commit heard of in between wins.
+        const uint64_t generation = m_cache.generation(key);
+        std::string merged;
+        bool saved = attempt([&](Connection& c) {
             std::string error;
             if (!c.exec("BEGIN", error)) return c.broken() ? Outcome::Again : Outcome::Failed;
-            Outcome outcome = mergeScoresLocked(c, game, player, scores);
+            Outcome outcome = mergeScoresLocked(c, game, player, scores, merged);
             if (outcome == Outcome::Done && c.exec("COMMIT", error)) return Outcome::Done;
             c.exec("ROLLBACK", error);
             if (outcome == Outcome::Done) {
@@ -260,6 +297,10 @@ public:
             }
             return outcome;
         });
+        // The next read here sees this write even before its own notification comes back.
+        if (saved && m_listener.live()) m_cache.storeIfCurrent(key, merged, generation);
+        else m_cache.drop(key);
+        return saved;
     }
 
     bool loadSwitches(const std::string& game, std::optional<Switches>& switches) override {
@@ -304,9 +345,10 @@ private:
         return again ? Outcome::Again : Outcome::Failed;
     }
 
-    // Inside a transaction: the player's row is made to exist and locked, merged and written.
+    // Inside a transaction: the player's row is made to exist and locked, merged and written, and
+    // every process told on commit.
     Outcome mergeScoresLocked(Connection& c, const std::string& game, const std::string& player,
-                              const std::vector<LevelScore>& scores) {
+                              const std::vector<LevelScore>& scores, std::string& merged) {
         Result ensured = c.run(PgEnsureScores, {game, player});
         if (ensured.status() != PGRES_COMMAND_OK) return failed(c, ensured);
         Result locked = c.run(PgLockScores, {game, player});
@@ -317,9 +359,23 @@ private:
             logLine("postgresql: stored scores unreadable (%s); replaced", why.c_str());
             stored.clear();
         }
-        Result saved =
-            c.run(schema::SavePlayerScores, {game, player, scoresObject(mergeScores(stored, scores))});
-        return saved.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, saved);
+        merged = scoresObject(mergeScores(stored, scores));
+        Result saved = c.run(schema::SavePlayerScores, {game, player, merged});
+        if (saved.status() != PGRES_COMMAND_OK) return failed(c, saved);
+        Result told = c.run(PgNotifyScores, {PgScoresListener::payload(game, player)});
+        return told.status() == PGRES_TUPLES_OK ? Outcome::Done : failed(c, told);
+    }
+
+    bool loadScoresFromDatabase(const std::string& game, const std::vector<std::string>& players,
+                                std::vector<PlayerScores>& scores) {
+        return attempt([&](Connection& c) {
+            Result r = c.run(PgLoadScores, {game, textArray(players)});
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
+            std::unordered_map<std::string, std::string> found;
+            for (int row = 0; row < r.rows(); ++row) found.emplace(r.text(row, 0), r.text(row, 1));
+            inRequestOrder(players, found, scores);
+            return Outcome::Done;
+        });
     }
 
     // Runs `work` on a pooled connection, up to three times while it asks to be tried again.
@@ -340,6 +396,9 @@ private:
 
     std::string m_url;
     ConnectionPool<Connection> m_pool;
+    ScoresCache m_cache;
+    // Last, so that its thread stops before the cache goes.
+    PgScoresListener m_listener;
 };
 
 }  // namespace
@@ -366,8 +425,9 @@ std::string describePostgresUrl(const std::string& url) {
     return out + "/" + db;
 }
 
-std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections, std::string& error) {
-    auto store = std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections);
+std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections, size_t cacheEntries,
+                                         std::string& error) {
+    auto store = std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections, cacheEntries);
     if (!store->start(error)) return nullptr;
     return store;
 }

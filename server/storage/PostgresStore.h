@@ -1,7 +1,8 @@
 // The distributed store: PostgreSQL through libpq, so that several service processes on several
 // machines share one database. Each process holds a pool of connections with every statement
 // prepared on it; the schema is created or migrated under an advisory lock, so processes starting
-// together migrate once.
+// together migrate once. Players' best scores are kept in memory, coherent across processes
+// through PgScoresListener.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,8 @@
 
 namespace svc {
 
-std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections, std::string& error);
+std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections, size_t cacheEntries,
+                                         std::string& error);
 
 // The URL with its password left out, for logs.
 std::string describePostgresUrl(const std::string& url);

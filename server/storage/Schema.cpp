@@ -71,6 +71,7 @@ const char* const kPgEnsureScores =
     "NOTHING";
 const char* const kPgLockScores =
     "SELECT scores FROM player_scores WHERE game = $1 AND player = $2 FOR UPDATE";
+const char* const kPgNotifyScores = "SELECT pg_notify('glim_scores', $1)";
 
 // The median of an even count is the mean of the two middle scores.
 #define GLIM_FIGURES_FROM_SCORES                                          \

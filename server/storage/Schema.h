@@ -38,6 +38,8 @@ extern const char* const kPgLoadScores;
 // processes raising one player's scores take turns.
 extern const char* const kPgEnsureScores;  // $1 game, $2 player
 extern const char* const kPgLockScores;    // $1 game, $2 player -> scores
+// PostgreSQL: tells every service process's scores cache, on commit, that a player's scores changed.
+extern const char* const kPgNotifyScores;  // $1 payload (PgScoresListener::payload)
 // Per-level figures -> level, players, best, median (ascending levels). $1 game.
 extern const char* const kSqliteLevelFigures;
 extern const char* const kPgLevelFigures;

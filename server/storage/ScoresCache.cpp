@@ -29,6 +29,38 @@ void ScoresCache::store(const std::string& key, const std::string& scores) {
     s.entries[key] = scores;
 }
 
+void ScoresCache::storeIfCurrent(const std::string& key, const std::string& scores, uint64_t generation) {
+    Shard& s = shardOf(key);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.generation++ != generation) {
+        s.entries.erase(key);
+        return;
+    }
+    keepBounded(s);
+    s.entries[key] = scores;
+}
+
+uint64_t ScoresCache::generation(const std::string& key) {
+    Shard& s = shardOf(key);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.generation;
+}
+
+void ScoresCache::drop(const std::string& key) {
+    Shard& s = shardOf(key);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.generation;
+    s.entries.erase(key);
+}
+
+void ScoresCache::clear() {
+    for (Shard& s : m_shards) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.generation;
+        s.entries.clear();
+    }
+}
+
 void ScoresCache::keepBounded(Shard& shard) {
     if (shard.entries.size() >= m_shardCapacity) shard.entries.clear();
 }

@@ -1,7 +1,8 @@
-// The SQLite store's memory of players' best scores, so that a read of a player and all their
-// friends mostly never reaches the database. It is only right because one process owns the file:
-// every write passes this process's writer, which updates the cache after each commit and before
-// the write is answered. Bounded: a full shard is emptied and fills again from the database.
+// A store's memory of players' best scores, so that a read of a player and all their friends mostly
+// never reaches the database. SQLite's is right because one process owns the file: every write
+// passes this process's writer, which updates the cache after each commit and before the write is
+// answered. PostgreSQL's is kept right across processes by dropping the players other processes'
+// commits name (PgScoresListener). Bounded: a full shard is emptied and fills again from the database.
 #pragma once
 
 #include <array>
@@ -24,6 +25,14 @@ public:
     void fill(const std::string& key, const std::string& scores, uint64_t generation);
     // The writer's committed value.
     void store(const std::string& key, const std::string& scores);
+    // A committed value from one of several writers: kept when nothing touched the key's shard since
+    // `generation` (taken before the write began), else the key is forgotten, since a newer commit
+    // may have been stored or dropped in between.
+    void storeIfCurrent(const std::string& key, const std::string& scores, uint64_t generation);
+    uint64_t generation(const std::string& key);
+    // Forgets one player, or every player; a read under way cannot put back what it read before.
+    void drop(const std::string& key);
+    void clear();
 
     static std::string key(const std::string& game, const std::string& player) {
         return game + '\0' + player;

@@ -69,7 +69,7 @@ struct StoreOptions {
     std::string folder = ".";
     // Connections held at once (PostgreSQL; SQLite's readers).
     int connections = 16;
-    // Players whose scores the SQLite store keeps in memory.
+    // Players whose scores the store keeps in memory.
     size_t scoreCacheEntries = 100'000;
 };
 

@@ -1,7 +1,9 @@
 // What the service promises about acknowledged writes: several service processes writing to one
-// PostgreSQL database lose nothing, and a service killed with SIGKILL while under load has kept
-// every write it had answered with 200, on SQLite and on PostgreSQL.
+// PostgreSQL database lose nothing and see each other's scores despite the scores they keep in
+// memory, and a service killed with SIGKILL while under load has kept every write it had answered
+// with 200, on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <rapidjson/document.h>
 
 #include <atomic>
@@ -47,35 +49,63 @@ std::map<std::string, std::map<int, int>> parseScores(const std::string& answer)
     return out;
 }
 
+// True once `done` holds, false when it still does not after ten seconds.
+template <class Check>
+bool eventually(Check done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+size_t timesLogged(const svc::testkit::ServiceProcess& service, const std::string& text) {
+    std::string log = svc::testkit::readFile(service.logPath());
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+constexpr const char* kListening = "listening for score changes";
+
 class PostgresProcesses : public ::testing::Test {
 protected:
+    void SetUp() override {
+        m_db = freshDatabase(Backend::Postgres);
+        ASSERT_FALSE(m_db.empty());
+        m_key = svc::randomAlphanumeric(32);
+    }
     void TearDown() override {
         for (auto& s : m_services) s->stop();
         for (const auto& f : m_folders) svc::testkit::removeTree(f);
     }
+    // Launched together, so that they create the schema at the same moment.
+    void startServices(int count) {
+        std::string error;
+        for (int p = 0; p < count; ++p) {
+            m_folders.push_back(svc::testkit::makeTempDir("glim-service"));
+            m_services.push_back(std::make_unique<svc::testkit::ServiceProcess>());
+            svc::testkit::ServiceConfig c;
+            c.binary = GLIM_SERVER_BINARY;
+            c.folder = m_folders.back();
+            c.key = m_key;
+            c.db = m_db;
+            ASSERT_TRUE(m_services.back()->launch(c, error)) << error;
+        }
+        for (auto& service : m_services) ASSERT_TRUE(service->waitUntilListening(error)) << error;
+        ASSERT_TRUE(error.empty()) << error;
+    }
+    std::string m_db;
+    std::string m_key;
     std::vector<std::unique_ptr<svc::testkit::ServiceProcess>> m_services;
     std::vector<std::string> m_folders;
 };
 
 TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
-    const std::string db = freshDatabase(Backend::Postgres);
-    ASSERT_FALSE(db.empty());
-    const std::string key = svc::randomAlphanumeric(32);
+    const std::string& key = m_key;
     constexpr int kProcesses = 3, kWritersPerProcess = 4, kRounds = 60;
-    // Launched together, so that they create the schema at the same moment.
-    std::string error;
-    for (int p = 0; p < kProcesses; ++p) {
-        m_folders.push_back(svc::testkit::makeTempDir("glim-service"));
-        m_services.push_back(std::make_unique<svc::testkit::ServiceProcess>());
-        svc::testkit::ServiceConfig c;
-        c.binary = GLIM_SERVER_BINARY;
-        c.folder = m_folders.back();
-        c.key = key;
-        c.db = db;
-        ASSERT_TRUE(m_services.back()->launch(c, error)) << error;
-    }
-    for (auto& service : m_services) ASSERT_TRUE(service->waitUntilListening(error)) << error;
-    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_NO_FATAL_FAILURE(startServices(kProcesses));
 
     // Each writer has a player of its own, and all of them also raise one shared player's level 1.
     std::atomic<int> failures{0};
@@ -106,16 +136,19 @@ TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
     for (auto& t : writers) t.join();
     EXPECT_EQ(failures.load(), 0);
 
-    // Every process reads the same complete result.
+    // Every process reads the same complete result, once the last commits' notifications are in.
     for (auto& service : m_services) {
         httplib::Client client(service->origin());
         std::string ids = "[\"shared\"";
         for (int w = 0; w < kProcesses * kWritersPerProcess; ++w)
             ids += ",\"writer" + std::to_string(w) + "\"";
-        auto r = client.Post("/commonserver/service/loadscore.php", loadScoresForm(kGame, ids + "]"),
-                             "application/x-www-form-urlencoded");
-        ASSERT_TRUE(r);
-        auto scores = parseScores(r->body);
+        std::map<std::string, std::map<int, int>> scores;
+        eventually([&] {
+            auto r = client.Post("/commonserver/service/loadscore.php", loadScoresForm(kGame, ids + "]"),
+                                 "application/x-www-form-urlencoded");
+            scores = r ? parseScores(r->body) : decltype(scores){};
+            return scores["shared"][1] == (kProcesses * kWritersPerProcess - 1) * 1000 + kRounds;
+        });
         EXPECT_EQ(scores["shared"][1], (kProcesses * kWritersPerProcess - 1) * 1000 + kRounds);
         for (int w = 0; w < kProcesses * kWritersPerProcess; ++w) {
             auto& mine = scores["writer" + std::to_string(w)];
@@ -128,6 +161,47 @@ TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
             EXPECT_EQ(counterIn(d->body, "writer" + std::to_string(w)), kRounds);
         }
     }
+}
+
+TEST_F(PostgresProcesses, AScoreSavedThroughOneServiceIsSoonReadThroughAnother) {
+    ASSERT_NO_FATAL_FAILURE(startServices(2));
+    for (auto& service : m_services)
+        ASSERT_TRUE(eventually([&] { return timesLogged(*service, kListening) == 1; }));
+    httplib::Client a(m_services[0]->origin()), b(m_services[1]->origin());
+    auto save = [&](int score) {
+        auto r = a.Post("/commonserver/service/savescore.php",
+                        saveScoresForm(kGame, "p", "{\"1\":" + std::to_string(score) + "}", m_key),
+                        "application/x-www-form-urlencoded");
+        return r && r->status == 200;
+    };
+    auto readsThroughB = [&](int score) {
+        return eventually([&] {
+            auto r = b.Post("/commonserver/service/loadscore.php", loadScoresForm(kGame, "[\"p\"]"),
+                            "application/x-www-form-urlencoded");
+            return r && r->status == 200 && parseScores(r->body)["p"][1] == score;
+        });
+    };
+    // B keeps p's scores in memory from its first read; A's commit must reach it.
+    ASSERT_TRUE(save(100));
+    ASSERT_TRUE(readsThroughB(100));
+    ASSERT_TRUE(save(200));
+    EXPECT_TRUE(readsThroughB(200));
+
+    // With the listeners cut off, a notification sent before they are back is lost to them: B must
+    // read the database until then and forget what it kept once it listens again.
+    PGconn* admin = PQconnectdb(m_db.c_str());
+    PGresult* cut = PQexec(admin,
+                           "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
+                           "'glim-scores-listener' AND datname = current_database()");
+    EXPECT_EQ(PQntuples(cut), 2) << PQerrorMessage(admin);
+    PQclear(cut);
+    PQfinish(admin);
+    ASSERT_TRUE(save(300));
+    EXPECT_TRUE(readsThroughB(300));
+    for (auto& service : m_services)
+        EXPECT_TRUE(eventually([&] { return timesLogged(*service, kListening) == 2; }));
+    ASSERT_TRUE(save(400));
+    EXPECT_TRUE(readsThroughB(400));
 }
 
 TEST(SqliteOwner, ASecondServiceOnOneSqliteFileIsRefused) {
