@@ -77,7 +77,7 @@ protected:
         m_key = svc::randomAlphanumeric(32);
     }
     void TearDown() override {
-        for (auto& s : m_services) s->stop();
+        for (auto& s : m_services) EXPECT_EQ(s->stop(), 0) << "a service did not end cleanly on SIGTERM";
         for (const auto& f : m_folders) svc::testkit::removeTree(f);
     }
     // Launched together, so that they create the schema at the same moment.
