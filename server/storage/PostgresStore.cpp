@@ -248,35 +248,15 @@ public:
     bool loadScores(const std::string& game, const std::vector<std::string>& players,
                     std::vector<PlayerScores>& scores) override {
         if (!m_listener.live()) return loadScoresFromDatabase(game, players, scores);
-        // Slots in request order; the ones the cache did not have are read in one statement.
-        std::vector<std::optional<std::string>> slots(players.size());
-        std::vector<std::string> missing;
-        std::vector<std::pair<size_t, uint64_t>> generations;
-        for (size_t i = 0; i < players.size(); ++i) {
-            uint64_t generation = 0;
-            slots[i] = m_cache.find(ScoresCache::key(game, players[i]), generation);
-            if (!slots[i]) {
-                missing.push_back(players[i]);
-                generations.emplace_back(i, generation);
-            }
-        }
-        if (!missing.empty()) {
-            std::vector<PlayerScores> found;
-            if (!loadScoresFromDatabase(game, missing, found)) return false;
-            std::unordered_map<std::string, std::string> rows;
-            for (auto& f : found) rows.emplace(std::move(f.player), std::move(f.scores));
-            for (const auto& [i, generation] : generations) {
-                auto it = rows.find(players[i]);
-                // "" is a player without scores.
-                slots[i] = it == rows.end() ? std::string() : it->second;
-                m_cache.fill(ScoresCache::key(game, players[i]), *slots[i], generation);
-            }
-        }
-        scores.clear();
-        for (size_t i = 0; i < players.size(); ++i) {
-            if (!slots[i]->empty() && *slots[i] != "{}") scores.push_back({players[i], std::move(*slots[i])});
-        }
-        return true;
+        return m_cache.readThrough(
+            game, players,
+            [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows) {
+                std::vector<PlayerScores> found;
+                if (!loadScoresFromDatabase(game, ids, found)) return false;
+                for (auto& f : found) rows.emplace(std::move(f.player), std::move(f.scores));
+                return true;
+            },
+            scores);
     }
 
     bool saveScores(const std::string& game, const std::string& player,

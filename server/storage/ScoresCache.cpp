@@ -13,6 +13,40 @@ std::optional<std::string> ScoresCache::find(const std::string& key, uint64_t& g
     return it->second;
 }
 
+bool ScoresCache::readThrough(const std::string& game, const std::vector<std::string>& players,
+                              const std::function<bool(const std::vector<std::string>&, Rows&)>& readMissing,
+                              std::vector<PlayerScores>& scores) {
+    std::vector<std::optional<std::string>> slots(players.size());
+    std::vector<size_t> missing;
+    std::vector<uint64_t> generations;
+    for (size_t i = 0; i < players.size(); ++i) {
+        uint64_t generation = 0;
+        slots[i] = find(key(game, players[i]), generation);
+        if (!slots[i]) {
+            missing.push_back(i);
+            generations.push_back(generation);
+        }
+    }
+    if (!missing.empty()) {
+        std::vector<std::string> ids;
+        ids.reserve(missing.size());
+        for (size_t i : missing) ids.push_back(players[i]);
+        Rows rows;
+        if (!readMissing(ids, rows)) return false;
+        for (size_t k = 0; k < missing.size(); ++k) {
+            auto it = rows.find(players[missing[k]]);
+            slots[missing[k]] = it == rows.end() ? std::string() : std::move(it->second);
+            fill(key(game, players[missing[k]]), *slots[missing[k]], generations[k]);
+        }
+    }
+    scores.clear();
+    for (size_t i = 0; i < players.size(); ++i) {
+        // "" is a player without scores, "{}" one whose scores were never raised.
+        if (!slots[i]->empty() && *slots[i] != "{}") scores.push_back({players[i], std::move(*slots[i])});
+    }
+    return true;
+}
+
 void ScoresCache::fill(const std::string& key, const std::string& scores, uint64_t generation) {
     Shard& s = shardOf(key);
     std::lock_guard<std::mutex> lock(s.mutex);

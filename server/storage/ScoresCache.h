@@ -7,10 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "storage/Store.h"
 
 namespace svc {
 
@@ -33,6 +37,15 @@ public:
     // Forgets one player, or every player; a read under way cannot put back what it read before.
     void drop(const std::string& key);
     void clear();
+
+    // Stored scores objects by player, as a database read of some players answers them.
+    using Rows = std::unordered_map<std::string, std::string>;
+    // The best scores of `players` in request order, players without any left out: from memory
+    // where it has them, the others through one `readMissing` (the players not in memory), whose
+    // answers are then kept unless a write came in between. False when `readMissing` fails.
+    bool readThrough(const std::string& game, const std::vector<std::string>& players,
+                     const std::function<bool(const std::vector<std::string>&, Rows&)>& readMissing,
+                     std::vector<PlayerScores>& scores);
 
     static std::string key(const std::string& game, const std::string& player) {
         return game + '\0' + player;

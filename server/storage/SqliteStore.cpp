@@ -243,43 +243,19 @@ public:
 
     bool loadScores(const std::string& game, const std::vector<std::string>& players,
                     std::vector<PlayerScores>& scores) override {
-        // Slots in request order; the ones the cache did not have are read in one statement.
-        std::vector<std::optional<std::string>> slots(players.size());
-        std::vector<size_t> missing;
-        std::vector<uint64_t> generations;
-        for (size_t i = 0; i < players.size(); ++i) {
-            uint64_t generation = 0;
-            slots[i] = m_cache.find(ScoresCache::key(game, players[i]), generation);
-            if (!slots[i]) {
-                missing.push_back(i);
-                generations.push_back(generation);
-            }
-        }
-        if (!missing.empty()) {
-            std::vector<std::string> ids;
-            for (size_t i : missing) ids.push_back(players[i]);
-            std::unordered_map<std::string, std::string> rows;
-            std::string idsJson = jsonArray(ids);
-            bool ok = read([&](Connection& c) {
-                Use q(c, SqliteLoadScores);
-                q.text(1, game).text(2, idsJson);
-                int rc;
-                while ((rc = q.step()) == SQLITE_ROW) rows.emplace(q.textAt(0), q.textAt(1));
-                return rc != SQLITE_ERROR;
-            });
-            if (!ok) return false;
-            for (size_t k = 0; k < missing.size(); ++k) {
-                auto it = rows.find(players[missing[k]]);
-                slots[missing[k]] = it == rows.end() ? std::string() : std::move(it->second);
-                m_cache.fill(ScoresCache::key(game, players[missing[k]]), *slots[missing[k]], generations[k]);
-            }
-        }
-        scores.clear();
-        for (size_t i = 0; i < players.size(); ++i) {
-            // "" is a player without scores, "{}" one whose scores were never raised.
-            if (!slots[i]->empty() && *slots[i] != "{}") scores.push_back({players[i], std::move(*slots[i])});
-        }
-        return true;
+        return m_cache.readThrough(
+            game, players,
+            [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows) {
+                const std::string idsJson = jsonArray(ids);
+                return read([&](Connection& c) {
+                    Use q(c, SqliteLoadScores);
+                    q.text(1, game).text(2, idsJson);
+                    int rc;
+                    while ((rc = q.step()) == SQLITE_ROW) rows.emplace(q.textAt(0), q.textAt(1));
+                    return rc != SQLITE_ERROR;
+                });
+            },
+            scores);
     }
 
     bool saveScores(const std::string& game, const std::string& player,
