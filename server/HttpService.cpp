@@ -152,10 +152,11 @@ void HttpService::serveDemoPictures(const std::string& folder) {
     m_server.Get(std::string(kBasePath) + "demo/([a-z0-9-]+\\.jpg)",
                  [folder](const httplib::Request& req, httplib::Response& res) {
                      const std::string name = req.matches[1].str();
-                     std::ifstream in(folder + "/" + name, std::ios::binary);
-                     if (!isDemoPictureName(name) || !in) {
+                     // The name is checked before any file is opened by it.
+                     if (!isDemoPictureName(name))
                          return send(res, Answer{404, errorAnswer("no such picture")});
-                     }
+                     std::ifstream in(folder + "/" + name, std::ios::binary);
+                     if (!in) return send(res, Answer{404, errorAnswer("no such picture")});
                      std::ostringstream picture;
                      picture << in.rdbuf();
                      res.status = 200;
