@@ -49,10 +49,7 @@ bool BuyDialog::init() {
     m_panel->addChild(offer);
     LayoutUtil::layoutParentCenter(offer, 0, 10);
 
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(m_panel->getContentSize());
-    menu->setPosition(0, 0);
-    m_panel->addChild(menu, 5);
+    gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     gx::MenuItemImage* buy = screenkit::button("Images/dialog/buydialog/continue.png", "buy.continue",
                                                [this](gx::Ref* s) { buyMovesMenuItemCallback(s); });
     menu->addChild(buy);
@@ -119,15 +116,11 @@ void BuyDialog::giveUp(GlimPlayingScene2& board) {
 }
 
 void BuyDialog::leave() {
-    retain();
-    MapControl::getInstance()->getDialogStack().remove(this);
     stopObserving();
-    removeFromParentAndCleanup(true);
-    release();
+    screenkit::takeDown(this);
 }
 
 std::vector<std::pair<std::string, gx::Vec2>> BuyDialog::tapPoints() const {
     if (m_done) return {};
-    const gx::Rect box = m_panel->getBoundingBox();
-    return {{"buy.giveup", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 60))}};
+    return {{"buy.giveup", screenkit::belowPanel(this, m_panel, 60)}};
 }

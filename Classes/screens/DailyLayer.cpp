@@ -89,10 +89,7 @@ bool DailyLayer::init() {
     LayoutUtil::layoutBottom(frames[3], second, -half, -21);
     LayoutUtil::layoutBottom(frames[4], second, half, -21);
 
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(m_panel->getContentSize());
-    menu->setPosition(0, 0);
-    m_panel->addChild(menu, 5);
+    gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     gx::MenuItemImage* button = screenkit::button("Images/uibg/postcard/btn-reward.png", "daily.reward",
                                                   [this](gx::Ref* s) { rewardCallback(s); });
     menu->addChild(button);

@@ -13,10 +13,7 @@ GlimMapBottomLayer* GlimMapBottomLayer::create() { return gx::createNode<GlimMap
 bool GlimMapBottomLayer::init() {
     if (!gx::Layer::init()) return false;
     setContentSize(gx::Director::getInstance().getWinSize());
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(getContentSize());
-    menu->setPosition(0, 0);
-    addChild(menu, 1);
+    gx::Menu* menu = screenkit::menuOver(this, 1);
     gx::MenuItemImage* setting = screenkit::button("Images/gametop/menu-btn.png", "map.settings",
                                                    [this](gx::Ref* s) { settingCallback(s); });
     menu->addChild(setting);

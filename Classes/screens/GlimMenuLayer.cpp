@@ -69,10 +69,7 @@ bool GlimMenuLayer::init() {
     const float gridH = rows * cellH + (rows + 1) * kGap;
     gx::Node* container = gx::Node::create();
     container->setContentSize(gx::Size(size.width, gridH));
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(container->getContentSize());
-    menu->setPosition(0, 0);
-    container->addChild(menu);
+    gx::Menu* menu = screenkit::menuOver(container);
     for (int i = 0; i < achievements::kShown; ++i) {
         const int row = i / kColumns, col = i % kColumns;
         gx::MenuItemSprite* cell =

@@ -42,10 +42,7 @@ bool RateDialog::init() {
     m_panel->addChild(amount);
     LayoutUtil::layoutRight(amount, leaf, 5, 0);
 
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(m_panel->getContentSize());
-    menu->setPosition(0, 0);
-    m_panel->addChild(menu, 5);
+    gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     gx::MenuItemImage* rate =
         screenkit::button("Images/dialog/btn-back.png", "rate.rate", [this](gx::Ref* s) { rateCallback(s); });
     menu->addChild(rate);
@@ -89,14 +86,10 @@ void RateDialog::close() {
     m_closed = true;
     // Closing runs inside one of the prompt's own touch handlers: it stays alive until the frame
     // ends, so a second tap in the same frame finds it closed instead of freed.
-    retain();
-    MapControl::getInstance()->getDialogStack().remove(this);
-    removeFromParentAndCleanup(true);
-    autorelease();
+    screenkit::takeDown(this, true);
 }
 
 std::vector<std::pair<std::string, gx::Vec2>> RateDialog::tapPoints() const {
     if (m_closed) return {};
-    const gx::Rect box = m_panel->getBoundingBox();
-    return {{"rate.close", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 60))}};
+    return {{"rate.close", screenkit::belowPanel(this, m_panel, 60)}};
 }

@@ -41,10 +41,7 @@ bool RefillDialog::init() {
     m_panel->addChild(question);
     LayoutUtil::layoutParentTop(question, 0, -44);
 
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(m_panel->getContentSize());
-    menu->setPosition(0, 0);
-    m_panel->addChild(menu, 5);
+    gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     gx::MenuItemImage* buy = screenkit::button("Images/dialog/btn-back.png", "refill.buy", [this](gx::Ref*) {
         if (m_dismissed) return;
         if (m_ack) m_ack(*this);
@@ -72,14 +69,10 @@ void RefillDialog::onExit() {
 void RefillDialog::dismiss() {
     if (m_dismissed) return;
     m_dismissed = true;
-    retain();
-    MapControl::getInstance()->getDialogStack().remove(this);
-    removeFromParentAndCleanup(true);
-    release();
+    screenkit::takeDown(this);
 }
 
 std::vector<std::pair<std::string, gx::Vec2>> RefillDialog::tapPoints() const {
     if (m_dismissed) return {};
-    const gx::Rect box = m_panel->getBoundingBox();
-    return {{"refill.close", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 60))}};
+    return {{"refill.close", screenkit::belowPanel(this, m_panel, 60)}};
 }

@@ -12,6 +12,7 @@
 #include "engine/fx/Armature.h"
 #include "engine/fx/ArmatureDataManager.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Layer.h"
@@ -22,6 +23,27 @@
 namespace screenkit {
 
 void forgetDialog(gx::Layer* dialog) { MapControl::getInstance()->getDialogStack().remove(dialog); }
+
+gx::Menu* menuOver(gx::Node* node, int z) {
+    gx::Menu* menu = gx::Menu::create();
+    menu->setContentSize(node->getContentSize());
+    menu->setPosition(0, 0);
+    node->addChild(menu, z);
+    return menu;
+}
+
+void takeDown(gx::Layer* dialog, bool untilFrameEnds) {
+    dialog->retain();
+    forgetDialog(dialog);
+    dialog->removeFromParentAndCleanup(true);
+    if (untilFrameEnds) dialog->autorelease();
+    else dialog->release();
+}
+
+gx::Vec2 belowPanel(const gx::Layer* dialog, const gx::Node* panel, float gap) {
+    const gx::Rect box = panel->getBoundingBox();
+    return dialog->convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - gap));
+}
 
 gx::Layer* outsideTapLayer(gx::Layer* dialog, gx::Node* panel, int z, std::function<void()> outside) {
     gx::Layer* touchLayer = gx::Layer::create();

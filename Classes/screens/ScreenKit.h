@@ -21,6 +21,7 @@ class Layer;
 class Node;
 class NineSliceSprite;
 class MenuItemImage;
+class Menu;
 }  // namespace gx
 
 namespace screenkit {
@@ -35,6 +36,16 @@ void forgetDialog(gx::Layer* dialog);
 // one, and calls `outside` when a tap ends outside `panel`. Put the dialog's buttons above `z`:
 // they see their touches first.
 gx::Layer* outsideTapLayer(gx::Layer* dialog, gx::Node* panel, int z, std::function<void()> outside);
+// A menu covering `node` (its size, at its origin), added to it at `z`: the buttons then stand
+// where they are laid out inside the node.
+gx::Menu* menuOver(gx::Node* node, int z = 0);
+// Takes a dialog off the screen and off the open-dialog list. It may be inside its own handler and
+// the list may hold its last reference, so it is kept alive across the removal; with
+// `untilFrameEnds` it stays alive until the frame ends (a second tap of that frame finds it closed).
+void takeDown(gx::Layer* dialog, bool untilFrameEnds = false);
+// The window point `gap` below the middle of the panel's bottom edge: the scenario runner's "tap
+// outside" of a dialog.
+gx::Vec2 belowPanel(const gx::Layer* dialog, const gx::Node* panel, float gap);
 // A picture, or nullptr (logged) when it cannot be read: a missing picture is never shown.
 gx::Sprite* picture(const std::string& path);
 // An armature of the loaded exports (a development entry that skipped the loading screen loads

@@ -59,10 +59,7 @@ bool SettingsPanel::init() {
     m_panel->addChild(title);
     LayoutUtil::layoutParentTop(title, 0, -16);
 
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(m_panel->getContentSize());
-    menu->setPosition(0, 0);
-    m_panel->addChild(menu, 5);
+    gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     const bool map = m_screen == Screen::Map;
     m_facebook = screenkit::button("Images/slidemenu/facebook.png", "settings.facebook",
                                    [this](gx::Ref*) { facebookCallback(); });
@@ -262,15 +259,11 @@ void SettingsPanel::onFacebookPicDownloaded() { showIdentity(); }
 void SettingsPanel::close() {
     if (m_closed) return;
     m_closed = true;
-    retain();
     stopObserving();
-    MapControl::getInstance()->getDialogStack().remove(this);
-    removeFromParentAndCleanup(true);
-    release();
+    screenkit::takeDown(this);
 }
 
 std::vector<std::pair<std::string, gx::Vec2>> SettingsPanel::tapPoints() const {
     if (m_closed) return {};
-    const gx::Rect box = m_panel->getBoundingBox();
-    return {{"settings.close", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 40))}};
+    return {{"settings.close", screenkit::belowPanel(this, m_panel, 40)}};
 }

@@ -46,10 +46,7 @@ bool StorePanel::init() {
     m_panel->addChild(title);
     LayoutUtil::layoutParentTop(title, 0, -16);
 
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(m_panel->getContentSize());
-    menu->setPosition(0, 0);
-    m_panel->addChild(menu, 5);
+    gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     gx::MenuItemImage* free = screenkit::button("Images/dialog/buydialog/free.png", "store.free",
                                                 [this](gx::Ref*) { tapjoyCallback(); });
     menu->addChild(free);
@@ -120,14 +117,10 @@ void StorePanel::tapjoyCallback() {
 void StorePanel::close() {
     if (m_closed) return;
     m_closed = true;
-    retain();
-    MapControl::getInstance()->getDialogStack().remove(this);
-    removeFromParentAndCleanup(true);
-    release();
+    screenkit::takeDown(this);
 }
 
 std::vector<std::pair<std::string, gx::Vec2>> StorePanel::tapPoints() const {
     if (m_closed) return {};
-    const gx::Rect box = m_panel->getBoundingBox();
-    return {{"store.close", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 40))}};
+    return {{"store.close", screenkit::belowPanel(this, m_panel, 40)}};
 }

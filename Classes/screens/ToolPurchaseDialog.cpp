@@ -59,10 +59,7 @@ bool ToolPurchaseDialog::init() {
     strip->addChild(three);
     LayoutUtil::layoutParentBottomLeft(three, 70, 8);
 
-    gx::Menu* menu = gx::Menu::create();
-    menu->setContentSize(m_panel->getContentSize());
-    menu->setPosition(0, 0);
-    m_panel->addChild(menu, 5);
+    gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     gx::MenuItemImage* buy =
         screenkit::button("Images/dialog/btn-back.png", "toolbuy.ok", [this](gx::Ref*) { buyAckCallback(); });
     menu->addChild(buy);
@@ -101,14 +98,10 @@ void ToolPurchaseDialog::buyAckCallback() {
 void ToolPurchaseDialog::close() {
     if (m_closed) return;
     m_closed = true;
-    retain();
-    MapControl::getInstance()->getDialogStack().remove(this);
-    removeFromParentAndCleanup(true);
-    release();
+    screenkit::takeDown(this);
 }
 
 std::vector<std::pair<std::string, gx::Vec2>> ToolPurchaseDialog::tapPoints() const {
     if (m_closed) return {};
-    const gx::Rect box = m_panel->getBoundingBox();
-    return {{"toolbuy.close", convertToWorldSpace(gx::Vec2(box.getMidX(), box.getMinY() - 60))}};
+    return {{"toolbuy.close", screenkit::belowPanel(this, m_panel, 60)}};
 }

@@ -5,22 +5,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 bin=build/release/bin
-work=$(mktemp -d)
-server=
-cleanup() { [ -n "$server" ] && kill "$server" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-mkdir -p "$work/service" "$work/data"
-"$bin/glim-server" --dir "$work/service" --port 0 >"$work/service.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 1 100); do
-  port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/service.log" | head -1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { cat "$work/service.log"; exit 1; }
-key=$(sed -n 's/.*"key": *"\([A-Za-z0-9]*\)".*/\1/p' "$work/service/settings.json" | head -1)
-url="http://127.0.0.1:$port/commonserver/service/"
+# shellcheck source=docs/screens/local-service.sh
+. docs/screens/local-service.sh
+start_local_service
 game=com.game.glim
 
 seed() {  # player id, best score on level 1
@@ -39,7 +26,6 @@ done
 seed 100000000000001 1500
 printf '{"player":{"id":"100000000000001","name":"Sandbox Player","picture":""},"friends":[%s]}\n' \
   "$friends" >"$work/data/sandbox.json"
-printf '{"serviceUrl":"%s","serviceKey":"%s"}\n' "$url" "$key" >"$work/settings.json"
 GLIM_SETTINGS="$work/settings.json" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$bin/glim-scenario" --window --data "$work/data" docs/screens/leaderboard.scn >/dev/null
 echo "wrote docs/screens/leaderboard-invite.png and docs/screens/leaderboard.png"
