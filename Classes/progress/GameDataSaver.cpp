@@ -17,6 +17,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/DailyBonus.h"
+#include "progress/LivesTimer.h"
 #include "shell/Analytics.h"
 #include "shell/JSONHelper.h"
 #include "shell/host/HostCalls.h"
@@ -35,12 +36,6 @@ int clampToInt(int64_t v) {
 }
 
 int saturatingAdd(int a, int64_t b) { return clampToInt(static_cast<int64_t>(a) + clampToInt(b)); }
-
-int64_t saturatingSub(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
 
 constexpr const char* kDocument = "gamedata";  // names the save document in log lines
 
@@ -100,6 +95,8 @@ const SaveField kSaveFields[] = {
 // Then "achievements" (one object per entry, members below), "guideprogress" (true/false each) and,
 // only while the mode is on, "colorBlind".
 constexpr const char* kColorBlindKey = "colorBlind";
+// The service's clock at the last save that knew it (the lives timer's bound); written only once known.
+constexpr const char* kLivesServiceTimeKey = "livesServiceTime";
 
 // Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
 // saves hold), not the record's own id; it is read into the record's id. An entry is taken only
@@ -237,6 +234,10 @@ std::string GameDataSaver::toJson() const {
         w.Key(kColorBlindKey);
         w.Bool(true);
     }
+    if (livesServiceTime > 0) {
+        w.Key(kLivesServiceTimeKey);
+        w.Int64(livesServiceTime);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -248,6 +249,7 @@ void GameDataSaver::saveData() {
 
 void GameDataSaver::writeRecord() {
     recordTime = gx::WallClock::get().nowSeconds();
+    if (const int64_t service = LivesTimer::serviceNow(*this)) livesServiceTime = service;
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
@@ -321,33 +323,17 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
     colorBlind = JSONHelper::optBool(root, kColorBlindKey, colorBlind);
+    if (const rapidjson::Value* stamp = JSONHelper::member(root, kLivesServiceTimeKey)) {
+        if (stamp->IsInt64() && stamp->GetInt64() >= 0) {
+            livesServiceTime = stamp->GetInt64();
+        } else {
+            gx::log("loadData: \"%s\" is not a whole number of seconds; ignored", kLivesServiceTimeKey);
+        }
+    }
     return true;
 }
 
-void GameDataSaver::updateData() {
-    if (curLives >= kMaxLives) return;
-    // The whole 64-bit second: cutting recordTime to 32 bits would misread every save after 2038.
-    int64_t elapsed = saturatingSub(gx::WallClock::get().nowSeconds(), recordTime);
-    if (elapsed < 0) return;  // the clock was set back: change nothing
-    if (elapsed <= displayTime) {
-        displayTime -= elapsed;
-        return;
-    }
-    curLives += 1;
-    int64_t rest = saturatingSub(elapsed, displayTime);
-    // One more life for every further full period: the remainder r leaves 1800 - r on the timer
-    // once the loop "if r <= 1800 stop, else add a life and take 1800 off r" ends.
-    int64_t missing = int64_t{kMaxLives} - curLives;
-    int64_t moreLives = rest <= kLifeSeconds ? 0 : (rest - 1) / kLifeSeconds;
-    if (missing > 0 && moreLives < missing) {
-        curLives += static_cast<int>(moreLives);
-        displayTime = kLifeSeconds - (rest - moreLives * kLifeSeconds);
-        saveData();
-        return;
-    }
-    curLives = kMaxLives;
-    displayTime = kLifeSeconds;
-}
+void GameDataSaver::updateData() { LivesTimer::makeUpTimeAway(*this); }
 
 void GameDataSaver::uploadData() {
     if (onlineHooks().upload) onlineHooks().upload();
@@ -375,6 +361,7 @@ void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
     if (const rapidjson::Value* time = JSONHelper::member(doc, "currenttime")) {
         if (time->IsInt64() && time->GetInt64() >= 0) {
             serviceTime = time->GetInt64();
+            LivesTimer::serviceClockArrived(*this);
         } else {
             gx::log("switches: \"currenttime\" is not a whole number of seconds; ignored");
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "progress/Achievement.h"
+#include "progress/LivesTimer.h"
 
 namespace gx {
 struct HttpResponse;
@@ -62,6 +63,13 @@ public:
     virtual void onHttpRequestRpt(const gx::HttpResponse& response);
     // The service's clock from the last switch document (Unix seconds; 0 before one arrived).
     int64_t getServiceTime() const { return serviceTime; }
+    // The service's clock at the record's last save that knew it (0: never); bounds the lives
+    // made up for time away (LivesTimer).
+    int64_t getLivesServiceTime() const { return livesServiceTime; }
+    void setLivesServiceTime(int64_t value) { livesServiceTime = value; }
+    // What the lives rules remember within this run (never saved).
+    LivesRunState& livesRun() { return m_livesRun; }
+    const LivesRunState& livesRun() const { return m_livesRun; }
     // How many times the record was saved in this run: a change of it means the record changed.
     uint64_t getSaveCount() const { return saveCount; }
 
@@ -197,5 +205,7 @@ private:
     // saveData() without counting a change (the daily state from the service's clock).
     void writeRecord();
     int64_t serviceTime = 0;
+    int64_t livesServiceTime = 0;
+    LivesRunState m_livesRun;
     uint64_t saveCount = 0;
 };
