@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,11 +41,30 @@ double residentMb() {
     return 0;
 }
 
+// Each figure held to its budget, the last run's value kept and printed once after the table.
+struct BudgetLine {
+    double value, budget;
+    const char* unit;
+};
+std::map<std::string, BudgetLine>& budgetLines() {
+    static std::map<std::string, BudgetLine> lines;
+    return lines;
+}
+
 void checkBudget(benchmark::State& state, const char* what, double value, double budget, const char* unit) {
-    const bool over = value > budget;
-    std::fprintf(stderr, "map budget: %s %.1f %s (budget %.0f)%s\n", what, value, unit, budget,
-                 over ? "  ** OVER BUDGET **" : "  ok");
-    if (over) state.SetLabel(std::string("OVER BUDGET: ") + what);
+    budgetLines()[what] = {value, budget, unit};
+    if (value > budget) state.SetLabel(std::string("OVER BUDGET: ") + what);
+}
+
+int printBudgets() {
+    int over = 0;
+    for (const auto& [what, line] : budgetLines()) {
+        const bool bad = line.value > line.budget;
+        over += bad ? 1 : 0;
+        std::printf("map budget: %s %.1f%s (budget %.0f)%s\n", what.c_str(), line.value, line.unit, line.budget,
+                    bad ? "  ** OVER BUDGET **" : "  ok");
+    }
+    return over;
 }
 
 // A GL context and renderer for the map benchmarks; false (the state skipped) without a display.
@@ -136,7 +156,7 @@ void BM_MapResident_AfterTheLoadingScreen_GL(benchmark::State& state) {
         state.counters["resident_mb"] = resident;
         state.counters["texture_mb"] = static_cast<double>(gl.renderer->getLiveTextureBytes()) / 1e6;
         state.counters["draw_calls"] = gl.renderer->getLastFrameDrawCalls();
-        checkBudget(state, "resident memory on the map", resident, kResidentBudgetMb, "MB");
+        checkBudget(state, "resident memory on the map", resident, kResidentBudgetMb, " MB");
         director.setRenderer(nullptr);
     }
     gx::gl::GLRenderTarget::bindDefault();
@@ -145,4 +165,11 @@ BENCHMARK(BM_MapResident_AfterTheLoadingScreen_GL)->Iterations(1)->Unit(benchmar
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printBudgets();
+    return 0;
+}
