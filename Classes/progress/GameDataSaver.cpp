@@ -237,6 +237,7 @@ std::string GameDataSaver::toJson() const {
         w.Key(kColorBlindKey);
         w.Bool(true);
     }
+    purchaseJournal.write(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -255,9 +256,10 @@ void GameDataSaver::writeRecord() {
     if (encoded.empty()) {
         // Writing the encoder's empty answer would wipe the previous save.
         gx::log("saveData: the host could not encode the record; the previous save is kept");
+        lastSaveWritten = false;
         return;
     }
-    gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
+    lastSaveWritten = gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
 }
 
 void GameDataSaver::loadData() {
@@ -321,6 +323,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
     colorBlind = JSONHelper::optBool(root, kColorBlindKey, colorBlind);
+    purchaseJournal.read(root);
     return true;
 }
 
@@ -421,10 +424,10 @@ void GameDataSaver::verifyPurchase(const std::string& productId) {
         gx::NotificationCenter::getInstance().postNotification("buyMovesScucess");
         saveData();
         uploadData();
-        Analytics::pay(0.99, 1, 1);
+        Analytics::pay(0.99, 1, "5", 1, 0.99);
         return;
     }
-    curYezi = saturatingAdd(curYezi, amount->second);
+    setCurYezi(saturatingAdd(getCurYezi(), amount->second));
     saveData();
     uploadData();
     auto price = productPrices.find(productId);

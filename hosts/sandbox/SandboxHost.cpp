@@ -69,7 +69,7 @@ void SandboxHost::purchaseItem(const std::string& productId) {
                     reports == 1 ? "" : "s");
             for (int i = 0; i < reports; ++i) {
                 later(m_settings.storeDelayMillis,
-                      [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
+                      [productId] { HostCallbacks::get().onBuyItemFinished(productId, ""); });
             }
         } break;
         case SandboxSettings::Answer::Fail:
