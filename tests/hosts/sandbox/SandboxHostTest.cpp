@@ -284,7 +284,8 @@ TEST_F(SandboxTest, SettingsHaveWorkingDefaultsAndAreWrittenOnFirstStart) {
 }
 
 TEST_F(SandboxTest, PurchasesCompleteAfterTheDelayOrNeverAsConfigured) {
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
+    settings.storeOrderIds = false;  // the order ids: SandboxStoreTest.cpp
     settings.storeDelayMillis = 500;
     SandboxHost host(folder, settings);
     host.purchaseItem("coconut1");
@@ -318,7 +319,7 @@ TEST_F(SandboxTest, PurchasesCompleteAfterTheDelayOrNeverAsConfigured) {
 }
 
 TEST_F(SandboxTest, TheLoginDeliversTokenPlayerAndFriendsBeforeSuccess) {
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
     settings.token = "tok";
     settings.player = {"11", "Pat", "http://p/11.png"};
     settings.friends = {{"12", "Sam", "http://p/12.png"}, {"13", "Jo", ""}, {"14", "Lee", "demo/lee.jpg"}};
@@ -359,7 +360,7 @@ TEST(SandboxPictures, APictureThatIsNoLinkIsAFileOfTheGamesWebService) {
 
 TEST_F(SandboxTest, ThroughTheGameAPurchaseReportedTwiceAndAnOfferRewardCreditTheSavedLeavesOnce) {
     HostCallbacks::install(&GameHostCallbacks::instance());  // the game's own receivers
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
     settings.offerWallReward = "75";
     settings.storeReports = 2;
     SandboxHost host(folder, settings);
@@ -389,7 +390,8 @@ TEST_F(SandboxTest, OnTheSchedulerAnswersArriveInTheFrameThatReachesTheirDelay) 
     gx::Director::getInstance().reset();
     gx::VirtualClock frames;
     frames.install();
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
+    settings.storeOrderIds = false;
     settings.storeDelayMillis = 500;
     {
         SandboxHost host(folder, settings);
