@@ -51,13 +51,16 @@ bool BuyDialog::init() {
     gx::Label* offer = screenkit::label("+5 moves", 36, gx::Color3B(255, 176, 0));
     m_panel->addChild(offer);
     LayoutUtil::layoutParentCenter(offer, 0, 10);
-    if (purchases::movesCredit() > 0) {
-        // Moves paid for earlier and never given: the player must see that this costs nothing.
-        gx::Label* paid = screenkit::label("Already paid", 26, gx::Color3B(68, 93, 129));
-        paid->setName("buy.paid");
-        m_panel->addChild(paid);
-        LayoutUtil::layoutParentCenter(paid, 0, -24);
-    }
+    // Under the panel: that these moves were paid for already (so cost nothing now), or that the
+    // store is still answering (why the offer cannot be given up).
+    // A dark strip keeps it readable over the board's pieces.
+    m_statusBack = gx::LayerColor::create(gx::Color4B(0, 0, 0, 170), 360, 46);
+    m_panel->addChild(m_statusBack);
+    m_statusBack->setPosition((m_panel->getContentSize().width - 360) / 2, -60);
+    m_status = screenkit::label("", 30, gx::Color3B(255, 176, 0));
+    m_status->setName("buy.status");
+    m_panel->addChild(m_status, 1);
+    showStatus();
 
     gx::Menu* menu = screenkit::menuOver(m_panel, 5);
     gx::MenuItemImage* buy = screenkit::button("Images/dialog/buydialog/continue.png", "buy.continue",
@@ -121,10 +124,22 @@ void BuyDialog::buyMovesMenuItemCallback(gx::Ref* /*sender*/) {
     if (purchases::request("fivemoves")) setPending(true);
 }
 
+void BuyDialog::showStatus() {
+    if (!m_status) return;
+    const char* text = m_pending                      ? "Waiting for the store"
+                       : purchases::movesCredit() > 0 ? "Already paid"
+                                                      : "";
+    m_status->setString(text);
+    m_status->setVisible(*text != '\0');
+    m_statusBack->setVisible(*text != '\0');
+    LayoutUtil::layoutParentBottom(m_status, 0, -52);
+}
+
 void BuyDialog::setPending(bool pending) {
     m_pending = pending;
     MapControl::getInstance()->getDialogStack().setHeld(this, pending);
     if (m_continue) m_continue->setOpacity(pending ? 128 : 255);
+    showStatus();
     if (pending) {
         scheduleOnce(
             [this](float) {

@@ -12,8 +12,9 @@
 class GlimPlayingScene2;
 
 namespace gx {
+class Label;
 class NineSliceSprite;
-}
+}  // namespace gx
 
 class BuyDialog : public gx::Layer, public screenkit::DialogKind {
 public:
@@ -44,6 +45,7 @@ private:
     void stopObserving();
     void leave();
     void setPending(bool pending);
+    void showStatus();
     void onBuyMovesCancelled();
     // The lose dialog on `board` and the moves warning hidden.
     static void giveUp(GlimPlayingScene2& board);
@@ -51,6 +53,8 @@ private:
     gx::LayerColor* m_dim = nullptr;
     gx::NineSliceSprite* m_panel = nullptr;
     gx::Node* m_continue = nullptr;
+    gx::Label* m_status = nullptr;
+    gx::LayerColor* m_statusBack = nullptr;
     bool m_done = false;
     bool m_pending = false;
 };
