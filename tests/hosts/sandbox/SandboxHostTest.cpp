@@ -281,6 +281,21 @@ TEST_F(SandboxTest, SettingsHaveWorkingDefaultsAndAreWrittenOnFirstStart) {
     write("sandbox.json", "{ broken");
     EXPECT_EQ(SandboxSettings::load(folder + "sandbox.json").toJson(), SandboxSettings().toJson());
     EXPECT_EQ(read("sandbox.json"), "{ broken") << "a damaged settings file is left for its author to mend";
+
+    // The store's switches: true or false only; "cancel" is the store's word alone.
+    write("sandbox.json",
+          "{\"store\":\"cancel\",\"storeSheet\":\"yes\",\"storeOrderIds\":false,"
+          "\"storeHoldUntilRestart\":true,\"login\":\"cancel\"}");
+    SandboxSettings store = SandboxSettings::load(folder + "sandbox.json", SandboxSettings::scripted());
+    EXPECT_EQ(store.store, SandboxSettings::Answer::Cancel);
+    EXPECT_FALSE(store.storeSheet) << "a wrong type keeps the default given";
+    EXPECT_FALSE(store.storeOrderIds);
+    EXPECT_TRUE(store.storeHoldUntilRestart);
+    EXPECT_EQ(store.login, SandboxSettings::Answer::Succeed) << "a login cannot be cancelled";
+    std::filesystem::remove(folder + "sandbox.json");
+    EXPECT_FALSE(SandboxSettings::load(folder + "sandbox.json", SandboxSettings::scripted()).storeSheet);
+    EXPECT_NE(read("sandbox.json").find("\"storeSheet\": false"), std::string::npos)
+        << "a scripted first start writes what it plays";
 }
 
 TEST_F(SandboxTest, PurchasesCompleteAfterTheDelayOrNeverAsConfigured) {

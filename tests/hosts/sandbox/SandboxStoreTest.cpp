@@ -11,7 +11,10 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/nodes/MenuItem.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "hosts/sandbox/SandboxHost.h"
 #include "hosts/sandbox/SandboxStoreFile.h"
 #include "progress/GameDataSaver.h"
@@ -176,6 +179,49 @@ TEST_F(SandboxStoreTest, NoPurchaseIsAskedForWhileItsRequestCannotBeSaved) {
     gx::FileUtils::getInstance().setWriteFaultHook(nullptr);
     EXPECT_TRUE(purchases::request("coconut1"));
     EXPECT_EQ(host->purchasesAsked(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet's menu item of that name, wherever it sits under the sheet.
+gx::MenuItem* sheetButton(gx::Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return dynamic_cast<gx::MenuItem*>(node);
+    for (gx::Node* child : node->getChildren()) {
+        if (gx::MenuItem* item = sheetButton(child, name)) return item;
+    }
+    return nullptr;
+}
+
+TEST_F(SandboxStoreTest, TheSheetAsksForOnePurchaseAtATimeInRequestOrder) {
+    gx::Director::getInstance().reset();
+    gx::Director::getInstance().runWithScene(gx::Scene::create());
+    start(store([](SandboxSettings& s) { s.storeSheet = true; }));
+    purchases::request("coconut1");
+    purchases::request("coconut2");
+    EXPECT_EQ(host->sheetProduct(), "coconut1");
+    EXPECT_EQ(host->pendingSheets(), 2u);
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    gx::MenuItem* buy = sheetButton(scene, "storesheet.buy");
+    ASSERT_NE(buy, nullptr);
+    buy->activate();
+    advance(100);
+    EXPECT_EQ(leaves(), 200);
+    EXPECT_EQ(host->sheetProduct(), "coconut2") << "the next sheet once the first is answered";
+    gx::MenuItem* cancel = sheetButton(scene, "storesheet.cancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->activate();
+    advance(100);
+    EXPECT_EQ(host->sheetProduct(), "");
+    EXPECT_EQ(purchases::waiting("coconut2"), 0) << "the cancel reached the game";
+    EXPECT_EQ(leaves(), 200);
+
+    purchases::request("coconut3");
+    stop();  // the game ends with the sheet up: the sheet goes, its request stays journalled
+    EXPECT_EQ(sheetButton(scene, "storesheet.buy"), nullptr);
+    gx::Director::getInstance().reset();
 }
 
 }  // namespace
