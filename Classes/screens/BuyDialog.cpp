@@ -51,9 +51,9 @@ bool BuyDialog::init() {
     gx::Label* offer = screenkit::label("+5 moves", 36, gx::Color3B(255, 176, 0));
     m_panel->addChild(offer);
     LayoutUtil::layoutParentCenter(offer, 0, 10);
-    // Under the panel: that these moves were paid for already (so cost nothing now), or that the
-    // store is still answering (why the offer cannot be given up).
-    // A dark strip keeps it readable over the board's pieces.
+    // Under the panel, on a dark strip that keeps it readable over the pieces: that these moves
+    // were paid for already (so cost nothing now), or that the store is still answering (why the
+    // offer cannot be given up).
     m_statusBack = gx::LayerColor::create(gx::Color4B(0, 0, 0, 170), 360, 46);
     m_panel->addChild(m_statusBack);
     m_statusBack->setPosition((m_panel->getContentSize().width - 360) / 2, -60);
