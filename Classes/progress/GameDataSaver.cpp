@@ -238,6 +238,7 @@ std::string GameDataSaver::toJson() const {
         w.Key(kLivesServiceTimeKey);
         w.Int64(livesServiceTime);
     }
+    purchaseJournal.write(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -257,9 +258,10 @@ void GameDataSaver::writeRecord() {
     if (encoded.empty()) {
         // Writing the encoder's empty answer would wipe the previous save.
         gx::log("saveData: the host could not encode the record; the previous save is kept");
+        lastSaveWritten = false;
         return;
     }
-    gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
+    lastSaveWritten = gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
 }
 
 void GameDataSaver::loadData() {
@@ -330,6 +332,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
             gx::log("loadData: \"%s\" is not a whole number of seconds; ignored", kLivesServiceTimeKey);
         }
     }
+    purchaseJournal.read(root);
     return true;
 }
 
@@ -408,10 +411,10 @@ void GameDataSaver::verifyPurchase(const std::string& productId) {
         gx::NotificationCenter::getInstance().postNotification("buyMovesScucess");
         saveData();
         uploadData();
-        Analytics::pay(0.99, 1, 1);
+        Analytics::pay(0.99, 1, "5", 1, 0.99);
         return;
     }
-    curYezi = saturatingAdd(curYezi, amount->second);
+    setCurYezi(saturatingAdd(getCurYezi(), amount->second));
     saveData();
     uploadData();
     auto price = productPrices.find(productId);

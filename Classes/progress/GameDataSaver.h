@@ -11,6 +11,7 @@
 
 #include "progress/Achievement.h"
 #include "progress/LivesTimer.h"
+#include "progress/PurchaseJournal.h"
 
 namespace gx {
 struct HttpResponse;
@@ -72,6 +73,8 @@ public:
     const LivesRunState& livesRun() const { return m_livesRun; }
     // How many times the record was saved in this run: a change of it means the record changed.
     uint64_t getSaveCount() const { return saveCount; }
+    // Whether the last save reached the file (a purchase is asked for only once its journal has).
+    bool getLastSaveWritten() const { return lastSaveWritten; }
 
     // The host's purchase and offer-wall completions.
     virtual void verifyPurchase(const std::string& productId);
@@ -158,6 +161,8 @@ public:
     // What each product gives and its price for analytics (read-only; filled by init()).
     const std::map<std::string, int>& getProductAmounts() const { return productAmounts; }
     const std::map<std::string, float>& getProductPrices() const { return productPrices; }
+    // The store requests still waiting for their answer, saved with the record.
+    PurchaseJournal& getPurchaseJournal() { return purchaseJournal; }
 
     // The full path of the save file in the writable folder.
     static std::string filePath();
@@ -202,6 +207,8 @@ private:
     bool colorBlind = false;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
+    PurchaseJournal purchaseJournal;
+    bool lastSaveWritten = true;
     // saveData() without counting a change (the daily state from the service's clock).
     void writeRecord();
     int64_t serviceTime = 0;

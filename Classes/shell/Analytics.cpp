@@ -50,3 +50,10 @@ void Analytics::pay(double cash, int source, double coin) {
     std::snprintf(line, sizeof line, "pay cash=%g source=%d coin=%g", cash, source, coin);
     report(line);
 }
+
+void Analytics::pay(double cash, int source, const std::string& item, int amount, double price) {
+    char line[200];
+    std::snprintf(line, sizeof line, "pay cash=%g source=%d item=%s amount=%d price=%g", cash, source,
+                  item.c_str(), amount, price);
+    report(line);
+}

@@ -22,6 +22,8 @@ public:
     static void buy(const std::string& item, int amount, double price);
     static void use(const std::string& item, int amount, double price);
     static void pay(double cash, int source, double coin);
+    // A payment for an item rather than leaves (the five more moves).
+    static void pay(double cash, int source, const std::string& item, int amount, double price);
 
     // The latest reports, oldest first, as "<event> <details>" (at most 64 kept), so tests and the
     // bot can check what was reported.
