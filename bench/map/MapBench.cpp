@@ -61,8 +61,8 @@ int printBudgets() {
     for (const auto& [what, line] : budgetLines()) {
         const bool bad = line.value > line.budget;
         over += bad ? 1 : 0;
-        std::printf("map budget: %s %.1f%s (budget %.0f)%s\n", what.c_str(), line.value, line.unit, line.budget,
-                    bad ? "  ** OVER BUDGET **" : "  ok");
+        std::printf("map budget: %s %.1f%s (budget %.0f)%s\n", what.c_str(), line.value, line.unit,
+                    line.budget, bad ? "  ** OVER BUDGET **" : "  ok");
     }
     return over;
 }
