@@ -200,6 +200,9 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
     m_savedSearchPaths = files.getSearchPaths();
     std::string tmpl = (fs::temp_directory_path() / "glim-scenario-XXXXXX").string();
     if (char* made = mkdtemp(tmpl.data())) m_stageDir = made;
+    // The run's own folder (its stages, and its saves unless a folder is given) is gone at its
+    // end: its files are never flushed to disk.
+    if (!m_stageDir.empty()) files.markThrowaway(m_stageDir);
     files.clearSearchPaths();
     if (!m_stageDir.empty()) files.addSearchPath(m_stageDir);
     for (const std::string& p : m_savedSearchPaths) files.addSearchPath(p);
@@ -232,6 +235,7 @@ HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment && !m_savedWritable.empty()) files.setWritablePath(m_savedWritable);
     m_clock->uninstall();
     if (!m_stageDir.empty()) {
+        files.unmarkThrowaway(m_stageDir);
         std::error_code ec;
         fs::remove_all(m_stageDir, ec);
     }
@@ -387,7 +391,9 @@ bool HeadlessGame::relaunch(std::string& error) {
     clearProcessTotals();
     startHost();
     ArgList args(m_launchFlags);
-    m_app = std::make_unique<AppDelegate>(args.argc(), args.argv());
+    auto app = std::make_unique<AppDelegate>(args.argc(), args.argv());
+    app->setOnline(m_online);
+    m_app = std::move(app);
     if (!m_app->applicationDidFinishLaunching()) {
         m_app.reset();
         error = "launch: the game did not start (its log says why)";

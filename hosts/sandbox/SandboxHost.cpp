@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "progress/SaveFiles.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/host/HostCallbacks.h"
 
@@ -20,7 +21,9 @@ SandboxHost::SandboxHost(const std::string& folder)
 
 SandboxHost::SandboxHost(const std::string& folder, SandboxSettings settings)
     : m_settings(std::move(settings)),
-      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}) {
+      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName,
+                                        folder + GameDataSaver::kFileName + savefiles::kLastGoodSuffix,
+                                        folder + MapControl::kFileName + savefiles::kLastGoodSuffix}) {
     // The sandbox stands in for the phone's application, whose package id the platform reports.
     gx::AppInfo::setPackageName("com.game.glim");
 }

@@ -197,13 +197,15 @@ TEST_F(GameDataSaverTest, GuideProgressExtendsOrOverwritesInPlace) {
     EXPECT_EQ(restart()->getGuideProgress(), expected);
 }
 
+// The reader's own rules for members of the wrong type (a file holding such a document is not
+// trusted at all: SaveDamageTest).
 TEST_F(GameDataSaverTest, MembersOfTheWrongTypeNeverCrashAndKeepOrFalsifyTheField) {
-    writeSave(
+    auto* s = restart();
+    s->applyJson(
         "{\"curLives\":\"five\",\"curYezi\":12.9,\"curHammer\":1e300,\"curBomb\":-99999999999,\"voiceBtn\":1,"
         "\"musicBtn\":\"true\",\"displayTime\":null,\"facebookId\":77,\"facebookName\":\"a\\u0000b\","
         "\"achievements\":[{\"id\":\"x\",\"achieve\":true,\"reward\":true},{\"id\":3,\"achieve\":1},5,"
         "{\"id\":4,\"achieve\":true,\"reward\":\"yes\"}],\"guideprogress\":{\"0\":true}}");
-    auto* s = restart();
     EXPECT_EQ(s->getCurLives(), 5);
     EXPECT_EQ(s->getCurYezi(), 12);
     EXPECT_EQ(s->getCurHammer(), INT_MAX);
@@ -319,7 +321,10 @@ TEST_F(GameDataSaverTest, AFailedWriteKeepsThePreviousSave) {
     EXPECT_EQ(readFile(GameDataSaver::kFileName), good);
     EXPECT_EQ(restart()->getCurYezi(), 100);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        EXPECT_EQ(entry.path().filename(), GameDataSaver::kFileName) << "no temporary file is left behind";
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == GameDataSaver::kFileName ||
+                    name == std::string(GameDataSaver::kFileName) + ".last-good")
+            << "no temporary file is left behind: " << name;
     }
 }
 
