@@ -3,6 +3,8 @@
 // offer-wall credits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProgressFixture.h"
 
 namespace {
@@ -408,6 +410,24 @@ TEST_F(GameDataSaverTest, TheColourBlindModeIsSavedOnlyWhileOnAndOlderFilesReadA
     s->saveData();
     EXPECT_FALSE(restart()->getColorBlind());
     EXPECT_EQ(savedJson().find("colorBlind"), std::string::npos);
+}
+
+// A save says so in one short line; the whole document only in a verbose run.
+TEST_F(GameDataSaverTest, ASaveLogsOneShortLineAndTheDocumentOnlyWhenVerbose) {
+    auto* s = restart();
+    s->setCurYezi(321);
+    gx::setLogEnabled(true);
+    for (bool verbose : {false, true}) {
+        gx::setLogVerbose(verbose);
+        testing::internal::CaptureStderr();
+        s->saveData();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("saveData: gamedata.json saved (lives 5, leaves 321"), std::string::npos) << log;
+        EXPECT_EQ(log.find("\"curYezi\":321") != std::string::npos, verbose) << log;
+        EXPECT_LT(std::count(log.begin(), log.end(), '\n'), verbose ? 3 : 2) << log;
+    }
+    gx::setLogVerbose(false);
+    gx::setLogEnabled(false);
 }
 
 }  // namespace
