@@ -37,15 +37,17 @@ FileStamp stampOf(const struct stat& st) {
 
 }  // namespace
 
-void FileUtils::addSearchPath(const std::string& folder) {
+void FileUtils::addSearchPath(const std::string& folder, const std::string& onlyUnder) {
     std::string f = folder;
     if (!f.empty() && f.back() != '/') f += '/';
     m_searchPaths.push_back(f);
+    m_searchOnlyUnder.push_back(onlyUnder);
     m_fullPaths.clear();  // any change of the search paths starts the lookups afresh
 }
 
 void FileUtils::clearSearchPaths() {
     m_searchPaths.clear();
+    m_searchOnlyUnder.clear();
     m_fullPaths.clear();
 }
 
@@ -62,6 +64,8 @@ const std::string& FileUtils::findFullPath(const std::string& filename) const {
     // where a file may have appeared since: usually there are none.
     const size_t end = it == m_fullPaths.end() ? m_searchPaths.size() : it->second.folder;
     for (size_t i = 0; i < end; ++i) {
+        const std::string& under = m_searchOnlyUnder[i];
+        if (!under.empty() && filename.compare(0, under.size(), under) != 0) continue;
         std::string candidate = m_searchPaths[i] + filename;
         if (isRegularFile(candidate)) {
             Found& found = m_fullPaths[filename];
@@ -265,17 +269,16 @@ void FileUtils::syncFolderOf(const std::string& path) const {
 }
 
 bool FileUtils::keepCopy(const std::string& path, const std::string& copy) const {
-    const std::string tmp = copy + ".tmp";
-    ::unlink(tmp.c_str());
-    if (::link(path.c_str(), tmp.c_str()) == 0) {
-        // Renaming onto a second name of the same file succeeds without removing the first.
-        if (::rename(tmp.c_str(), copy.c_str()) == 0) {
-            ::unlink(tmp.c_str());
-            return true;
+    // A second name of the file: no bytes move. The old copy goes only once the file is known to
+    // be there, and the file itself is whole all along, so a crash in between costs only a copy
+    // of a file that still exists.
+    if (::link(path.c_str(), copy.c_str()) == 0) return true;
+    if (errno == EEXIST) {
+        if (::unlink(copy.c_str()) != 0) {
+            log("copy %s: cannot replace the old copy (%s)", copy.c_str(), std::strerror(errno));
+            return false;
         }
-        log("copy %s: cannot rename into place (%s)", copy.c_str(), std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
+        if (::link(path.c_str(), copy.c_str()) == 0) return true;
     }
     if (errno == ENOENT) return false;
     // A file system without hard links: the bytes themselves, written as any other file.

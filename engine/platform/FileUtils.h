@@ -26,7 +26,9 @@ public:
     static FileUtils& getInstance();
 
     // Resource folders, searched in the order added. Absolute paths are used as they stand.
-    void addSearchPath(const std::string& folder);
+    // `onlyUnder` ("stagedata/") limits a folder to the names below it: a folder that holds only a
+    // few files (a run's own stage files) costs no failing look-up for every other name.
+    void addSearchPath(const std::string& folder, const std::string& onlyUnder = "");
     void clearSearchPaths();
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 
@@ -91,6 +93,7 @@ private:
     void syncFolderOf(const std::string& path) const;
 
     std::vector<std::string> m_searchPaths;
+    std::vector<std::string> m_searchOnlyUnder;  // per folder: "" or the names it is searched for
     struct Found {
         std::string path;
         size_t folder;  // index in m_searchPaths: the folders before it are checked again

@@ -204,7 +204,8 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
     // end: its files are never flushed to disk.
     if (!m_stageDir.empty()) files.markThrowaway(m_stageDir);
     files.clearSearchPaths();
-    if (!m_stageDir.empty()) files.addSearchPath(m_stageDir);
+    // The run's folder holds only stage files: every other name goes straight to the resources.
+    if (!m_stageDir.empty()) files.addSearchPath(m_stageDir, "stagedata/");
     for (const std::string& p : m_savedSearchPaths) files.addSearchPath(p);
     if (m_ownEnvironment) {
         files.addSearchPath(resourceFolder());
