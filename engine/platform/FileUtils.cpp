@@ -85,15 +85,16 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename, Fil
     if (filename.empty()) return data;
     // An absolute path is opened as it stands: a stat first would only fail where the open fails
     // (a missing save on every first start), and fstat below still refuses what is not a file.
+    // Never blocking: a pipe put in a file's place is refused, not waited on.
     const bool absolute = filename.front() == '/';
     std::string path = absolute ? filename : fullPathForFilename(filename);
     if (path.empty()) return data;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && !absolute && m_fullPaths.erase(filename) > 0) {
         // The remembered file went away: the folders are searched again.
         path = fullPathForFilename(filename);
         if (path.empty()) return data;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     }
     if (fd < 0) return data;
     struct stat st;
@@ -282,7 +283,7 @@ bool FileUtils::keepCopy(const std::string& path, const std::string& copy) const
     }
     if (errno == ENOENT) return false;
     // A file system without hard links: the bytes themselves, written as any other file.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     std::string bytes;
     char buffer[16384];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -140,6 +141,16 @@ TEST_F(FileUtilsTest, ARelativeDataFolderIsResolvedOnceForReadsAndWrites) {
     if (data) setenv("GLIM_DATA_DIR", savedData.c_str(), 1);
     if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     f.setWritablePath("");
+}
+
+// A pipe or a folder where a save file belongs reads as no file, at once.
+TEST_F(FileUtilsTest, WhatIsNoFileReadsAsEmptyWithoutWaiting) {
+    FileUtils& f = FileUtils::getInstance();
+    const std::string pipe = (dir / "gamedata.json").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_TRUE(f.getDataFromFile(pipe).empty());
+    EXPECT_TRUE(f.getDataFromFile((dir / "res").string()).empty());
+    EXPECT_TRUE(f.getDataFromFile((dir / "missing").string()).empty());
 }
 
 // Throwaway folders are written atomically but never flushed; every other folder is.
