@@ -3,6 +3,8 @@
 // offer-wall credits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProgressFixture.h"
 #include "shell/Analytics.h"
 
@@ -198,13 +200,15 @@ TEST_F(GameDataSaverTest, GuideProgressExtendsOrOverwritesInPlace) {
     EXPECT_EQ(restart()->getGuideProgress(), expected);
 }
 
+// The reader's own rules for members of the wrong type (a file holding such a document is not
+// trusted at all: SaveDamageTest).
 TEST_F(GameDataSaverTest, MembersOfTheWrongTypeNeverCrashAndKeepOrFalsifyTheField) {
-    writeSave(
+    auto* s = restart();
+    s->applyJson(
         "{\"curLives\":\"five\",\"curYezi\":12.9,\"curHammer\":1e300,\"curBomb\":-99999999999,\"voiceBtn\":1,"
         "\"musicBtn\":\"true\",\"displayTime\":null,\"facebookId\":77,\"facebookName\":\"a\\u0000b\","
         "\"achievements\":[{\"id\":\"x\",\"achieve\":true,\"reward\":true},{\"id\":3,\"achieve\":1},5,"
         "{\"id\":4,\"achieve\":true,\"reward\":\"yes\"}],\"guideprogress\":{\"0\":true}}");
-    auto* s = restart();
     EXPECT_EQ(s->getCurLives(), 5);
     EXPECT_EQ(s->getCurYezi(), 12);
     EXPECT_EQ(s->getCurHammer(), INT_MAX);
@@ -320,7 +324,10 @@ TEST_F(GameDataSaverTest, AFailedWriteKeepsThePreviousSave) {
     EXPECT_EQ(readFile(GameDataSaver::kFileName), good);
     EXPECT_EQ(restart()->getCurYezi(), 100);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        EXPECT_EQ(entry.path().filename(), GameDataSaver::kFileName) << "no temporary file is left behind";
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == GameDataSaver::kFileName ||
+                    name == std::string(GameDataSaver::kFileName) + ".last-good")
+            << "no temporary file is left behind: " << name;
     }
 }
 
@@ -407,6 +414,24 @@ TEST_F(GameDataSaverTest, TheColourBlindModeIsSavedOnlyWhileOnAndOlderFilesReadA
     s->saveData();
     EXPECT_FALSE(restart()->getColorBlind());
     EXPECT_EQ(savedJson().find("colorBlind"), std::string::npos);
+}
+
+// A save says so in one short line; the whole document only in a verbose run.
+TEST_F(GameDataSaverTest, ASaveLogsOneShortLineAndTheDocumentOnlyWhenVerbose) {
+    auto* s = restart();
+    s->setCurYezi(321);
+    gx::setLogEnabled(true);
+    for (bool verbose : {false, true}) {
+        gx::setLogVerbose(verbose);
+        testing::internal::CaptureStderr();
+        s->saveData();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("saveData: gamedata.json saved (lives 5, leaves 321"), std::string::npos) << log;
+        EXPECT_EQ(log.find("\"curYezi\":321") != std::string::npos, verbose) << log;
+        EXPECT_LT(std::count(log.begin(), log.end(), '\n'), verbose ? 3 : 2) << log;
+    }
+    gx::setLogVerbose(false);
+    gx::setLogEnabled(false);
 }
 
 }  // namespace
