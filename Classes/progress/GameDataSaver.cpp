@@ -100,6 +100,9 @@ const SaveField kSaveFields[] = {
 // Then "achievements" (one object per entry, members below), "guideprogress" (true/false each) and,
 // only while the mode is on, "colorBlind".
 constexpr const char* kColorBlindKey = "colorBlind";
+// Then the ledger of leaves and tools, only once the record has a change booked in it: a record
+// without it reads as one written before the ledger.
+constexpr const char* kLedgerKey = "ledger";
 
 // Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
 // saves hold), not the record's own id; it is read into the record's id. An entry is taken only
@@ -237,6 +240,11 @@ std::string GameDataSaver::toJson() const {
         w.Key(kColorBlindKey);
         w.Bool(true);
     }
+    if (ledger.hasOwnHistory()) {
+        w.Key(kLedgerKey);
+        const std::string text = ledger.toText(true);
+        w.RawValue(text.data(), text.size(), rapidjson::kObjectType);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -248,6 +256,7 @@ void GameDataSaver::saveData() {
 
 void GameDataSaver::writeRecord() {
     recordTime = gx::WallClock::get().nowSeconds();
+    ledger.catchUp(ownCounts());
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
@@ -321,7 +330,19 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
     colorBlind = JSONHelper::optBool(root, kColorBlindKey, colorBlind);
+    const rapidjson::Value* booked = JSONHelper::member(root, kLedgerKey);
+    if (!booked || !ledger.read(*booked, kDocument)) ledger = LeafLedger::fromLegacy(ownCounts());
     return true;
+}
+
+LeafCounts GameDataSaver::ownCounts() const {
+    return LeafCounts{curYezi, curHammer, curBigMouth, curMagicStick, curBomb};
+}
+
+const LeafLedger& GameDataSaver::currentLedger() {
+    LeafLedger caughtUp = ledger;
+    if (caughtUp.catchUp(ownCounts())) saveData();
+    return ledger;
 }
 
 void GameDataSaver::updateData() {
