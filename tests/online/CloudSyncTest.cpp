@@ -290,6 +290,22 @@ TEST_F(CloudSync, ACopyThatArrivesAfterTheRecordChangedIsMergedWithTheChange) {
     EXPECT_EQ(m_record.values.curYezi, 555 + 30 + 1200 - 100);
 }
 
+// The service still holds an older state of this install (an upload that was replaced, another
+// install that took it and uploaded since): the load never takes this install's leaves back.
+TEST_F(CloudSync, ALoadNeverLowersTheLeavesThisInstallBoughtItself) {
+    m_record.values = someRecord(4, 0);
+    m_record.change(230);
+    seed(m_record.values);
+    for (int purchase = 0; purchase < 4; ++purchase) m_record.change(230);
+    m_record.change(-60, 2);
+    load();
+    EXPECT_EQ(m_record.values.curYezi, 1150 - 60);
+    EXPECT_EQ(m_record.values.curHammer, 5);
+    rapidjson::Document doc;
+    doc.Parse(stored().c_str());
+    EXPECT_EQ(doc[kPlayer]["yezi"].GetInt(), 1150 - 60) << "the service took the newer state";
+}
+
 // An upload is the merge with the service's newest copy: another install's level, totals and
 // scores that reached the service after this install loaded are not replaced.
 TEST_F(CloudSync, AnUploadNeverLowersWhatAnotherInstallPutOnTheService) {
@@ -441,6 +457,28 @@ TEST(ProtocolSamples, TheCloudDocumentReadsAndWritesBackByteForByte) {
     EXPECT_TRUE(copy.achievements[0].reward);
     EXPECT_EQ(copy.scores, (std::vector<int>{30, 1200, 0}));
     EXPECT_EQ(cloud::write("100000000000001", copy), golden);
+}
+
+TEST(ProtocolSamples, TheCloudDocumentWithALedgerCountsEveryEntryOnce) {
+    const std::string golden = sample("clouddata_ledger.json");
+    ASSERT_FALSE(golden.empty());
+    rapidjson::Document doc;
+    ASSERT_TRUE(gx::parseJson(golden, doc));
+    CloudRecord copy;
+    cloud::read(doc["100000000000001"], copy);
+    EXPECT_EQ(cloud::write("100000000000001", copy), golden);
+    LeafLedger ledger;
+    ASSERT_TRUE(ledger.readText(copy.ledger, "sample"));
+    EXPECT_EQ(ledger.toText(false), copy.ledger);
+    EXPECT_EQ(ledger.entries().size(), 3u);
+    EXPECT_EQ(ledger.balance(),
+              (LeafCounts{copy.curYezi, copy.curHammer, copy.curBigMouth, copy.curMagicStick, copy.curBomb}));
+    // The older sample has none, and the next copy read without one forgets the last one's.
+    cloud::read(doc["100000000000001"], copy);
+    rapidjson::Document older;
+    ASSERT_TRUE(gx::parseJson(sample("clouddata.json"), older));
+    cloud::read(older["100000000000001"], copy);
+    EXPECT_TRUE(copy.ledger.empty());
 }
 
 TEST(ProtocolSamples, TheSwitchDocumentReadsIntoTheRecord) {
