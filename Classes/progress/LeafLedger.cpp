@@ -2,6 +2,7 @@
 #include "progress/LeafLedger.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "engine/base/Log.h"
