@@ -99,6 +99,9 @@ const SaveField kSaveFields[] = {
 constexpr const char* kColorBlindKey = "colorBlind";
 // The service's clock at the last save that knew it (the lives timer's bound); written only once known.
 constexpr const char* kLivesServiceTimeKey = "livesServiceTime";
+// Then the ledger of leaves and tools, only once the record has a change booked in it: a record
+// without it reads as one written before the ledger.
+constexpr const char* kLedgerKey = "ledger";
 
 // Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
 // saves hold), not the record's own id; it is read into the record's id. An entry is taken only
@@ -276,6 +279,11 @@ std::string GameDataSaver::toJson() const {
         w.Int64(livesServiceTime);
     }
     purchaseJournal.write(w);
+    if (ledger.hasOwnHistory()) {
+        w.Key(kLedgerKey);
+        const std::string text = ledger.toText(true);
+        w.RawValue(text.data(), text.size(), rapidjson::kObjectType);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -288,6 +296,7 @@ void GameDataSaver::saveData() {
 void GameDataSaver::writeRecord() {
     recordTime = gx::WallClock::get().nowSeconds();
     if (const int64_t service = LivesTimer::serviceNow(*this)) livesServiceTime = service;
+    ledger.catchUp(ownCounts());
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     if (gx::isLogVerbose()) gx::log("saveData: %s", text.c_str());
@@ -366,7 +375,19 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
     purchaseJournal.read(root);
+    const rapidjson::Value* booked = JSONHelper::member(root, kLedgerKey);
+    if (!booked || !ledger.read(*booked, kDocument)) ledger = LeafLedger::fromLegacy(ownCounts());
     return true;
+}
+
+LeafCounts GameDataSaver::ownCounts() const {
+    return LeafCounts{curYezi, curHammer, curBigMouth, curMagicStick, curBomb};
+}
+
+const LeafLedger& GameDataSaver::currentLedger() {
+    LeafLedger caughtUp = ledger;
+    if (caughtUp.catchUp(ownCounts())) saveData();
+    return ledger;
 }
 
 void GameDataSaver::updateData() { LivesTimer::makeUpTimeAway(*this); }

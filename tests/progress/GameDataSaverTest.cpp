@@ -68,6 +68,8 @@ TEST_F(GameDataSaverTest, SavesTheExactCompactDocumentThroughTheEncoder) {
     EXPECT_EQ(s->getRecordTime(), 1700000123);
     std::string file = readFile(GameDataSaver::kFileName);
     EXPECT_EQ(file.rfind("enc:", 0), 0u) << "the file holds the encoder's output, not plain JSON";
+    const std::string id = s->currentLedger().installId();
+    EXPECT_EQ(id.size(), 16u);
     EXPECT_EQ(
         savedJson(),
         "{\"curLives\":4,\"curYezi\":7,\"curHammer\":1,\"curBigMouth\":2,\"curMagicStick\":0,\"curBomb\":9,"
@@ -78,7 +80,11 @@ TEST_F(GameDataSaverTest, SavesTheExactCompactDocumentThroughTheEncoder) {
         "\"totalScissors\":17,\"totalMagic\":18,\"totalToolbombs\":19,\"dailyCount\":3,"
         "\"lastLoginTime\":1699999999,\"hasDailyReward\":true,\"hasRated\":false,\"hasPurchased\":true,"
         "\"achievements\":[{\"id\":1,\"achieve\":true,\"reward\":false},{\"id\":2,\"achieve\":false,"
-        "\"reward\":true}],\"guideprogress\":[true,false,true]}");
+        "\"reward\":true}],\"guideprogress\":[true,false,true],"
+        // The counts set above differ from the starting stock: a change of this install, booked.
+        "\"ledger\":{\"install\":\"" +
+            id + "\",\"entries\":[{\"id\":\"" + id +
+            "\",\"seq\":1,\"yezi\":7,\"hammer\":-2,\"scissor\":-1,\"magic\":-3,\"bomb\":6}]}}");
 }
 
 TEST_F(GameDataSaverTest, ASavedRecordSurvivesARestart) {
