@@ -1,4 +1,5 @@
-// Desktop file utilities: POSIX reads, the XDG data folder, and temp-file-plus-rename writes.
+// Desktop file utilities: POSIX reads, the XDG data folder (made absolute once), temp-file-plus-
+// rename writes flushed to disk outside throwaway folders, and copies kept as second names.
 // Relative names are resolved against the search paths in order; the first existing file wins.
 #include "engine/platform/FileUtils.h"
 
