@@ -82,8 +82,8 @@ const Damage kDamages[] = {
     {"truncated", [](const std::string& s, SandboxHost&) { return s.substr(0, s.size() / 2); }},
     {"garbage",
      [](const std::string&, SandboxHost&) {
-         static const char bytes[] = "\x7f\x80\xfe garbage \x01\x02";
-         return std::string(bytes, sizeof bytes - 1);
+         static const char kGarbage[] = "\x7f\x80\xfe garbage \x01\x02";
+         return std::string(kGarbage, sizeof kGarbage - 1);
      }},
     {"plain JSON",
      [](const std::string&, SandboxHost&) { return std::string("{\"curLives\":5,\"curYezi\":500}"); }},
