@@ -68,6 +68,7 @@ const Fault kFaults[] = {
     {"killed while loading the cloud copy", "loaddata.php, params"},
     {"killed while uploading", "savedata.php, params"},
     {"killed while a purchase is credited", "verifyPurchase: "},
+    {"killed while a win's best score is sent", "savescore.php, params"},
 };
 
 // Levels 40 to 45 share one board won with the first link; 45 is only opened for its tool bar.
