@@ -7,7 +7,7 @@
 //
 // A new fault is one line of kFaults (a debug line to kill at, or a random moment); a new action one
 // line of kActions (the script lines and the leaves it changes when it goes through). `--long` runs
-// many more seeds and rounds.
+// many more seeds and rounds; GLIM_RACE_VERBOSE=1 prints each round's leaves after every step.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
