@@ -1,10 +1,10 @@
 // The cloud sync. Whatever the copy and the record hold, both become their merge (online/CloudMerge),
 // so no branch can lose the progress of either side: a copy that arrives after the record changed
 // is merged like any other. An upload is always the merge with the service's newest copy, which is
-// loaded first, so that it cannot replace what another install put there in the meantime.
+// loaded first, so that it keeps what another install put there since this one last looked. (Two
+// installs saving within the same instant can still overwrite each other on the service, which
+// stores the last document; each keeps its own record, and its next sync brings the rest back.)
 #include "online/UserData.h"
-
-#include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"

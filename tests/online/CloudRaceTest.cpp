@@ -7,7 +7,7 @@
 //
 // A new fault is one line of kFaults (a debug line to kill at, or a random moment); a new action one
 // line of kActions (the script lines and the leaves it changes when it goes through). `--long` runs
-// many more seeds and rounds.
+// many more seeds and rounds; GLIM_RACE_VERBOSE=1 prints each round's leaves after every step.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -68,6 +68,7 @@ const Fault kFaults[] = {
     {"killed while loading the cloud copy", "loaddata.php, params"},
     {"killed while uploading", "savedata.php, params"},
     {"killed while a purchase is credited", "verifyPurchase: "},
+    {"killed while a win's best score is sent", "savescore.php, params"},
 };
 
 // Levels 40 to 45 share one board won with the first link; 45 is only opened for its tool bar.
