@@ -54,6 +54,7 @@ const Action kActions[] = {
     {"buy three hammers for 60 leaves",
      "stock 0 3 3 3\nlevel 45\nstart\nwait 1\ntool hammer\nwait 0.5\npress toolbuy.ok\nwait 0.5\n", -60},
     {"win a level", "level %d\nstart\nwait 1\nlink 0,0 0,1\nwait 2\n", 0},
+    {"win a level with moves left to pay out", "level 46\nstart\nwait 1\nlink 0,0 0,1\nwait 6\n", 0},
 };
 
 // How a round may end early. `marker` is a debug line the run is killed at (its k-th showing, k
@@ -69,13 +70,18 @@ const Fault kFaults[] = {
     {"killed while uploading", "savedata.php, params"},
     {"killed while a purchase is credited", "verifyPurchase: "},
     {"killed while a win's best score is sent", "savescore.php, params"},
+    {"killed during a win's payout", "moves left to pay out"},
 };
 
-// Levels 40 to 45 share one board won with the first link; 45 is only opened for its tool bar.
+// Levels 40 to 46 share one board won with the first link; 45 is only opened for its tool bar, and
+// 46 leaves three moves to pay out after the win.
 std::string stages() {
     std::string s = "seed 1\n";
-    for (int level = 40; level <= 45; ++level) {
-        s += "stage " + std::to_string(level) + "\nmoves " + (level == 45 ? "20" : "1") +
+    for (int level = 40; level <= 46; ++level) {
+        s += "stage " + std::to_string(level) + "\nmoves " +
+             (level == 45   ? "20"
+              : level == 46 ? "4"
+                            : "1") +
              "\ntarget green 2\nstars 100 250 1000\nspawn yellow 25 orange 25 pink 25 blue 25\ngrid\n"
              "  Y O P Y\n  O P Y O\n  P Y O P\n  G G P Y\nend\nendstage\n";
     }
