@@ -80,7 +80,8 @@ bool GlimMenuLayer::init() {
         cell->setName("postcards." + std::to_string(i + 1));
         cell->setContentSize(gx::Size(w, cellH));
         cell->setAnchorPoint(gx::Vec2(0, 0));
-        cell->setPosition(col * (w + kGap), gridH - (row + 1) * (cellH + kGap));
+        // The cell is the card's own rectangle, so that a tap lands on the card it is on.
+        cell->setPosition(kGap + col * (w + kGap), gridH - (row + 1) * (cellH + kGap));
         menu->addChild(cell);
         m_cells.push_back(cell);
         fillCell(i);
@@ -121,7 +122,7 @@ void GlimMenuLayer::fillCell(int index) {
         const float width = card->getContentSize().width;
         if (width > 0) card->setScale(w / width);
         card->setAnchorPoint(gx::Vec2(0, 0));
-        card->setPosition(kGap, 0);
+        card->setPosition(0, 0);
         image->addChild(card);
         if (!achievements::isEarned(saver, index)) {
             graySprite(card);
