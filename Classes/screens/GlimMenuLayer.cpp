@@ -30,6 +30,8 @@ constexpr int kColumns = 3;
 constexpr const char* kBadge = "Images/uibg/postcard/tip.png";
 constexpr const char* kBadgeName = "postcards.badge";
 constexpr int kBadgeTag = 77;
+constexpr float kNameSize = 20;
+constexpr gx::Color3B kNameColour{60, 50, 90};
 }  // namespace
 
 float GlimMenuLayer::cellWidth() {
@@ -122,8 +124,16 @@ void GlimMenuLayer::fillCell(int index) {
         const float width = card->getContentSize().width;
         if (width > 0) card->setScale(w / width);
         card->setAnchorPoint(gx::Vec2(0, 0));
-        card->setPosition(0, 0);
+        // At the top of its cell, the name under it.
+        const float room = cell->getContentSize().height - card->getBoundingBox().size.height;
+        card->setPosition(0, room);
         image->addChild(card);
+        // The name under the card, in the room the cell keeps below it, dark on the light panel.
+        gx::Label* name = screenkit::label(achievements::postcardName(index), kNameSize, kNameColour);
+        const float nameWidth = name->getContentSize().width;
+        if (nameWidth > w) name->setScale(w / nameWidth);
+        image->addChild(name, 1);
+        name->setPosition(w / 2, room / 2);
         if (!achievements::isEarned(saver, index)) {
             graySprite(card);
         } else if (!achievements::isCollected(saver, index)) {
