@@ -16,6 +16,7 @@
 #include "screens/AvatarItem.h"
 #include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/LevelButton.h"
 #include "screens/ScreenKit.h"
 #include "screens/ScrollViewMenu.h"
@@ -222,8 +223,11 @@ void GlimMapLayer::updateLevelButton(void* /*sender*/) {
     for (LevelButton* button : m_buttons) button->removeFromParentAndCleanup(true);
     m_buttons.clear();
     buildLevelButtons();
-    if (auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr))
-        scene->getTopLayer()->updateMapTopLayer();
+    auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr);
+    if (!scene) return;
+    scene->getTopLayer()->updateMapTopLayer();
+    // A merged copy may bring achievements reached or collected elsewhere: the list and its badge.
+    if (GlimMenuLayer* postcards = scene->getMenuLayer()) postcards->reload();
 }
 
 void GlimMapLayer::updateFriendPortraits(void* /*sender*/) {
@@ -234,8 +238,11 @@ void GlimMapLayer::updateFriendPortraits(void* /*sender*/) {
 }
 
 void GlimMapLayer::updateUserData(void* /*sender*/) {
-    if (auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr))
-        scene->getTopLayer()->updateMapTopLayer();
+    auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr);
+    if (!scene) return;
+    scene->getTopLayer()->updateMapTopLayer();
+    // A merged copy may bring achievements reached or collected elsewhere: the list and its badge.
+    if (GlimMenuLayer* postcards = scene->getMenuLayer()) postcards->reload();
 }
 
 void GlimMapLayer::onFacebookLogin(void* /*sender*/) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "board/ColourSymbols.h"
 #include "board/LevelRecords.h"
 #include "board/PieceArt.h"
 #include "board/rules/Pieces.h"
@@ -121,7 +122,10 @@ gx::Sprite* targetIcon(const TargetConfig& target) {
     const char* picture = pieces::isIceTarget(target.getTargetType())
                               ? pieceart::kPlainIce
                               : pieceart::piecePicture(target.getTargetId());
-    return gx::Sprite::create(picture ? picture : pieceart::kPlainIce);
+    if (!picture || pieces::isIceTarget(target.getTargetType()))
+        return gx::Sprite::create(picture ? picture : pieceart::kPlainIce);
+    // A colour target shows its colour's symbol in colour-blind mode, as its pieces do.
+    return SymbolSprite::create(picture, target.getTargetId());
 }
 
 gx::Action* popIn(float settle) {
