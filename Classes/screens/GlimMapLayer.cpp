@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int kLockedShakeTag = 61;
+
 GlimMapLayer::FriendSource& friendSource() {
     static GlimMapLayer::FriendSource source;
     return source;
@@ -210,13 +212,23 @@ void GlimMapLayer::menuLevelCallback(gx::Ref* sender) {
     auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr);
     if (!scene) return;
     if (lives == 0 && level <= maprules::kLevels) {
-        scene->getTopLayer()->plusOneCallback(nullptr);
+        // With a refill bought the level opens as if it had been picked with a life.
+        scene->getTopLayer()->openRefill([scene] { scene->openStartDialog(); });
     } else if (lives >= 1 && level <= maprules::kLevels) {
         scene->openStartDialog();
     }
 }
 
-void GlimMapLayer::menuLevelCallback2(gx::Ref* /*sender*/) {}
+void GlimMapLayer::menuLevelCallback2(gx::Ref* sender) {
+    // A locked level answers the tap: the click and a short shake, so the tap is not lost.
+    AudioUtil::playSound(screenkit::kClick);
+    auto* button = dynamic_cast<gx::Node*>(sender);
+    if (!button || button->getActionByTag(kLockedShakeTag)) return;
+    gx::Action* shake = gx::Sequence::create(gx::RotateTo::create(0.05f, -10), gx::RotateTo::create(0.1f, 10),
+                                             gx::RotateTo::create(0.1f, -6), gx::RotateTo::create(0.05f, 0));
+    shake->setTag(kLockedShakeTag);
+    button->runAction(shake);
+}
 
 void GlimMapLayer::updateLevelButton(void* /*sender*/) {
     if (!m_menu) return;

@@ -150,8 +150,11 @@ void GlimMapTopLayer::recoverTimeUpdate(float /*dt*/) {
     showCountdown();
 }
 
-void GlimMapTopLayer::plusOneCallback(gx::Ref* /*sender*/) {
+void GlimMapTopLayer::plusOneCallback(gx::Ref* /*sender*/) { openRefill(nullptr); }
+
+void GlimMapTopLayer::openRefill(std::function<void()> afterBuying) {
     if (m_refill && !m_refill->isDismissed() && m_refill->getParent()) return;  // one offer at a time
+    m_afterRefill = std::move(afterBuying);
     m_refill = RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { ackCallback(refill); });
 }
 
@@ -161,6 +164,7 @@ void GlimMapTopLayer::ackCallback(RefillDialog& refill) {
     switch (buyRefill(*GameDataSaver::getInstance(), 50)) {
         case RefillResult::Bought:
             updateMapTopLayer();
+            if (auto then = std::move(m_afterRefill)) then();
             break;
         case RefillResult::TooFewLeaves:
             plusTwoCallback(nullptr);

@@ -15,6 +15,7 @@
 #include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "screens/GlimMenuLayer.h"
+#include "screens/ShareLoginDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 
@@ -140,7 +141,13 @@ void PostcardDialog::rewardCallback(int /*reward*/) {
 
 void PostcardDialog::shareCallback() {
     if (m_closing) return;
-    feedpost::post(feedpost::Source::PostcardDialog, UsersManager::getInstance()->getUser() != nullptr);
+    // Without a known player the share would sign the player in to Facebook: asked first.
+    if (UsersManager::getInstance()->getUser() == nullptr) {
+        AudioUtil::playSound(screenkit::kClick);
+        ShareLoginDialog::open(getParent(), getLocalZOrder() + 1, feedpost::Source::PostcardDialog);
+        return;
+    }
+    feedpost::post(feedpost::Source::PostcardDialog, true);
     AudioUtil::playSound(screenkit::kClick);
 }
 

@@ -27,6 +27,7 @@
 #include "screens/RateDialog.h"
 #include "screens/RefillDialog.h"
 #include "screens/ScreenFlow.h"
+#include "screens/ShareLoginDialog.h"
 #include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
@@ -51,6 +52,7 @@ WinDialog* WinDialog::create(int level, int stars, int score) {
 }
 
 bool WinDialog::onInitDialog() {
+    setName("win");
     gx::ArmatureDataManager::getInstance().addArmatureFileInfo("Effects/xingxing2");
     panel = screenkit::panel("Images/dialog/jiesuankuang.png", 612, gx::Size(520, 612));
     addChild(panel, 1);
@@ -187,6 +189,8 @@ void WinDialog::showAdCallback() {
 
 void WinDialog::onEnter() {
     DialogLayer::onEnter();
+    // Back leaves the won level for the map, where the next level is open.
+    MapControl::getInstance()->getDialogStack().push(this, [this] { backKeyCallback(); });
     for (const char* sound :
          {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
         AudioUtil::preLoadSound(sound);
@@ -213,12 +217,18 @@ void WinDialog::onExit() {
     for (const char* sound :
          {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
         AudioUtil::unloadSound(sound);
+    screenkit::forgetDialog(this);
     DialogLayer::onExit();
 }
 
 void WinDialog::shareMenuItemCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
-    feedpost::post(feedpost::Source::WinDialog, UsersManager::getInstance()->getUser() != nullptr);
+    // Without a known player the share would sign the player in to Facebook: asked first.
+    if (UsersManager::getInstance()->getUser() == nullptr) {
+        ShareLoginDialog::open(this, 20, feedpost::Source::WinDialog);
+        return;
+    }
+    feedpost::post(feedpost::Source::WinDialog, true);
 }
 
 void WinDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
@@ -237,8 +247,17 @@ void WinDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
     gx::Node* board = refill.getParent();
     refill.dismiss();
-    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves)
-        StorePanel::open(board, 150, false);
+    const RefillResult result = buyRefill(*GameDataSaver::getInstance(), 100);
+    if (result == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
+    // The player asked to play the level again: with the lives bought, it starts.
+    if (result == RefillResult::Bought) retryMenuItemCallback(nullptr);
+}
+
+void WinDialog::backKeyCallback() {
+    if (m_leaving) return;
+    m_leaving = true;
+    AudioUtil::playSound(screenkit::kClick);
+    ScreenFlow::request(ScreenChange::WinBack);
 }
 
 void WinDialog::nextMenuItemCallback(gx::Ref* /*sender*/) {

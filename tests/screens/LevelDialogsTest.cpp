@@ -157,10 +157,13 @@ TEST_F(LevelDialogsTest, TheRefillIsBoughtByReferenceBesideAnotherPanelOfTheSame
     EXPECT_EQ(refill->getParent(), nullptr);
     refill->release();
     EXPECT_EQ(settings->getParent(), b);
-    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
-    win->retryMenuItemCallback(nullptr);
+    EXPECT_EQ(MapControl::getInstance()->getDialogStack().back(), win)
+        << "only the win dialog is left listed";
+    // The player asked to play again: with the lives bought, the level starts at once.
     ASSERT_EQ(changes.changes.size(), 1u);
     EXPECT_EQ(changes.changes[0], std::make_pair(ScreenChange::WinRetry, 3));
+    win->retryMenuItemCallback(nullptr);
+    EXPECT_EQ(changes.changes.size(), 1u) << "once";
 }
 
 TEST_F(LevelDialogsTest, RetryFromTheLoseDialogNeedsALifeAndTooFewLeavesBuyNothing) {
