@@ -94,11 +94,13 @@ bool GlimPlayingScene2::init() {
 
     bottomLayer = GlimBottomLayer::create();
     if (bottomLayer) addChild(bottomLayer, 3);
-    // The slide-out menu (z 3) joins here once it exists.
-
     initGrid();
-    // The target dialog waits above the screen until the board has come in.
-    if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->addTargetDialog(*this);
+    // The slide-out menu waits just outside the right edge; the target dialog above the screen
+    // until the board has come in.
+    if (BoardDialogs* dialogs = BoardDialogs::installed()) {
+        dialogs->addPlayMenu(*this);
+        dialogs->addTargetDialog(*this);
+    }
     return true;
 }
 

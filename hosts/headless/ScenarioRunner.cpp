@@ -309,6 +309,9 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::TouchCancel:
                 ok = touchAt(game, gx::TouchPhase::Cancelled, cmd, error);
                 break;
+            case Command::PlayMenu:
+                ok = game.slidePlayMenu(error);
+                break;
             case Command::Friends:
                 seedFriends(static_cast<int>(cmd.number));
                 break;

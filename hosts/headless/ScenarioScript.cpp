@@ -381,6 +381,12 @@ Script parseScript(std::string_view text) {
             cmd.text = w[1];
             cmd.op = w[2];
             cmd.value = w[3];
+        } else if (key == "playmenu") {
+            if (argc != 0) {
+                fail(lineNo, "playmenu takes no arguments");
+                continue;
+            }
+            cmd.type = Command::PlayMenu;
         } else if (key == "friends") {
             if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 50) {
                 fail(lineNo, "usage: friends N (0..50)");

@@ -74,7 +74,9 @@ struct Command {
         // The layout check of what the running screen shows, named for its report.
         Layout,
         // A logged-in player with friends and their scores, without the web service.
-        Friends
+        Friends,
+        // The play screen's slide-out menu slid in.
+        PlayMenu
     };
     Type type;
     int line = 0;
