@@ -856,6 +856,11 @@ void addScreenSections(DumpState& s) {
     postcards.AddMember("uncollected", achievements::uncollected(*saver), allocator);
     postcards.AddMember("dailyCount", saver->getDailyCount(), allocator);
     postcards.AddMember("hasDailyReward", saver->getHasDailyReward(), allocator);
+    const auto* sandbox = dynamic_cast<const SandboxHost*>(&GameHost::get());
+    postcards.AddMember("banner", sandbox && sandbox->bannerShown(), allocator);
+    postcards.AddMember("mapScrolls",
+                        mapScene && mapScene->getScrollView() && mapScene->getScrollView()->isTouchEnabled(),
+                        allocator);
     addSection(s, "postcards", postcards);
 }
 
