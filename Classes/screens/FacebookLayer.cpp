@@ -17,6 +17,8 @@ FacebookLayer* FacebookLayer::create(int level) { return gx::createNode<Facebook
 
 bool FacebookLayer::init() {
     if (!BaseLayer::init()) return false;
+    // The screen's width, not 768: the strip spans the window (614 on a phone), and 768 would
+    // put its edges and the ME button off a phone's screen.
     const float width = gx::Director::getInstance().getVisibleSize().width;
     setContentSize({width, kHeight});
 

@@ -48,6 +48,8 @@ bool LeaderboardItem::init() {
     portrait = gx::Sprite::create(AvatarItem::kDefaultPortrait);
     addChild(portrait, 0);
     LayoutUtil::layoutCenter(portrait, frame, 0, 2);
+    // In the game's font: the desktop has no system "Arial", and the engine's fallback would set
+    // the names apart from every other text.
     nameLabel = screenkit::label("", 20);
     addChild(nameLabel, 2);
     scoreLabel = screenkit::label("0", 24);

@@ -110,7 +110,7 @@ bool SettingsPanel::init() {
          {std::tuple{m_voice, "Sound", -1.0f}, std::tuple{m_music, "Music", 0.0f},
           std::tuple{m_colourBlind, "Colour-blind", 1.0f}}) {
         menu->addChild(button);
-        m_column.push_back({button, above, side * 160, map ? -40.0f : -16.0f});
+        m_column.push_back({button, above, side * 160, map ? -40.0f : -12.0f});
         gx::Label* text = screenkit::label(label, 24);
         m_panel->addChild(text, 5);
         m_column.push_back({text, button, 0, map ? 0.0f : -5.0f});
