@@ -15,7 +15,7 @@
 #include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "screens/GlimMenuLayer.h"
-#include "screens/ShareLoginDialog.h"
+#include "screens/QuestionDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 
@@ -144,7 +144,9 @@ void PostcardDialog::shareCallback() {
     // Without a known player the share would sign the player in to Facebook: asked first.
     if (UsersManager::getInstance()->getUser() == nullptr) {
         AudioUtil::playSound(screenkit::kClick);
-        ShareLoginDialog::open(getParent(), getLocalZOrder() + 1, feedpost::Source::PostcardDialog);
+        QuestionDialog::open(getParent(), getLocalZOrder() + 1, "sharelogin",
+                             "Sign in to Facebook\nto share?",
+                             [] { feedpost::post(feedpost::Source::PostcardDialog, false); });
         return;
     }
     feedpost::post(feedpost::Source::PostcardDialog, true);

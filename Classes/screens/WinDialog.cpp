@@ -24,10 +24,10 @@
 #include "progress/LivesRefill.h"
 #include "progress/MapControl.h"
 #include "screens/FacebookLayer.h"
+#include "screens/QuestionDialog.h"
 #include "screens/RateDialog.h"
 #include "screens/RefillDialog.h"
 #include "screens/ScreenFlow.h"
-#include "screens/ShareLoginDialog.h"
 #include "screens/StorePanel.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
@@ -225,7 +225,8 @@ void WinDialog::shareMenuItemCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
     // Without a known player the share would sign the player in to Facebook: asked first.
     if (UsersManager::getInstance()->getUser() == nullptr) {
-        ShareLoginDialog::open(this, 20, feedpost::Source::WinDialog);
+        QuestionDialog::open(this, 20, "sharelogin", "Sign in to Facebook\nto share?",
+                             [] { feedpost::post(feedpost::Source::WinDialog, false); });
         return;
     }
     feedpost::post(feedpost::Source::WinDialog, true);
