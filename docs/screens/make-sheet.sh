@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 bin=build/release/bin
 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/glim-scenario" --window docs/screens/screens.scn >/dev/null
+xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/glim-scenario" --window docs/screens/mended.scn >/dev/null
 docs/screens/leaderboard.sh >/dev/null
 shots=(
   cover.png "Cover" loading.png "Loading" map-bottom.png "Map: bottom" map-middle.png "Map: middle"
@@ -27,6 +28,9 @@ more=(
   daily-present.png "Daily present" colour-blind.png "Colour-blind mode"
   map-friends.png "Map: friends" map-friends-spread.png "Map: friends spread" leaderboard-win.png "Strip: win"
   rate-prompt.png "Rating prompt" handbook.png "Handbook"
+  cover-quit.png "Back on the cover" start-dialog-friends.png "Start: friends" settings-play-friends.png "Settings: logged in"
+  play-menu.png "Slide-out menu" win-dialog-friends.png "Win: friends" share-question.png "Share question"
+  handbook-colour-blind.png "Handbook: colour-blind"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi
