@@ -110,7 +110,9 @@ bool WinDialog::onInitDialog() {
     nextButton =
         iconButton("Images/dialog/next.png", "win.next", 10, [this](gx::Ref* s) { nextMenuItemCallback(s); });
     const gx::Size b = retryButton->getContentSize();
-    share->setPosition(300 - b.width / 2, 330 - b.height / 2);
+    // Its right edge 300 right of the centre by its own width, not the retry button's: our share
+    // picture is the wider, and by the retry button's it ran 8 off a phone's right edge.
+    share->setPosition(300 - share->getContentSize().width / 2, 330 - b.height / 2);
     retryButton->setPosition(-16 - b.width / 2, -270 + b.height / 2);
     nextButton->setPosition(16 + b.width / 2, -270 + b.height / 2);
     pushMenu(share);

@@ -143,7 +143,8 @@ public:
     Walk(gx::Node* focus, const gx::Rect& window) : m_focus(focus), m_window(window) {}
 
     void visit(gx::Node* node, const gx::Rect& clip, bool clipped, bool scrollsX, bool scrollsY) {
-        if (!node->isVisible() || node->getDisplayedOpacity() == 0) return;
+        // A see-through node still draws its children unless it passes its opacity on to them.
+        if (!node->isVisible()) return;
         if (worldScaleY(node) < 1e-3f) return;
         gx::Rect childClip = clip;
         bool childClipped = clipped;
@@ -185,6 +186,7 @@ public:
 
 private:
     void keep(gx::Node* node, const gx::Rect& clip, bool clipped, bool scrollsX, bool scrollsY) {
+        if (node->getDisplayedOpacity() == 0) return;
         const gx::Rect full = worldRect(node);
         Drawn d{node, intersection(full, clip), clip, clipped, false, m_order++, {}};
         if (clipped) {

@@ -94,6 +94,15 @@ TEST_F(LayoutCheckTree, TextOffTheWindowOrOverItsPanelIsCut) {
     EXPECT_TRUE(has(faults, "cut", "far wider")) << ::testing::PrintToString(faults);
 }
 
+TEST_F(LayoutCheckTree, TextInASeeThroughDialogLayerIsJudgedToo) {
+    // The win and lose dialogs are colour layers that start fully transparent; what they hold
+    // still draws.
+    auto* dialog = gx::LayerColor::create({0, 0, 0, 0});
+    layer->addChild(dialog, 10);
+    text("Cut score", 24, {307, 2}, dialog);
+    EXPECT_TRUE(has(kinds(), "cut", "Cut score")) << ::testing::PrintToString(kinds());
+}
+
 TEST_F(LayoutCheckTree, TextUnderAButtonOrAnotherTextOverlaps) {
     text("Player", 20, {307, 500}, nullptr, 1);  // under the button drawn after it
     button({307, 505}, {180, 40});
