@@ -24,6 +24,7 @@
 #include "screens/GlimMapTopLayer.h"
 #include "screens/PostcardDialog.h"
 #include "screens/ScreenKit.h"
+#include "screens/ScrollViewMenu.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 #include "shell/host/HostCalls.h"
@@ -181,6 +182,9 @@ void GlimMenuLayer::toggle() {
     map->runAction(slide);
     if (gx::ScrollView* view = map->getScrollView()) view->setTouchEnabled(!m_shown);
     gx::Node* mapLayer = map->getMapLayer();
+    // Nor do its level buttons: a tap on the strip closes the list, it opens no level.
+    if (auto* levels = mapLayer ? dynamic_cast<ScrollViewMenu*>(mapLayer->getChildByTag(10)) : nullptr)
+        levels->setEnabled(!m_shown);
     if (m_shown) {
         AdBannerHelperJNI::hideAd();
         if (mapLayer && !mapLayer->getChildByTag(kStripTag))
