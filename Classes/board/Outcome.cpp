@@ -265,7 +265,7 @@ void GlimPlayingScene2::onEnterTransitionDidFinish() {
     gx::Layer::onEnterTransitionDidFinish();
     AdBannerHelperJNI::hideAd();
     if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->showTargetDialog(*this);
-    if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playMusic(AudioUtil::levelMusic(level), true);
+    if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playLevelMusic(level);
 }
 
 void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) { LivesTimer::tick(*GameDataSaver::getInstance()); }
