@@ -7,7 +7,8 @@
 //
 // A new fault is one line of kFaults (a debug line to kill at, or a random moment); a new action one
 // line of kActions (the script lines and the leaves it changes when it goes through). `--long` runs
-// many more seeds and rounds; GLIM_RACE_VERBOSE=1 prints each round's leaves after every step.
+// many more seeds and rounds; GLIM_RACE_VERBOSE=1 prints each round's leaves after every step, and
+// GLIM_RACE_SEED=N plays seed N alone.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -208,7 +210,6 @@ private:
         ASSERT_TRUE(o.killed || o.exitStatus == 0)
             << at << ": the round failed\n"
             << o.err.substr(o.err.size() > 4000 ? o.err.size() - 4000 : 0);
-        in.started = true;
         std::vector<Dump> dumps = readDumps(o.out);
         if (o.killed && dumps.size() < steps.size() + 1) {
             // What the killed run left in its folder, read by a run that sends nothing.
@@ -226,6 +227,8 @@ private:
                 dumps.push_back(left[0]);
             }
         }
+        // The install is under way once its files show the reach: a run killed before that reaches again.
+        if ((!dumps.empty() ? dumps.back().stage : in.last.stage) >= 40) in.started = true;
         EXPECT_EQ(m_trapped, trappedBefore) << at << ": a run without online commands sent a request";
         if (getenv("GLIM_RACE_VERBOSE")) {
             fprintf(stderr, "%s%s:", at.c_str(), o.killed ? " (killed)" : "");
@@ -399,7 +402,10 @@ private:
 TEST(CloudRace, TwoInstallsOfOneAccountNeverLoseProgressOrCountALeafTwice) {
     const int seeds = g_long ? 200 : 6;
     const int rounds = g_long ? 40 : 10;
-    for (int seed = 1; seed <= seeds && !HasFailure(); ++seed) {
+    // GLIM_RACE_SEED=N plays that seed alone, to replay a failure the long run found.
+    const char* only = getenv("GLIM_RACE_SEED");
+    const int from = only ? std::atoi(only) : 1;
+    for (int seed = from; seed <= (only ? from : seeds) && !HasFailure(); ++seed) {
         Race race(static_cast<uint32_t>(seed));
         race.SetUp();
         if (HasFailure()) return;
