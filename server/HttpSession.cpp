@@ -1,0 +1,285 @@
+// A connection's life: wait for a request's first byte (idle deadline), read its head (head
+// deadline) and body (body deadline), hand it to the handler pool, write the answer, and again.
+// Every refusal of a request that was not read whole closes the connection after its answer.
+#include "HttpSession.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "Log.h"
+
+namespace svc {
+namespace {
+
+namespace net = boost::asio;
+namespace http = boost::beast::http;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+
+// Longer targets get 414, as a request line of more than the head's limit does.
+constexpr size_t kMaxTargetBytes = 8 * 1024;
+constexpr auto kLinger = std::chrono::seconds(2);
+constexpr size_t kMaxDrainBytes = 8 << 20;
+constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+
+bool isParseError(const error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_method).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+}  // namespace
+
+HttpSession::HttpSession(tcp::socket socket, HttpShared& shared, bool counted)
+    : m_socket(std::move(socket)),
+      m_timer(m_socket.get_executor()),
+      m_buffer(shared.limits.maxHeaderBytes + 1024),
+      m_shared(shared),
+      m_counted(counted) {
+    error_code ec;
+    tcp::endpoint peer = m_socket.remote_endpoint(ec);
+    m_peer = ec ? std::string("-") : peer.address().to_string();
+}
+
+HttpSession::~HttpSession() {
+    if (m_counted) {
+        --m_shared.open;
+    } else {
+        --m_shared.refusing;
+    }
+}
+
+void HttpSession::start() {
+    error_code ignored;
+    m_socket.set_option(tcp::no_delay(true), ignored);
+    waitForRequest();
+}
+
+void HttpSession::refuseAtOnce() {
+    m_method = "-";
+    m_path = "-";
+    m_started = std::chrono::steady_clock::now();
+    reply(errorReply(503, "too many connections"), true);
+}
+
+void HttpSession::arm(std::chrono::milliseconds deadline) {
+    const unsigned armed = ++m_deadline;
+    m_timedOut = false;
+    m_timer.expires_after(deadline);
+    m_timer.async_wait([weak = weak_from_this(), armed](error_code ec) {
+        auto self = weak.lock();
+        // A wait that ended just as its step did must not cut the step after it.
+        if (ec || !self || self->m_deadline != armed) return;
+        self->m_timedOut = true;
+        error_code ignored;
+        self->m_socket.cancel(ignored);
+    });
+}
+
+void HttpSession::disarm() {
+    ++m_deadline;
+    m_timer.cancel();
+}
+
+void HttpSession::waitForRequest() {
+    if (m_shared.stopping) return;
+    // A pipelined request is here already.
+    if (m_buffer.size() > 0) return readHead();
+    // An idle connection keeps no buffer.
+    m_buffer.shrink_to_fit();
+    arm(m_shared.limits.idleTimeout);
+    m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
+        // Idle past the deadline, or gone: closed without a word.
+        if (ec || self->m_timedOut) return;
+        self->readHead();
+    });
+}
+
+void HttpSession::readHead() {
+    m_started = std::chrono::steady_clock::now();
+    m_method = "-";
+    m_path = "-";
+    m_parser.emplace();
+    m_parser->header_limit(static_cast<std::uint32_t>(m_shared.limits.maxHeaderBytes));
+    m_parser->body_limit(m_shared.limits.maxBodyBytes);
+    arm(m_shared.limits.headerTimeout);
+    http::async_read_header(m_socket, m_buffer, *m_parser,
+                            [self = shared_from_this()](error_code ec, size_t) { self->onHead(ec); });
+}
+
+void HttpSession::nameFromPartialRequest() {
+    const auto& message = m_parser->get();
+    if (!message.target().empty()) {
+        RequestLineStart named =
+            requestLineStart(std::string(message.method_string()) + " " + std::string(message.target()));
+        m_method = named.method;
+        m_path = named.path;
+        m_version = message.version();
+        return;
+    }
+    const auto data = m_buffer.data();
+    RequestLineStart named =
+        requestLineStart(std::string_view(static_cast<const char*>(data.data()), data.size()));
+    m_method = named.method;
+    m_path = named.path;
+}
+
+void HttpSession::onHead(error_code ec) {
+    if (ec) {
+        nameFromPartialRequest();
+        if (m_timedOut) {
+            m_shared.slowRequests.note("no whole request head within " +
+                                       std::to_string(m_shared.limits.headerTimeout.count()) + " ms from " +
+                                       m_peer);
+            return refuse(408, "request head too slow");
+        }
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+            // A request line that alone passes the limit is a target too long.
+            if (m_parser->get().target().empty()) return refuse(414, "request target too long");
+            return refuse(431, "request head too large");
+        }
+        if (ec == http::error::body_limit) return refuse(413, "body too large");
+        if (isParseError(ec)) return refuse(400, "malformed request");
+        // The peer left.
+        return;
+    }
+    const auto& message = m_parser->get();
+    m_version = message.version();
+    m_method = std::string(message.method_string());
+    const std::string_view target(message.target().data(), message.target().size());
+    std::string path, query;
+    if (target.size() > kMaxTargetBytes) {
+        m_path = requestLineStart(m_method + " " + std::string(target)).path;
+        return refuse(414, "request target too long");
+    }
+    if (!splitTarget(target, path, query)) {
+        m_path = requestLineStart(m_method + " " + std::string(target)).path;
+        return refuse(400, "malformed request target");
+    }
+    m_path = std::move(path);
+    m_query = std::move(query);
+    if (m_parser->is_done()) return handle();
+    const auto expect = message[http::field::expect];
+    if (m_version >= 11 && boost::beast::iequals(expect, "100-continue")) {
+        net::async_write(m_socket, net::buffer(kContinue, sizeof kContinue - 1),
+                         [self = shared_from_this()](error_code ec, size_t) {
+                             if (!ec) self->readBody();
+                         });
+        return;
+    }
+    readBody();
+}
+
+void HttpSession::readBody() {
+    arm(m_shared.limits.bodyTimeout);
+    http::async_read(m_socket, m_buffer, *m_parser,
+                     [self = shared_from_this()](error_code ec, size_t) { self->onBody(ec); });
+}
+
+void HttpSession::onBody(error_code ec) {
+    if (!ec) return handle();
+    if (m_timedOut) {
+        m_shared.slowRequests.note("no whole body within " +
+                                   std::to_string(m_shared.limits.bodyTimeout.count()) + " ms from " +
+                                   m_peer);
+        return refuse(408, "request body too slow");
+    }
+    if (ec == http::error::body_limit) return refuse(413, "body too large");
+    if (isParseError(ec)) return refuse(400, "malformed request body");
+}
+
+void HttpSession::handle() {
+    disarm();
+    auto message = m_parser->release();
+    m_parser.reset();
+    m_keepAlive = message.keep_alive();
+    m_head = message.method() == http::verb::head;
+
+    HttpRequest request;
+    request.method = m_method;
+    request.path = m_path;
+    request.query = std::move(m_query);
+    if (auto type = message.find(http::field::content_type); type != message.end()) {
+        request.hasContentType = true;
+        request.contentType = std::string(type->value());
+    }
+    if (auto cookie = message.find(http::field::cookie); cookie != message.end())
+        request.cookies = std::string(cookie->value());
+    request.body = std::move(message.body());
+    request.peer = m_peer;
+
+    ++m_shared.handling;
+    auto io = m_socket.get_executor();
+    net::post(m_shared.handlers, [self = shared_from_this(), io, request = std::move(request)]() mutable {
+        HttpAnswer answer = self->m_shared.routes.answer(request);
+        --self->m_shared.handling;
+        // The pool keeps no hold on the connection: it ends on its own I/O thread.
+        net::post(io, [self = std::move(self), answer = std::move(answer)]() mutable {
+            self->reply(std::move(answer), !self->m_keepAlive);
+        });
+    });
+}
+
+void HttpSession::reply(HttpAnswer answer, bool close) {
+    close = close || m_shared.stopping;
+    m_response = {};
+    m_response.version(m_version == 10 ? 10 : 11);
+    m_response.result(static_cast<unsigned>(answer.status));
+    m_response.set(http::field::content_type, answer.contentType);
+    if (answer.contentType == "application/json") m_response.set(http::field::cache_control, "no-store");
+    for (auto& [name, value] : answer.headers) m_response.insert(name, value);
+    m_response.body() = std::move(answer.body);
+    m_response.keep_alive(!close);
+    m_response.prepare_payload();
+    if (m_head) {
+        // The length of the body a GET would get, and no body.
+        const size_t length = m_response.body().size();
+        m_response.body().clear();
+        m_response.content_length(length);
+    }
+    arm(m_shared.limits.bodyTimeout);
+    http::async_write(m_socket, m_response, [self = shared_from_this(), close](error_code ec, size_t) {
+        self->onWritten(ec, close);
+    });
+}
+
+void HttpSession::onWritten(error_code ec, bool close) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
+    logRequest("%s %s %u %.2fms %s", m_method.c_str(), m_path.c_str(), m_response.result_int(), ms,
+               m_peer.c_str());
+    m_head = false;
+    if (ec || m_timedOut) return;
+    if (close) return lingerAndClose();
+    waitForRequest();
+}
+
+void HttpSession::refuse(int status, const char* why) {
+    m_head = false;
+    reply(errorReply(status, why), true);
+}
+
+void HttpSession::lingerAndClose() {
+    error_code ignored;
+    m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+    m_buffer.clear();
+    arm(kLinger);
+    drain(0);
+}
+
+void HttpSession::drain(size_t drained) {
+    if (drained > kMaxDrainBytes) return;
+    m_socket.async_read_some(m_buffer.prepare(4096),
+                             [self = shared_from_this(), drained](error_code ec, size_t n) {
+                                 // The peer's end, the deadline or an error: the connection closes as the
+                                 // session ends.
+                                 if (ec || self->m_timedOut) return;
+                                 self->m_buffer.clear();
+                                 self->drain(drained + n);
+                             });
+}
+
+}  // namespace svc
