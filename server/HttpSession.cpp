@@ -138,7 +138,10 @@ void HttpSession::onHead(error_code ec) {
         }
         if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
             // A request line that alone passes the limit is a target too long.
-            if (m_parser->get().target().empty()) return refuse(414, "request target too long");
+            const auto data = m_buffer.data();
+            const std::string_view received(static_cast<const char*>(data.data()), data.size());
+            if (m_parser->get().target().empty() && received.find('\n') == std::string_view::npos)
+                return refuse(414, "request target too long");
             return refuse(431, "request head too large");
         }
         if (ec == http::error::body_limit) return refuse(413, "body too large");
