@@ -7,7 +7,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <sys/socket.h>
 
@@ -31,9 +30,7 @@ constexpr int kMaxRefusing = 1024;
 
 struct HttpServer::State {
     State(const HttpRoutes& r, const HttpLimits& l)
-        : limits(l),
-          handlers(static_cast<size_t>(std::max(1, l.handlerThreads))),
-          shared(r, limits, handlers) {
+        : limits(l), handlers(l.handlerThreads, std::max(1, l.ioThreads)), shared(r, limits, handlers) {
         const int threads = std::max(1, limits.ioThreads);
         for (int i = 0; i < threads; ++i) {
             contexts.push_back(std::make_unique<net::io_context>(1));
@@ -47,7 +44,7 @@ struct HttpServer::State {
     void onAccepted(error_code ec, tcp::socket socket, net::io_context& context);
 
     const HttpLimits limits;
-    net::thread_pool handlers;
+    WorkerPool handlers;
     HttpShared shared;
     std::vector<std::unique_ptr<net::io_context>> contexts;
     std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;

@@ -8,7 +8,13 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <array>
+#include <cerrno>
 
 #include "Log.h"
 
@@ -199,7 +205,7 @@ void HttpSession::handle() {
     auto message = m_parser->release();
     m_parser.reset();
     m_keepAlive = message.keep_alive();
-    m_head = message.method() == http::verb::head;
+    m_isHead = message.method() == http::verb::head;
 
     HttpRequest request;
     request.method = m_method;
@@ -215,53 +221,70 @@ void HttpSession::handle() {
     request.peer = m_peer;
 
     ++m_shared.handling;
-    auto io = m_socket.get_executor();
-    net::post(m_shared.handlers, [self = shared_from_this(), io, request = std::move(request)]() mutable {
+    m_shared.handlers.post([self = shared_from_this(), request = std::move(request)]() mutable {
         HttpAnswer answer = self->m_shared.routes.answer(request);
         --self->m_shared.handling;
-        // The pool keeps no hold on the connection: it ends on its own I/O thread.
-        net::post(io, [self = std::move(self), answer = std::move(answer)]() mutable {
-            self->reply(std::move(answer), !self->m_keepAlive);
-        });
+        self->reply(std::move(answer), !self->m_keepAlive);
     });
 }
 
 void HttpSession::reply(HttpAnswer answer, bool close) {
     close = close || m_shared.stopping;
-    m_response = {};
-    m_response.version(m_version == 10 ? 10 : 11);
-    m_response.result(static_cast<unsigned>(answer.status));
-    m_response.set(http::field::content_type, answer.contentType);
-    if (answer.contentType == "application/json") m_response.set(http::field::cache_control, "no-store");
-    for (auto& [name, value] : answer.headers) m_response.insert(name, value);
-    m_response.body() = std::move(answer.body);
-    m_response.keep_alive(!close);
-    m_response.prepare_payload();
-    if (m_head) {
-        // The length of the body a GET would get, and no body.
-        const size_t length = m_response.body().size();
-        m_response.body().clear();
-        m_response.content_length(length);
-    }
-    arm(m_shared.limits.bodyTimeout);
-    http::async_write(m_socket, m_response, [self = shared_from_this(), close](error_code ec, size_t) {
-        self->onWritten(ec, close);
+    m_status = answer.status;
+    const unsigned version = m_version == 10 ? 10 : 11;
+    m_answerHead.clear();
+    m_answerHead += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    m_answerHead += std::to_string(answer.status);
+    m_answerHead += ' ';
+    const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(answer.status)));
+    m_answerHead.append(reason.data(), reason.size());
+    m_answerHead += "\r\nContent-Type: " + answer.contentType + "\r\n";
+    if (answer.contentType == "application/json") m_answerHead += "Cache-Control: no-store\r\n";
+    for (const auto& [name, value] : answer.headers) m_answerHead += name + ": " + value + "\r\n";
+    // A HEAD answer has the length of the body a GET would get, and no body.
+    m_answerHead += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    if (close && version == 11) m_answerHead += "Connection: close\r\n";
+    if (!close && version == 10) m_answerHead += "Connection: keep-alive\r\n";
+    m_answerHead += "\r\n";
+    m_body = m_isHead ? std::string() : std::move(answer.body);
+
+    iovec parts[2] = {{m_answerHead.data(), m_answerHead.size()}, {m_body.data(), m_body.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    const ssize_t sent = ::sendmsg(m_socket.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    const size_t total = m_answerHead.size() + m_body.size();
+    if (sent == static_cast<ssize_t>(total)) return onWritten({}, close);
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return onWritten(error_code(errno, boost::system::system_category()), close);
+    const size_t done = sent > 0 ? static_cast<size_t>(sent) : 0;
+    // The rest goes out from the I/O thread, under the write deadline.
+    net::post(m_socket.get_executor(), [self = shared_from_this(), done, close] {
+        const size_t fromHead = std::min(done, self->m_answerHead.size());
+        const size_t fromBody = done - fromHead;
+        std::array<net::const_buffer, 2> rest = {
+            net::buffer(self->m_answerHead.data() + fromHead, self->m_answerHead.size() - fromHead),
+            net::buffer(self->m_body.data() + fromBody, self->m_body.size() - fromBody)};
+        self->arm(self->m_shared.limits.bodyTimeout);
+        net::async_write(self->m_socket, rest, [self, close](error_code ec, size_t) {
+            self->disarm();
+            self->onWritten(ec, close);
+        });
     });
 }
 
 void HttpSession::onWritten(error_code ec, bool close) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
-    logRequest("%s %s %u %.2fms %s", m_method.c_str(), m_path.c_str(), m_response.result_int(), ms,
-               m_peer.c_str());
-    m_head = false;
+    logRequest("%s %s %d %.2fms %s", m_method.c_str(), m_path.c_str(), m_status, ms, m_peer.c_str());
+    m_isHead = false;
     if (ec || m_timedOut) return;
     if (close) return lingerAndClose();
     waitForRequest();
 }
 
 void HttpSession::refuse(int status, const char* why) {
-    m_head = false;
+    m_isHead = false;
     reply(errorReply(status, why), true);
 }
 

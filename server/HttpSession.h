@@ -1,13 +1,14 @@
 // One connection of the HTTP server: its socket, its read buffer, its one deadline and the request
-// being read or answered. Every step is an asynchronous operation on the connection's I/O thread;
-// only the route's handler runs elsewhere, on the handler pool.
+// being read or answered. Reading is a chain of asynchronous operations on the connection's I/O
+// thread; the route's handler runs on the handler pool, which also writes the answer when the
+// socket takes it at once (it mostly does), so that a request costs one hand-over between threads.
+// Only one thread works on a connection at a time: the I/O thread starts no operation on it while
+// its request is with the handler pool.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -20,16 +21,16 @@
 #include "HttpRoutes.h"
 #include "HttpServer.h"
 #include "RateLimitedLog.h"
+#include "WorkerPool.h"
 
 namespace svc {
 
 // What every connection of one server shares.
 struct HttpShared {
-    HttpShared(const HttpRoutes& r, const HttpLimits& l, boost::asio::thread_pool& h)
-        : routes(r), limits(l), handlers(h) {}
+    HttpShared(const HttpRoutes& r, const HttpLimits& l, WorkerPool& h) : routes(r), limits(l), handlers(h) {}
     const HttpRoutes& routes;
     const HttpLimits& limits;
-    boost::asio::thread_pool& handlers;
+    WorkerPool& handlers;
     std::atomic<int> open{0};
     std::atomic<int> refusing{0};
     std::atomic<int> handling{0};
@@ -58,6 +59,8 @@ private:
     void readBody();
     void onBody(boost::system::error_code ec);
     void handle();
+    // Writes the answer from whichever thread holds the connection; what the socket does not take
+    // at once is written by the I/O thread.
     void reply(HttpAnswer answer, bool close);
     void onWritten(boost::system::error_code ec, bool close);
     // Answers a request that is not read whole and closes the connection.
@@ -75,7 +78,9 @@ private:
     boost::asio::steady_timer m_timer;
     boost::beast::flat_buffer m_buffer;
     std::optional<Parser> m_parser;
-    boost::beast::http::response<boost::beast::http::string_body> m_response;
+    std::string m_answerHead;
+    std::string m_body;
+    int m_status = 0;
     HttpShared& m_shared;
     const bool m_counted;
     std::string m_peer;
@@ -86,9 +91,10 @@ private:
     std::chrono::steady_clock::time_point m_started;
     unsigned m_version = 11;
     bool m_keepAlive = true;
-    bool m_head = false;
-    bool m_timedOut = false;
-    unsigned m_deadline = 0;
+    bool m_isHead = false;
+    // Read by a deadline's handler on the I/O thread while the pool may arm the next deadline.
+    std::atomic<bool> m_timedOut{false};
+    std::atomic<unsigned> m_deadline{0};
 };
 
 }  // namespace svc

@@ -41,6 +41,15 @@ RawConnection::~RawConnection() { close(); }
 
 RawConnection::RawConnection(RawConnection&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
 
+RawConnection& RawConnection::operator=(RawConnection&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
 void RawConnection::close() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;

@@ -14,7 +14,7 @@ public:
     explicit RawConnection(int port, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     ~RawConnection();
     RawConnection(RawConnection&& other) noexcept;
-    RawConnection& operator=(RawConnection&&) = delete;
+    RawConnection& operator=(RawConnection&& other) noexcept;
     RawConnection(const RawConnection&) = delete;
 
     bool connected() const { return m_fd >= 0; }
