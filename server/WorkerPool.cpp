@@ -45,11 +45,17 @@ void WorkerPool::join() {
 }
 
 bool WorkerPool::take(std::function<void()>& job) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_queue.empty()) return false;
-    job = std::move(m_queue.front());
-    m_queue.pop_front();
-    --m_queued;
+    bool more = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue.empty()) return false;
+        job = std::move(m_queue.front());
+        m_queue.pop_front();
+        --m_queued;
+        more = !m_queue.empty() && m_sleeping > 0;
+    }
+    // Jobs posted while a thread was looking woke nobody: the one that takes them passes the word on.
+    if (more) m_wake.notify_one();
     return true;
 }
 
