@@ -10,6 +10,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -31,6 +32,7 @@ constexpr size_t kMaxTargetBytes = 8 * 1024;
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr size_t kMaxDrainBytes = 8 << 20;
 constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr int kServeHereWaitMs = 1;
 
 bool isParseError(const error_code& ec) {
     return ec.category() == http::make_error_code(http::error::bad_method).category() &&
@@ -68,7 +70,7 @@ void HttpSession::refuseAtOnce() {
     m_method = "-";
     m_path = "-";
     m_started = std::chrono::steady_clock::now();
-    reply(errorReply(503, "too many connections"), true);
+    reply(errorReply(503, "too many connections"), true, false);
 }
 
 void HttpSession::arm(std::chrono::milliseconds deadline) {
@@ -104,13 +106,23 @@ void HttpSession::waitForRequest() {
     });
 }
 
-void HttpSession::readHead() {
+void HttpSession::newParser() {
     m_started = std::chrono::steady_clock::now();
     m_method = "-";
     m_path = "-";
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(m_shared.limits.maxHeaderBytes));
     m_parser->body_limit(m_shared.limits.maxBodyBytes);
+}
+
+void HttpSession::readHead() {
+    newParser();
+    continueReading({});
+}
+
+void HttpSession::continueReading(error_code ec) {
+    if (ec && ec != http::error::need_more) return onHead(ec);
+    if (m_parser->is_header_done()) return onHead({});
     arm(m_shared.limits.headerTimeout);
     http::async_read_header(m_socket, m_buffer, *m_parser,
                             [self = shared_from_this()](error_code ec, size_t) { self->onHead(ec); });
@@ -155,23 +167,9 @@ void HttpSession::onHead(error_code ec) {
         // The peer left.
         return;
     }
-    const auto& message = m_parser->get();
-    m_version = message.version();
-    m_method = std::string(message.method_string());
-    const std::string_view target(message.target().data(), message.target().size());
-    std::string path, query;
-    if (target.size() > kMaxTargetBytes) {
-        m_path = requestLineStart(m_method + " " + std::string(target)).path;
-        return refuse(414, "request target too long");
-    }
-    if (!splitTarget(target, path, query)) {
-        m_path = requestLineStart(m_method + " " + std::string(target)).path;
-        return refuse(400, "malformed request target");
-    }
-    m_path = std::move(path);
-    m_query = std::move(query);
+    if (!takeHead()) return;
     if (m_parser->is_done()) return handle();
-    const auto expect = message[http::field::expect];
+    const auto expect = m_parser->get()[http::field::expect];
     if (m_version >= 11 && boost::beast::iequals(expect, "100-continue")) {
         net::async_write(m_socket, net::buffer(kContinue, sizeof kContinue - 1),
                          [self = shared_from_this()](error_code ec, size_t) {
@@ -180,6 +178,27 @@ void HttpSession::onHead(error_code ec) {
         return;
     }
     readBody();
+}
+
+bool HttpSession::takeHead() {
+    const auto& message = m_parser->get();
+    m_version = message.version();
+    m_method = std::string(message.method_string());
+    const std::string_view target(message.target().data(), message.target().size());
+    std::string path, query;
+    if (target.size() > kMaxTargetBytes) {
+        m_path = requestLineStart(m_method + " " + std::string(target)).path;
+        refuse(414, "request target too long");
+        return false;
+    }
+    if (!splitTarget(target, path, query)) {
+        m_path = requestLineStart(m_method + " " + std::string(target)).path;
+        refuse(400, "malformed request target");
+        return false;
+    }
+    m_path = std::move(path);
+    m_query = std::move(query);
+    return true;
 }
 
 void HttpSession::readBody() {
@@ -200,8 +219,7 @@ void HttpSession::onBody(error_code ec) {
     if (isParseError(ec)) return refuse(400, "malformed request body");
 }
 
-void HttpSession::handle() {
-    disarm();
+HttpRequest HttpSession::takeRequest() {
     auto message = m_parser->release();
     m_parser.reset();
     m_keepAlive = message.keep_alive();
@@ -219,16 +237,67 @@ void HttpSession::handle() {
         request.cookies = std::string(cookie->value());
     request.body = std::move(message.body());
     request.peer = m_peer;
+    return request;
+}
 
+void HttpSession::handle() {
+    disarm();
     ++m_shared.handling;
-    m_shared.handlers.post([self = shared_from_this(), request = std::move(request)]() mutable {
+    m_shared.handlers.post([self = shared_from_this(), request = takeRequest()]() mutable {
         HttpAnswer answer = self->m_shared.routes.answer(request);
         --self->m_shared.handling;
-        self->reply(std::move(answer), !self->m_keepAlive);
+        if (self->reply(std::move(answer), !self->m_keepAlive, true) == After::ServeNext) self->serveHere();
     });
 }
 
-void HttpSession::reply(HttpAnswer answer, bool close) {
+void HttpSession::serveHere() {
+    for (;;) {
+        if (m_shared.stopping) return;
+        if (m_buffer.size() == 0) {
+            const Arrival arrival = readHere();
+            if (arrival == Arrival::Gone) return;
+            if (arrival == Arrival::Nothing) return waitForRequest();
+        }
+        newParser();
+        error_code ec;
+        while (!m_parser->is_done() && m_buffer.size() > 0) {
+            const size_t used = m_parser->put(m_buffer.data(), ec);
+            m_buffer.consume(used);
+            if (ec || used == 0) break;
+        }
+        if (ec || !m_parser->is_done()) {
+            // The rest of the request comes later, or it is refused: the I/O thread goes on with it.
+            net::post(m_socket.get_executor(),
+                      [self = shared_from_this(), ec] { self->continueReading(ec); });
+            return;
+        }
+        if (!takeHead()) return;
+        HttpRequest request = takeRequest();
+        ++m_shared.handling;
+        HttpAnswer answer = m_shared.routes.answer(request);
+        --m_shared.handling;
+        if (reply(std::move(answer), !m_keepAlive, true) != After::ServeNext) return;
+    }
+}
+
+HttpSession::Arrival HttpSession::readHere() {
+    // A client that sends its next request as soon as it has an answer is served on; only a free
+    // handler thread waits for it, and only a moment.
+    const int wait = m_shared.handlers.hasIdleThreads() ? kServeHereWaitMs : 0;
+    pollfd ready{m_socket.native_handle(), POLLIN, 0};
+    if (::poll(&ready, 1, wait) != 1) return Arrival::Nothing;
+    const size_t room = std::min<size_t>(16 * 1024, m_buffer.max_size() - m_buffer.size());
+    auto space = m_buffer.prepare(room);
+    const ssize_t n = ::recv(m_socket.native_handle(), space.data(), space.size(), MSG_DONTWAIT);
+    if (n > 0) {
+        m_buffer.commit(static_cast<size_t>(n));
+        return Arrival::Read;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Arrival::Nothing;
+    return Arrival::Gone;
+}
+
+HttpSession::After HttpSession::reply(HttpAnswer answer, bool close, bool onPool) {
     close = close || m_shared.stopping;
     m_status = answer.status;
     const unsigned version = m_version == 10 ? 10 : 11;
@@ -247,6 +316,7 @@ void HttpSession::reply(HttpAnswer answer, bool close) {
     if (!close && version == 10) m_answerHead += "Connection: keep-alive\r\n";
     m_answerHead += "\r\n";
     m_body = m_isHead ? std::string() : std::move(answer.body);
+    m_isHead = false;
 
     iovec parts[2] = {{m_answerHead.data(), m_answerHead.size()}, {m_body.data(), m_body.size()}};
     msghdr message{};
@@ -254,9 +324,21 @@ void HttpSession::reply(HttpAnswer answer, bool close) {
     message.msg_iovlen = 2;
     const ssize_t sent = ::sendmsg(m_socket.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
     const size_t total = m_answerHead.size() + m_body.size();
-    if (sent == static_cast<ssize_t>(total)) return onWritten({}, close);
-    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        return onWritten(error_code(errno, boost::system::system_category()), close);
+    if (sent == static_cast<ssize_t>(total)) {
+        logAnswer();
+        if (close) {
+            lingerAndClose();
+            return After::HandedOver;
+        }
+        if (onPool) return After::ServeNext;
+        waitForRequest();
+        return After::HandedOver;
+    }
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        // The peer is gone: the connection ends with the session.
+        logAnswer();
+        return After::HandedOver;
+    }
     const size_t done = sent > 0 ? static_cast<size_t>(sent) : 0;
     // The rest goes out from the I/O thread, under the write deadline.
     net::post(m_socket.get_executor(), [self = shared_from_this(), done, close] {
@@ -268,24 +350,24 @@ void HttpSession::reply(HttpAnswer answer, bool close) {
         self->arm(self->m_shared.limits.bodyTimeout);
         net::async_write(self->m_socket, rest, [self, close](error_code ec, size_t) {
             self->disarm();
-            self->onWritten(ec, close);
+            self->logAnswer();
+            if (ec || self->m_timedOut) return;
+            if (close) return self->lingerAndClose();
+            self->waitForRequest();
         });
     });
+    return After::HandedOver;
 }
 
-void HttpSession::onWritten(error_code ec, bool close) {
+void HttpSession::logAnswer() {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
     logRequest("%s %s %d %.2fms %s", m_method.c_str(), m_path.c_str(), m_status, ms, m_peer.c_str());
-    m_isHead = false;
-    if (ec || m_timedOut) return;
-    if (close) return lingerAndClose();
-    waitForRequest();
 }
 
 void HttpSession::refuse(int status, const char* why) {
     m_isHead = false;
-    reply(errorReply(status, why), true);
+    reply(errorReply(status, why), true, false);
 }
 
 void HttpSession::lingerAndClose() {

@@ -1,7 +1,8 @@
 // One connection of the HTTP server: its socket, its read buffer, its one deadline and the request
 // being read or answered. Reading is a chain of asynchronous operations on the connection's I/O
 // thread; the route's handler runs on the handler pool, which also writes the answer when the
-// socket takes it at once (it mostly does), so that a request costs one hand-over between threads.
+// socket takes it at once (it mostly does) and serves the next requests of a busy connection
+// while they come at once, so that a busy connection costs few hand-overs between threads.
 // Only one thread works on a connection at a time: the I/O thread starts no operation on it while
 // its request is with the handler pool.
 #pragma once
@@ -53,16 +54,31 @@ public:
 private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
+    enum class After { HandedOver, ServeNext };
+    enum class Arrival { Read, Nothing, Gone };
+
     void waitForRequest();
+    void newParser();
     void readHead();
+    // Reads on from what the parser has, on the I/O thread; `ec` is the parser's last word.
+    void continueReading(boost::system::error_code ec);
     void onHead(boost::system::error_code ec);
+    // The head's target and version; false (after refusing the request) when they will not do.
+    bool takeHead();
     void readBody();
     void onBody(boost::system::error_code ec);
+    HttpRequest takeRequest();
+    // Hands the request to the handler pool.
     void handle();
+    // On a handler thread after an answer: serves the connection's next requests there while they
+    // come at once and whole, then hands it back to the I/O thread.
+    void serveHere();
+    Arrival readHere();
     // Writes the answer from whichever thread holds the connection; what the socket does not take
-    // at once is written by the I/O thread.
-    void reply(HttpAnswer answer, bool close);
-    void onWritten(boost::system::error_code ec, bool close);
+    // at once is written by the I/O thread. ServeNext: written, kept alive, and left with a caller
+    // on a handler thread (`onPool`) to go on with.
+    After reply(HttpAnswer answer, bool close, bool onPool);
+    void logAnswer();
     // Answers a request that is not read whole and closes the connection.
     void refuse(int status, const char* why);
     // Names the request in the log from what was read of it.

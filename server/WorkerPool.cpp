@@ -7,7 +7,7 @@
 namespace svc {
 namespace {
 
-constexpr auto kLookFor = std::chrono::microseconds(100);
+constexpr auto kLookFor = std::chrono::microseconds(50);
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -68,8 +68,12 @@ void WorkerPool::work() {
             continue;
         }
         if (m_spinning.fetch_add(1) < m_maxSpinners) {
+            // The clock is read now and then: reading it is dearer than looking at the queue.
             const auto until = std::chrono::steady_clock::now() + kLookFor;
-            while (m_queued.load() == 0 && std::chrono::steady_clock::now() < until) relax();
+            for (unsigned turn = 1; m_queued.load() == 0; ++turn) {
+                relax();
+                if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+            }
         }
         --m_spinning;
         if (m_queued.load() > 0) continue;

@@ -23,6 +23,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void post(std::function<void()> job);
+    // Whether some thread sleeps for want of work (a hint: it may change at once).
+    bool hasIdleThreads() const { return m_sleeping.load(std::memory_order_relaxed) > 0; }
     // Runs what is queued, then ends the threads.
     void join();
 
@@ -36,7 +38,7 @@ private:
     std::deque<std::function<void()>> m_queue;
     std::atomic<int> m_queued{0};
     std::atomic<int> m_spinning{0};
-    int m_sleeping = 0;
+    std::atomic<int> m_sleeping{0};
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
