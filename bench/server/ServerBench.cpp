@@ -195,6 +195,8 @@ struct Options {
     int processes = 1;
     int idle = 10'000;
     int slow = 1'000;
+    // Longer than the service's 10 s head deadline, so that slow senders are cut and replaced.
+    int holdSeconds = 15;
     std::set<std::string> modes = {"keepalive", "close", "hold"};
     std::string outPath;
 };
@@ -226,13 +228,14 @@ bool parseOptions(int argc, char** argv, Options& o, bool& help) {
         }
         if (i + 1 >= argc) return false;
         const char* v = argv[++i];
-        int* number = a == "--seconds"       ? &o.seconds
-                      : a == "--connections" ? &o.connections
-                      : a == "--repeat"      ? &o.repeat
-                      : a == "--processes"   ? &o.processes
-                      : a == "--idle"        ? &o.idle
-                      : a == "--slow"        ? &o.slow
-                                             : nullptr;
+        int* number = a == "--seconds"        ? &o.seconds
+                      : a == "--connections"  ? &o.connections
+                      : a == "--repeat"       ? &o.repeat
+                      : a == "--processes"    ? &o.processes
+                      : a == "--idle"         ? &o.idle
+                      : a == "--slow"         ? &o.slow
+                      : a == "--hold-seconds" ? &o.holdSeconds
+                                              : nullptr;
         if (number) {
             char* end = nullptr;
             long n = strtol(v, &end, 10);
@@ -255,6 +258,7 @@ bool parseOptions(int argc, char** argv, Options& o, bool& help) {
     o.seconds = std::max(1, o.seconds);
     o.connections = std::max(1, o.connections);
     o.processes = std::max(1, o.processes);
+    o.holdSeconds = std::max(1, o.holdSeconds);
     return true;
 }
 
@@ -282,7 +286,7 @@ HoldRow hold(const std::string& what, const ServiceProcess& service, const std::
     ConnectionHolders holders(service.port(), o.idle, o.slow);
     // Let the service take them all before the client starts.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    row.client = runWrk(service.baseUrl() + "loadscore.php", readBodies, o.seconds, o.connections, log);
+    row.client = runWrk(service.baseUrl() + "loadscore.php", readBodies, o.holdSeconds, o.connections, log);
     row.idleOpen = holders.idleOpen();
     row.slowOpen = holders.slowOpen();
     row.slowCut = holders.slowCut();
@@ -494,7 +498,7 @@ int main(int argc, char** argv) {
             line, sizeof line,
             "\n%d connections that never send and %d that send one header line a second, opened before and "
             "held during a %d s run of %d kept-alive reading connections.\n",
-            o.idle, o.slow, o.seconds, o.connections);
+            o.idle, o.slow, o.holdSeconds, o.connections);
         tables += line;
     }
     printf("%s", tables.c_str());
