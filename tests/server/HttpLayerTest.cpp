@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,16 @@ protected:
 TEST_F(HttpLayer, IdleAndSlowConnectionsDoNotKeepANewClientWaiting) {
     // Well beyond the 128 request threads that once each held a connection.
     ASSERT_NO_FATAL_FAILURE(start());
+    // New connections wait in a backlog as deep as the system allows (ss shows it as Send-Q).
+    const std::string listening = svc::testkit::capture(
+        {"ss", "-Hltn", "sport = :" + std::to_string(m_service.port())}, m_folder + "/ss.log");
+    const std::string somaxconn = svc::testkit::readFile("/proc/sys/net/core/somaxconn");
+    if (!listening.empty() && !somaxconn.empty()) {
+        std::istringstream fields(listening);
+        std::string state, receiveQueue, sendQueue;
+        fields >> state >> receiveQueue >> sendQueue;
+        EXPECT_EQ(sendQueue, somaxconn.substr(0, somaxconn.find('\n'))) << listening;
+    }
     std::vector<RawConnection> idle, slow;
     for (int i = 0; i < 300; ++i) {
         idle.push_back(connect());
