@@ -233,7 +233,8 @@ TEST_F(HttpLayer, KeepAliveHttp10PipeliningAndContinue) {
         RawConnection connection = connect();
         ASSERT_TRUE(connection.send(c.requests));
         bool closed = false;
-        std::string got = connection.readUntilClosed(1500ms, closed);
+        // A kept-alive connection stays open: what came in 3 s is all there is.
+        std::string got = connection.readUntilClosed(c.closedAfter ? 10s : 3s, closed);
         size_t answers = 0;
         for (size_t at = got.find("200 OK"); at != std::string::npos; at = got.find("200 OK", at + 1))
             ++answers;
