@@ -1,4 +1,4 @@
-// getaddrinfo takes the numeric address (IPv4 or IPv6) of the settings; nothing is looked up by name.
+// getaddrinfo takes the settings' address: IPv4, IPv6 or a name of this machine ("localhost").
 #include "ListenSocket.h"
 
 #include <netdb.h>
@@ -25,12 +25,12 @@ int openListener(const std::string& address, int port, bool reusePort, std::stri
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
     int rc = getaddrinfo(address.c_str(), service.c_str(), &hints, &found);
     if (rc != 0 || !found) {
-        error = "\"" + address + "\" is no numeric IPv4 or IPv6 address";
+        error = "cannot listen on " + address + ": " + (rc != 0 ? gai_strerror(rc) : "no address");
         return -1;
     }
     int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
