@@ -1,174 +1,145 @@
-// Routes, body limits, security headers and the request log.
+// The routes of the game's requests and the operator page, and the settings' limits.
 #include "HttpService.h"
 
-#include <chrono>
+#include <unistd.h>
+
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 
 #include "DemoFriends.h"
+#include "ListenSocket.h"
 #include "Log.h"
 #include "Payloads.h"
 
 namespace svc {
 namespace {
 
-thread_local std::chrono::steady_clock::time_point t_requestStart;
+// Descriptors kept free of connections: the database's, the log's, the listener's and a margin.
+constexpr long kReservedFiles = 64;
 
 int64_t nowSeconds() { return static_cast<int64_t>(::time(nullptr)); }
 
-void send(httplib::Response& res, Answer&& answer) {
-    res.status = answer.status;
+HttpAnswer fromAnswer(Answer&& answer) {
+    HttpAnswer http;
+    http.status = answer.status;
     // Moved, not copied: a friends list's answer runs to kilobytes.
-    res.body = std::move(answer.body);
-    res.set_header("Content-Type", "application/json");
-    res.set_header("Cache-Control", "no-store");
+    http.body = std::move(answer.body);
+    return http;
 }
 
-void send(httplib::Response& res, const PageAnswer& page) {
-    res.status = page.status;
-    for (const auto& [name, value] : page.headers) res.set_header(name.c_str(), value);
-    res.set_content(page.body, page.contentType.c_str());
+HttpAnswer fromPage(PageAnswer&& page) {
+    HttpAnswer http;
+    http.status = page.status;
+    http.contentType = std::move(page.contentType);
+    http.body = std::move(page.body);
+    http.headers = std::move(page.headers);
+    return http;
 }
 
-// The query part of a request's target, undecoded.
-std::string_view queryOf(const httplib::Request& req) {
-    std::string_view target(req.target);
-    size_t q = target.find('?');
-    return q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
-}
-
-bool isFormBody(const httplib::Request& req) {
-    if (!req.has_header("Content-Type")) return true;
-    std::string type = req.get_header_value("Content-Type");
-    return type.rfind("application/x-www-form-urlencoded", 0) == 0;
+bool isFormBody(const HttpRequest& request) {
+    if (!request.hasContentType) return true;
+    return request.contentType.rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
 }  // namespace
 
-HttpService::HttpService(GameRequests& requests, AdminPage& admin, const ServiceSettings& settings)
-    : m_requests(requests), m_admin(admin), m_settings(settings) {
-    int threads = settings.threads;
-    m_server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    m_server.set_keep_alive_max_count(1000);
-    m_server.set_keep_alive_timeout(10);
-    m_server.set_read_timeout(20);
-    m_server.set_write_timeout(20);
-    m_server.set_tcp_nodelay(true);
-    m_server.set_payload_max_length(settings.maxBodyBytes);
-    m_server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        t_requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    m_server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_requestStart)
-                .count();
-        logRequest("%s %s %d %.2fms %s", req.method.c_str(), req.path.c_str(), res.status, ms,
-                   req.remote_addr.c_str());
-    });
-    m_server.set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-            logLine("%s %s failed inside the service", req.method.c_str(), req.path.c_str());
-            res.status = 500;
-            res.set_content(errorAnswer("internal error"), "application/json");
-        });
-    m_server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            const char* why = res.status == 404   ? "no such request"
-                              : res.status == 413 ? "body too large"
-                                                  : "refused";
-            res.set_content(errorAnswer(why), "application/json");
-        }
-    });
+HttpLimits httpLimits(const ServiceSettings& settings, long openFiles) {
+    HttpLimits limits;
+    limits.maxHeaderBytes = static_cast<size_t>(settings.maxHeaderBytes);
+    limits.maxBodyBytes = settings.maxBodyBytes;
+    limits.headerTimeout = std::chrono::seconds(settings.headerTimeoutSeconds);
+    limits.idleTimeout = std::chrono::seconds(settings.idleTimeoutSeconds);
+    limits.bodyTimeout = std::chrono::seconds(settings.bodyTimeoutSeconds);
+    limits.ioThreads = settings.ioThreads;
+    limits.handlerThreads = settings.threads;
+    const long room = openFiles - kReservedFiles - settings.dbConnections - settings.threads;
+    limits.maxConnections = static_cast<int>(std::max(1L, std::min<long>(settings.maxConnections, room)));
+    if (limits.maxConnections < settings.maxConnections) {
+        logLine("at most %d open connections (maxConnections is %d, but the process may open only %ld files)",
+                limits.maxConnections, settings.maxConnections, openFiles);
+    }
+    return limits;
+}
+
+HttpService::HttpService(GameRequests& requests, AdminPage& admin, const ServiceSettings& settings,
+                         const HttpLimits& limits)
+    : m_requests(requests), m_admin(admin), m_settings(settings), m_server(m_routes, limits) {
     routes();
 }
 
+HttpService::~HttpService() = default;
+
 void HttpService::routes() {
     const std::string base = kBasePath;
-
     using Handler = Answer (GameRequests::*)(const FormFields&);
-    static const std::unordered_map<std::string, Handler> kPosts = {{"loaddata", &GameRequests::loadData},
-                                                                    {"savedata", &GameRequests::saveData},
-                                                                    {"loadscore", &GameRequests::loadScores},
-                                                                    {"savescore", &GameRequests::saveScores}};
-    // One pattern for the four requests, looked up by name: the library tries its patterns one by one.
-    m_server.Post(base + "([a-z]+)\\.php", [this](const httplib::Request& req, httplib::Response& res,
-                                                  const httplib::ContentReader& reader) {
-        auto route = kPosts.find(req.matches[1].str());
-        if (route == kPosts.end()) return send(res, Answer{404, errorAnswer("no such request")});
-        // A content reader reads the body itself: the library's own form parsing stops at 8 KiB,
-        // less than a long friends list.
-        std::string body;
-        bool tooLarge = false;
-        bool read = reader([&](const char* data, size_t length) {
-            if (body.size() + length > m_settings.maxBodyBytes) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
+    const std::pair<const char*, Handler> posts[] = {{"loaddata.php", &GameRequests::loadData},
+                                                     {"savedata.php", &GameRequests::saveData},
+                                                     {"loadscore.php", &GameRequests::loadScores},
+                                                     {"savescore.php", &GameRequests::saveScores}};
+    for (const auto& [name, handler] : posts) {
+        m_routes.add("POST", base + name, [this, handler = handler](const HttpRequest& request) {
+            // Any other body (a multipart form, JSON) is not what the game sends.
+            if (!isFormBody(request)) return errorReply(415, "the body must be a form");
+            return fromAnswer((m_requests.*handler)(FormFields::decode(request.body)));
         });
-        // The library refuses a declared length above its cap before handing over any byte.
-        tooLarge = tooLarge || req.get_header_value<uint64_t>("Content-Length") > m_settings.maxBodyBytes;
-        if (tooLarge) return send(res, Answer{413, errorAnswer("body too large")});
-        if (!read) return send(res, Answer{400, errorAnswer("body not read")});
-        if (!isFormBody(req)) return send(res, Answer{415, errorAnswer("the body must be a form")});
-        send(res, (m_requests.*(route->second))(FormFields::decode(body)));
-    });
-    m_server.Get(base + "([a-z]+)\\.php", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string name = req.matches[1].str();
-        if (name == "p") return send(res, m_requests.switches(FormFields::decode(queryOf(req))));
-        if (kPosts.count(name) == 0) return send(res, Answer{404, errorAnswer("no such request")});
-        res.set_header("Allow", "POST");
-        send(res, Answer{405, errorAnswer("use POST")});
+    }
+    m_routes.add("GET", base + "p.php", [this](const HttpRequest& request) {
+        return fromAnswer(m_requests.switches(FormFields::decode(request.query)));
     });
 
-    auto adminOff = [](httplib::Response& res) {
-        send(res, Answer{404, errorAnswer("the operator page is off")});
+    auto admin = [this](auto page) {
+        return [this, page](const HttpRequest& request) {
+            if (!m_admin.enabled()) return errorReply(404, "the operator page is off");
+            return fromPage(page(request));
+        };
     };
-    m_server.Get("/admin", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
-        if (!m_admin.enabled()) return adminOff(res);
-        send(res,
-             m_admin.show(req.get_header_value("Cookie"), FormFields::decode(queryOf(req)), nowSeconds()));
-    });
-    m_server.Post("/admin/login", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
-        if (!m_admin.enabled()) return adminOff(res);
-        send(res, m_admin.login(FormFields::decode(req.body), req.remote_addr, nowSeconds()));
-    });
-    m_server.Post("/admin/logout", [this, adminOff](const httplib::Request&, httplib::Response& res) {
-        if (!m_admin.enabled()) return adminOff(res);
-        send(res, m_admin.logout());
-    });
-    m_server.Post("/admin/switches", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
-        if (!m_admin.enabled()) return adminOff(res);
-        send(res, m_admin.saveSwitches(req.get_header_value("Cookie"), FormFields::decode(req.body),
-                                       nowSeconds()));
-    });
+    m_routes.add("GET", "/admin", admin([this](const HttpRequest& request) {
+                     return m_admin.show(request.cookies, FormFields::decode(request.query), nowSeconds());
+                 }));
+    m_routes.add("POST", "/admin/login", admin([this](const HttpRequest& request) {
+                     return m_admin.login(FormFields::decode(request.body), request.peer, nowSeconds());
+                 }));
+    m_routes.add("POST", "/admin/logout", admin([this](const HttpRequest&) { return m_admin.logout(); }));
+    m_routes.add("POST", "/admin/switches", admin([this](const HttpRequest& request) {
+                     return m_admin.saveSwitches(request.cookies, FormFields::decode(request.body),
+                                                 nowSeconds());
+                 }));
 }
 
 void HttpService::serveDemoPictures(const std::string& folder) {
-    m_server.Get(std::string(kBasePath) + "demo/([a-z0-9-]+\\.jpg)",
-                 [folder](const httplib::Request& req, httplib::Response& res) {
-                     const std::string name = req.matches[1].str();
-                     // The name is checked before any file is opened by it.
-                     if (!isDemoPictureName(name))
-                         return send(res, Answer{404, errorAnswer("no such picture")});
-                     std::ifstream in(folder + "/" + name, std::ios::binary);
-                     if (!in) return send(res, Answer{404, errorAnswer("no such picture")});
-                     std::ostringstream picture;
-                     picture << in.rdbuf();
-                     res.status = 200;
-                     res.set_content(picture.str(), "image/jpeg");
-                 });
+    const std::string prefix = std::string(kBasePath) + "demo/";
+    m_routes.addPrefix("GET", prefix, [folder, prefix](const HttpRequest& request) {
+        const std::string name = request.path.substr(prefix.size());
+        // The name is checked before any file is opened by it.
+        if (!isDemoPictureName(name)) return errorReply(404, "no such picture");
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        if (!in) return errorReply(404, "no such picture");
+        std::ostringstream picture;
+        picture << in.rdbuf();
+        HttpAnswer answer;
+        answer.contentType = "image/jpeg";
+        answer.body = picture.str();
+        return answer;
+    });
 }
 
-int HttpService::bind(const std::string& address, int port) {
-    if (port == 0) return m_server.bind_to_any_port(address);
-    return m_server.bind_to_port(address, port) ? port : -1;
+int HttpService::bind(const std::string& address, int port, std::string& error) {
+    int fd = openListener(address, port, false, error);
+    if (fd < 0) return -1;
+    int bound = boundPort(fd);
+    if (!adopt(fd, error)) {
+        ::close(fd);
+        return -1;
+    }
+    return bound;
 }
 
-bool HttpService::run() { return m_server.listen_after_bind(); }
+bool HttpService::adopt(int listenFd, std::string& error) { return m_server.adopt(listenFd, error); }
+
+void HttpService::run() { m_server.run(); }
+
+void HttpService::stop() { m_server.stop(); }
 
 }  // namespace svc

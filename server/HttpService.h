@@ -1,30 +1,39 @@
-// The HTTP side of the service (cpp-httplib): routes the game's five requests under
-// /commonserver/service/ and the operator page under /admin, reads bodies up to the settings' cap,
-// and logs one line per request (method, path, status, time; never a body, query or cookie).
+// The service's HTTP face: the game's five requests under /commonserver/service/ and the operator
+// page under /admin as routes (HttpRoutes.h), served by the event-driven server (HttpServer.h) with
+// the settings' limits and deadlines.
 #pragma once
 
-#include <httplib.h>
-
+#include <memory>
 #include <string>
 
 #include "AdminPage.h"
 #include "GameRequests.h"
+#include "HttpRoutes.h"
+#include "HttpServer.h"
 #include "ServiceSettings.h"
 
 namespace svc {
 
 inline constexpr const char* kBasePath = "/commonserver/service/";
 
+// The server's limits from the settings; `openFiles` (the process's limit on open files) caps the
+// connections, with room left for the database and the log.
+HttpLimits httpLimits(const ServiceSettings& settings, long openFiles);
+
 class HttpService {
 public:
-    HttpService(GameRequests& requests, AdminPage& admin, const ServiceSettings& settings);
+    HttpService(GameRequests& requests, AdminPage& admin, const ServiceSettings& settings,
+                const HttpLimits& limits);
+    ~HttpService();
 
-    // Binds to `address`:`port` (0 picks a free port); the port bound, or -1.
-    int bind(const std::string& address, int port);
-    // Serves until stop(); false when serving could not start.
-    bool run();
+    // Listens on `address`:`port` (0 picks a free port); the port bound, or -1 with `error` set.
+    int bind(const std::string& address, int port, std::string& error);
+    // Serves on a socket that already listens (one of several processes on one port).
+    bool adopt(int listenFd, std::string& error);
+    // Serves until stop().
+    void run();
     // From any thread.
-    void stop() { m_server.stop(); }
+    void stop();
     // Hands out the demo friends' portraits of `folder` under demo/ (before run()).
     void serveDemoPictures(const std::string& folder);
 
@@ -34,7 +43,8 @@ private:
     GameRequests& m_requests;
     AdminPage& m_admin;
     const ServiceSettings& m_settings;
-    httplib::Server m_server;
+    HttpRoutes m_routes;
+    HttpServer m_server;
 };
 
 }  // namespace svc

@@ -55,6 +55,18 @@ std::string newSettingsText() {
     w.String(defaults.db.c_str());
     w.Key("threads");
     w.Int(defaults.threads);
+    w.Key("ioThreads");
+    w.Int(defaults.ioThreads);
+    w.Key("maxConnections");
+    w.Int(defaults.maxConnections);
+    w.Key("maxHeaderBytes");
+    w.Int(defaults.maxHeaderBytes);
+    w.Key("headerTimeoutSeconds");
+    w.Int(defaults.headerTimeoutSeconds);
+    w.Key("idleTimeoutSeconds");
+    w.Int(defaults.idleTimeoutSeconds);
+    w.Key("bodyTimeoutSeconds");
+    w.Int(defaults.bodyTimeoutSeconds);
     w.Key("dbConnections");
     w.Int(defaults.dbConnections);
     w.Key("maxBodyBytes");
@@ -173,6 +185,12 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
     bool ok = r.text("key", read.key) && r.text("operatorToken", read.operatorToken) &&
               r.text("listen", read.listen) && r.number("port", read.port, 0, 65535) &&
               r.text("db", read.db) && r.number("threads", read.threads, 1, 4096) &&
+              r.number("ioThreads", read.ioThreads, 1, 256) &&
+              r.number("maxConnections", read.maxConnections, 1, 1'000'000) &&
+              r.number("maxHeaderBytes", read.maxHeaderBytes, 1024, 1 << 20) &&
+              r.number("headerTimeoutSeconds", read.headerTimeoutSeconds, 1, 3600) &&
+              r.number("idleTimeoutSeconds", read.idleTimeoutSeconds, 1, 86'400) &&
+              r.number("bodyTimeoutSeconds", read.bodyTimeoutSeconds, 1, 3600) &&
               r.number("dbConnections", read.dbConnections, 1, 1000) &&
               r.number("maxBodyBytes", maxBody, 1024, 64 << 20) &&
               r.number("scoreCacheEntries", read.scoreCacheEntries, 0, 100'000'000) &&
@@ -215,6 +233,12 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
                                          "port",
                                          "db",
                                          "threads",
+                                         "ioThreads",
+                                         "maxConnections",
+                                         "maxHeaderBytes",
+                                         "headerTimeoutSeconds",
+                                         "idleTimeoutSeconds",
+                                         "bodyTimeoutSeconds",
                                          "dbConnections",
                                          "maxBodyBytes",
                                          "games",

@@ -18,8 +18,20 @@ struct ServiceSettings {
     int port = 8080;
     // "sqlite:FILE" (relative to the service's folder) or a postgresql:// URL.
     std::string db = "sqlite:glim.db";
-    // Request threads; each keeps one connection, so this bounds the connections served at once.
+    // Handler threads: the requests answered at once (a handler may wait for the database).
     int threads = 128;
+    // Threads that hold the connections (reading, writing, deadlines).
+    int ioThreads = 4;
+    // Open connections past which a new one gets a short 503 and is closed.
+    int maxConnections = 16'384;
+    // A request's line and headers, together.
+    int maxHeaderBytes = 16 * 1024;
+    // From a request's first byte to the end of its head.
+    int headerTimeoutSeconds = 10;
+    // A connection waiting for its first or next request.
+    int idleTimeoutSeconds = 60;
+    // Reading a request's body, or writing an answer.
+    int bodyTimeoutSeconds = 30;
     // PostgreSQL connections held by this process.
     int dbConnections = 16;
     size_t maxBodyBytes = 1 << 20;

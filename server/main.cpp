@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +16,10 @@
 #include "DemoFriends.h"
 #include "GameRequests.h"
 #include "HttpService.h"
+#include "ListenSocket.h"
 #include "Log.h"
 #include "ServiceSettings.h"
+#include "Supervisor.h"
 #include "storage/Store.h"
 
 namespace {
@@ -24,14 +27,16 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
-            "                   [--demo-friends DIR]\n"
+            "                   [--demo-friends DIR] [--processes N]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
             "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
             "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
             "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
-            "                   scores) and hands out their portraits of DIR under demo/\n");
+            "                   scores) and hands out their portraits of DIR under demo/\n"
+            "  --processes N    N service processes on one port, each with its own database connections\n"
+            "                   (PostgreSQL only; default 1)\n");
 }
 
 bool parsePort(const char* text, int& port) {
@@ -43,50 +48,14 @@ bool parsePort(const char* text, int& port) {
     return true;
 }
 
-}  // namespace
+struct Options {
+    std::string dir = ".";
+    std::string demoFolder;
+};
 
-int main(int argc, char** argv) {
-    std::string dir = ".", settingsPath, db, listen, demoFolder;
-    int port = -1;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (a == "--dir" && hasValue) dir = argv[++i];
-        else if (a == "--settings" && hasValue) settingsPath = argv[++i];
-        else if (a == "--db" && hasValue) db = argv[++i];
-        else if (a == "--listen" && hasValue) listen = argv[++i];
-        else if (a == "--demo-friends" && hasValue) demoFolder = argv[++i];
-        else if (a == "--port" && hasValue) {
-            if (!parsePort(argv[++i], port)) {
-                fprintf(stderr, "glim-server: --port needs a number from 0 to 65535\n");
-                return 2;
-            }
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else {
-            usage();
-            return 2;
-        }
-    }
-    // The folder holds the key and every player's data: nothing in it is for other users.
-    ::umask(077);
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        fprintf(stderr, "glim-server: cannot create %s: %s\n", dir.c_str(), strerror(errno));
-        return 1;
-    }
-    if (settingsPath.empty()) settingsPath = dir + "/settings.json";
-
-    svc::ServiceSettings settings;
-    std::string error;
-    if (!svc::loadServiceSettings(settingsPath, settings, error)) {
-        fprintf(stderr, "glim-server: %s\n", error.c_str());
-        return 1;
-    }
-    if (!db.empty()) settings.db = db;
-    if (!listen.empty()) settings.listen = listen;
-    if (port >= 0) settings.port = port;
-
+// One service process: its store, its routes and its server, on `listenFd` (or, when it is -1, on
+// a listener of its own); serves until SIGINT or SIGTERM.
+int serve(const svc::ServiceSettings& settings, const Options& o, int listenFd, int readyFd) {
     // Signals go to one thread that stops the server; request threads never see them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -95,8 +64,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    std::string error;
     svc::StoreOptions options;
-    options.folder = dir;
+    options.folder = o.dir;
     bool postgres = settings.db.rfind("sqlite:", 0) != 0;
     // SQLite readers are cheap and never wait for the writer; PostgreSQL connections are the
     // database's to give, so a process takes only its share.
@@ -108,9 +78,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!demoFolder.empty()) {
+    if (!o.demoFolder.empty()) {
         svc::DemoFriends demo;
-        if (!svc::loadDemoFriends(demoFolder, demo, error)) {
+        if (!svc::loadDemoFriends(o.demoFolder, demo, error)) {
             fprintf(stderr, "glim-server: %s\n", error.c_str());
             return 1;
         }
@@ -127,17 +97,25 @@ int main(int argc, char** argv) {
 
     svc::GameRequests requests(*store, settings);
     svc::AdminPage admin(*store, settings);
-    svc::HttpService http(requests, admin, settings);
-    if (!demoFolder.empty()) http.serveDemoPictures(demoFolder);
-    int bound = http.bind(settings.listen, settings.port);
-    if (bound < 0) {
-        fprintf(stderr, "glim-server: cannot listen on %s:%d: %s\n", settings.listen.c_str(), settings.port,
-                strerror(errno));
-        return 1;
+    svc::HttpService http(requests, admin, settings, svc::httpLimits(settings, svc::raiseOpenFileLimit()));
+    if (!o.demoFolder.empty()) http.serveDemoPictures(o.demoFolder);
+    if (listenFd >= 0) {
+        if (!http.adopt(listenFd, error)) {
+            fprintf(stderr, "glim-server: %s\n", error.c_str());
+            return 1;
+        }
+        svc::logLine("service process %d storing in %s; operator page %s", static_cast<int>(getpid()),
+                     store->describe().c_str(), admin.enabled() ? "at /admin" : "off (no operatorToken)");
+    } else {
+        int bound = http.bind(settings.listen, settings.port, error);
+        if (bound < 0) {
+            fprintf(stderr, "glim-server: %s\n", error.c_str());
+            return 1;
+        }
+        svc::logLine("listening on http://%s:%d%s, storing in %s; operator page %s", settings.listen.c_str(),
+                     bound, svc::kBasePath, store->describe().c_str(),
+                     admin.enabled() ? "at /admin" : "off (no operatorToken)");
     }
-    svc::logLine("listening on http://%s:%d%s, storing in %s; operator page %s", settings.listen.c_str(),
-                 bound, svc::kBasePath, store->describe().c_str(),
-                 admin.enabled() ? "at /admin" : "off (no operatorToken)");
 
     std::thread stopper([&] {
         int signal = 0;
@@ -145,13 +123,85 @@ int main(int argc, char** argv) {
         svc::logLine("stopping (%s)", signal == SIGINT ? "SIGINT" : "SIGTERM");
         http.stop();
     });
-    bool served = http.run();
-    if (!served) {
-        // The server never ran (or failed): wake the stopper so that it can be joined.
-        pthread_kill(stopper.native_handle(), SIGTERM);
+    if (readyFd >= 0) {
+        const char ready = 1;
+        if (::write(readyFd, &ready, 1) != 1)
+            svc::logLine("could not tell the supervisor this process is ready");
+        ::close(readyFd);
     }
+    http.run();
     stopper.join();
     svc::logLine("stopped");
     svc::flushLog();
-    return served ? 0 : 1;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string settingsPath, db, listen;
+    int port = -1;
+    int processes = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--dir" && hasValue) o.dir = argv[++i];
+        else if (a == "--settings" && hasValue) settingsPath = argv[++i];
+        else if (a == "--db" && hasValue) db = argv[++i];
+        else if (a == "--listen" && hasValue) listen = argv[++i];
+        else if (a == "--demo-friends" && hasValue) o.demoFolder = argv[++i];
+        else if (a == "--port" && hasValue) {
+            if (!parsePort(argv[++i], port)) {
+                fprintf(stderr, "glim-server: --port needs a number from 0 to 65535\n");
+                return 2;
+            }
+        } else if (a == "--processes" && hasValue) {
+            char* end = nullptr;
+            long n = strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 256) {
+                fprintf(stderr, "glim-server: --processes needs a number from 1 to 256\n");
+                return 2;
+            }
+            processes = static_cast<int>(n);
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    // The folder holds the key and every player's data: nothing in it is for other users.
+    ::umask(077);
+    if (::mkdir(o.dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        fprintf(stderr, "glim-server: cannot create %s: %s\n", o.dir.c_str(), strerror(errno));
+        return 1;
+    }
+    if (settingsPath.empty()) settingsPath = o.dir + "/settings.json";
+
+    svc::ServiceSettings settings;
+    std::string error;
+    if (!svc::loadServiceSettings(settingsPath, settings, error)) {
+        fprintf(stderr, "glim-server: %s\n", error.c_str());
+        return 1;
+    }
+    if (!db.empty()) settings.db = db;
+    if (!listen.empty()) settings.listen = listen;
+    if (port >= 0) settings.port = port;
+
+    if (processes == 1) return serve(settings, o, -1, -1);
+    if (settings.db.rfind("sqlite:", 0) == 0) {
+        // Each SQLite service keeps players' best scores in memory, which is right only while it is
+        // the file's one writer.
+        fprintf(stderr,
+                "glim-server: --processes above 1 needs PostgreSQL (--db postgresql://...); a SQLite "
+                "service is one process\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    svc::raiseOpenFileLimit();
+    return svc::superviseProcesses(
+        settings.listen, settings.port, processes, svc::kBasePath,
+        [&](int listenFd, int readyFd) { return serve(settings, o, listenFd, readyFd); });
 }

@@ -1,24 +1,32 @@
-// glim-server-bench: requests per second and p99 latency at 100 connections for loadscore.php
-// (a read) and savedata.php (a write), on SQLite and on PostgreSQL, each beside the rate at which
-// Debian's nginx serves a static file of the read's answer size in the same run.
-// The machine is shared, so each pair (service, then nginx) runs --repeat times and the pair with
-// the median ratio is reported, with the range of the ratios beside it.
-//   glim-server-bench [--seconds N] [--connections N] [--repeat N] [--out FILE.md]
+// glim-server-bench: the web service under wrk beside Debian's nginx serving a static file of the
+// read's answer size, on SQLite and on PostgreSQL (and PostgreSQL with --processes N):
+//   keepalive  requests per second and p99 at --connections kept-alive connections: loadscore.php (a
+//              read of a player and 20 friends), savedata.php (a whole cloud document) and
+//              savescore.php (a best score); each pair (service, then nginx) --repeat times, the pair
+//              with the median ratio reported with the range of the ratios beside it.
+//   close      reads with a new connection per request, as the game's client makes them: p99.
+//   hold       --idle connections that never send and --slow senders that add a header line a
+//              second, held open while a normal client reads at --connections: its p99 and failures.
+// Everything runs on loopback and every run is bounded in time.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <httplib.h>
 
+#include "ConnectionHolders.h"
 #include "Digest.h"
 #include "testkit/GameForms.h"
 #include "testkit/PgCluster.h"
@@ -50,7 +58,7 @@ double millis(const std::string& text) {
 
 // Runs wrk and reads its summary.
 Figures runWrk(const std::string& url, const std::string& bodies, int seconds, int connections,
-               const std::string& log) {
+               const std::string& log, bool newConnections = false) {
     std::vector<std::string> args = {"wrk",
                                      "-t",
                                      "4",
@@ -63,7 +71,9 @@ Figures runWrk(const std::string& url, const std::string& bodies, int seconds, i
                                      "10s"};
     if (!bodies.empty()) {
         args.insert(args.end(), {"-s", GLIM_BENCH_LUA, url, "--", bodies});
+        if (newConnections) args.push_back("close");
     } else {
+        if (newConnections) args.insert(args.end(), {"-H", "Connection: close"});
         args.push_back(url);
     }
     std::string out = capture(args, log);
@@ -146,6 +156,7 @@ struct Row {
     Figures nginx;
     double lowestRatio = 0;
     double highestRatio = 0;
+    std::string note;
 };
 
 double ratioOf(const Figures& service, const Figures& nginx) {
@@ -154,11 +165,12 @@ double ratioOf(const Figures& service, const Figures& nginx) {
 
 // Runs the pair `repeat` times and keeps the one with the median ratio.
 Row measure(const std::string& what, const std::string& url, const std::string& bodies,
-            const std::string& staticUrl, int seconds, int connections, int repeat, const std::string& log) {
+            const std::string& staticUrl, int seconds, int connections, int repeat, const std::string& log,
+            bool newConnections = false) {
     std::vector<std::pair<Figures, Figures>> pairs;
     for (int i = 0; i < repeat; ++i) {
-        Figures service = runWrk(url, bodies, seconds, connections, log);
-        Figures nginx = runWrk(staticUrl, "", seconds, connections, log);
+        Figures service = runWrk(url, bodies, seconds, connections, log, newConnections);
+        Figures nginx = runWrk(staticUrl, "", seconds, connections, log, newConnections);
         fprintf(stderr, "   %s: %.0f/s beside nginx %.0f/s (%.2f)\n", what.c_str(), service.perSecond,
                 nginx.perSecond, ratioOf(service, nginx));
         pairs.emplace_back(service, nginx);
@@ -166,7 +178,7 @@ Row measure(const std::string& what, const std::string& url, const std::string& 
     std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         return ratioOf(a.first, a.second) < ratioOf(b.first, b.second);
     });
-    Row row{what, pairs[pairs.size() / 2].first, pairs[pairs.size() / 2].second, 0, 0};
+    Row row{what, pairs[pairs.size() / 2].first, pairs[pairs.size() / 2].second, 0, 0, {}};
     row.lowestRatio = ratioOf(pairs.front().first, pairs.front().second);
     row.highestRatio = ratioOf(pairs.back().first, pairs.back().second);
     for (const auto& p : pairs) {
@@ -176,18 +188,138 @@ Row measure(const std::string& what, const std::string& url, const std::string& 
     return row;
 }
 
+struct Options {
+    int seconds = 10;
+    int connections = 100;
+    int repeat = 3;
+    int processes = 1;
+    int idle = 10'000;
+    int slow = 1'000;
+    // Longer than the service's 10 s head deadline, so that slow senders are cut and replaced.
+    int holdSeconds = 15;
+    std::set<std::string> modes = {"keepalive", "close", "hold"};
+    std::string outPath;
+};
+
+void usage(FILE* to) {
+    fprintf(
+        to,
+        "usage: glim-server-bench [--seconds N] [--connections N] [--repeat N] [--processes N]\n"
+        "                         [--idle N] [--slow N] [--modes LIST] [--out FILE]\n"
+        "  --seconds N      length of each wrk run (default 10)\n"
+        "  --connections N  the normal client's connections (default 100)\n"
+        "  --repeat N       service-and-nginx pairs per keep-alive figure; the median is kept (default 3)\n"
+        "  --processes N    also measure PostgreSQL with N service processes on one port (default 1: not)\n"
+        "  --idle N         connections that never send, in the hold mode (default 10000)\n"
+        "  --slow N         slow senders, one header line a second, in the hold mode (default 1000)\n"
+        "  --modes LIST     any of keepalive,close,hold (default all three)\n"
+        "  --out FILE       writes the tables into FILE between the lines <!-- bench-server --> and\n"
+        "                   <!-- /bench-server --> when it has them, else as the whole file\n");
+}
+
+// False with a message for an unknown option or a bad value.
+bool parseOptions(int argc, char** argv, Options& o, bool& help) {
+    help = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return true;
+        }
+        if (i + 1 >= argc) return false;
+        const char* v = argv[++i];
+        int* number = a == "--seconds"        ? &o.seconds
+                      : a == "--connections"  ? &o.connections
+                      : a == "--repeat"       ? &o.repeat
+                      : a == "--processes"    ? &o.processes
+                      : a == "--idle"         ? &o.idle
+                      : a == "--slow"         ? &o.slow
+                      : a == "--hold-seconds" ? &o.holdSeconds
+                                              : nullptr;
+        if (number) {
+            char* end = nullptr;
+            long n = strtol(v, &end, 10);
+            if (!end || *end || n < 0 || n > 1'000'000) return false;
+            *number = static_cast<int>(n);
+        } else if (a == "--out") {
+            o.outPath = v;
+        } else if (a == "--modes") {
+            o.modes.clear();
+            std::stringstream list(v);
+            for (std::string mode; std::getline(list, mode, ',');) {
+                if (mode != "keepalive" && mode != "close" && mode != "hold") return false;
+                o.modes.insert(mode);
+            }
+        } else {
+            return false;
+        }
+    }
+    o.repeat = std::max(1, o.repeat);
+    o.seconds = std::max(1, o.seconds);
+    o.connections = std::max(1, o.connections);
+    o.processes = std::max(1, o.processes);
+    o.holdSeconds = std::max(1, o.holdSeconds);
+    return true;
+}
+
+// The benchmark holds more sockets than a default limit allows.
+void raiseFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+struct HoldRow {
+    std::string what;
+    Figures client;
+    int idleOpen = 0;
+    int slowOpen = 0;
+    long slowCut = 0;
+};
+
+HoldRow hold(const std::string& what, const ServiceProcess& service, const std::string& readBodies,
+             const Options& o, const std::string& log) {
+    HoldRow row{what, {}, 0, 0, 0};
+    fprintf(stderr, "   %s: opening %d idle connections and %d slow senders\n", what.c_str(), o.idle, o.slow);
+    ConnectionHolders holders(service.port(), o.idle, o.slow);
+    // Let the service take them all before the client starts.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    row.client = runWrk(service.baseUrl() + "loadscore.php", readBodies, o.holdSeconds, o.connections, log);
+    row.idleOpen = holders.idleOpen();
+    row.slowOpen = holders.slowOpen();
+    row.slowCut = holders.slowCut();
+    fprintf(stderr, "   %s: %.0f/s, p99 %.2f ms, %ld failures; %d idle and %d slow open at the end\n",
+            what.c_str(), row.client.perSecond, row.client.p99Millis, row.client.errors, row.idleOpen,
+            row.slowOpen);
+    return row;
+}
+
+// Replaces the part of `path` between the markers, or the whole file when it has none.
+bool writeTables(const std::string& path, const std::string& tables) {
+    const std::string begin = "<!-- bench-server -->\n", end = "<!-- /bench-server -->";
+    std::string text = readFile(path);
+    size_t from = text.find(begin), to = text.find(end);
+    if (from == std::string::npos || to == std::string::npos || to < from) return writeFile(path, tables);
+    return writeFile(path, text.substr(0, from + begin.size()) + tables + text.substr(to));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 10, connections = 100, repeat = 3;
-    std::string outPath;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--seconds") seconds = atoi(argv[i + 1]);
-        else if (a == "--connections") connections = atoi(argv[i + 1]);
-        else if (a == "--repeat") repeat = std::max(1, atoi(argv[i + 1]));
-        else if (a == "--out") outPath = argv[i + 1];
+    Options o;
+    bool help = false;
+    if (!parseOptions(argc, argv, o, help)) {
+        usage(stderr);
+        return 2;
     }
+    if (help) {
+        usage(stdout);
+        return 0;
+    }
+    raiseFileLimit();
+    signal(SIGPIPE, SIG_IGN);
     std::string work = makeTempDir("glim-bench");
     std::string log = work + "/bench.log";
     // nginx's workers run as another user when the benchmark runs as root: they must reach the file.
@@ -209,7 +341,8 @@ int main(int argc, char** argv) {
     answer += "}";
     writeFile(nginxDir + "/html/static.json", answer);
     writeFile(nginxDir + "/nginx.conf",
-              "daemon off;\nworker_processes auto;\npid " + nginxDir + "/nginx.pid;\nerror_log " + nginxDir +
+              "daemon off;\nworker_processes auto;\nworker_rlimit_nofile 16384;\npid " + nginxDir +
+                  "/nginx.pid;\nerror_log " + nginxDir +
                   "/logs/error.log;\nevents { worker_connections 4096; }\nhttp {\n"
                   "  access_log " +
                   nginxDir +
@@ -222,7 +355,7 @@ int main(int argc, char** argv) {
                   "/tmp;\n"
                   "  sendfile on; keepalive_requests 100000;\n"
                   "  server { listen 127.0.0.1:" +
-                  std::to_string(nginxPort) + "; root " + nginxDir + "/html; }\n}\n");
+                  std::to_string(nginxPort) + " backlog=4096; root " + nginxDir + "/html; }\n}\n");
     pid_t nginx = spawn({"nginx", "-p", nginxDir, "-c", nginxDir + "/nginx.conf"}, log);
     if (nginx < 0 || !waitForPort(nginxPort, 10)) {
         fprintf(stderr, "nginx did not start (./glim setup installs it); see %s\n", log.c_str());
@@ -238,75 +371,144 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The form bodies: reads ask for a player and their friends, writes save a player's document.
-    std::string readBodies = work + "/reads.txt", writeBodies = work + "/writes.txt";
+    // The form bodies: reads ask for a player and their friends, document writes save a player's
+    // cloud document, score writes raise one level's best score, rising along the file.
+    std::string readBodies = work + "/reads.txt", writeBodies = work + "/writes.txt",
+                scoreBodies = work + "/scores.txt";
     {
-        std::string reads, writes;
+        std::string reads, writes, scores;
         for (int n = 0; n < kPlayers; ++n) reads += loadScoresForm(kGame, friendsOf(n)) + "\n";
         for (int n = 0; n < 20000; ++n) {
             std::string player = playerId(n);
             writes += saveDataForm(kGame, player, cloudDocument(player, n), key) + "\n";
+            scores += saveScoresForm(
+                          kGame, player,
+                          "{\"" + std::to_string(n % 40 + 1) + "\":" + std::to_string(3000 + n) + "}", key) +
+                      "\n";
         }
         writeFile(readBodies, reads);
         writeFile(writeBodies, writes);
+        writeFile(scoreBodies, scores);
     }
 
-    std::vector<Row> rows;
+    std::vector<Row> rows, closeRows;
+    std::vector<HoldRow> holdRows;
     struct Backend {
-        const char* name;
+        std::string name;
         std::string db;
+        int processes;
     };
-    std::vector<Backend> backends = {{"SQLite", "sqlite:glim.db"},
-                                     {"PostgreSQL", cluster.createDatabase("bench")}};
+    std::vector<Backend> backends = {{"SQLite", "sqlite:glim.db", 1},
+                                     {"PostgreSQL", cluster.createDatabase("bench"), 1}};
+    if (o.processes > 1)
+        backends.push_back({"PostgreSQL, " + std::to_string(o.processes) + " processes",
+                            cluster.createDatabase("benchp"), o.processes});
+    bool failed = false;
     for (const auto& backend : backends) {
         ServiceProcess service;
         ServiceConfig config;
         config.binary = GLIM_SERVER_BINARY;
-        config.folder = work + "/service-" + backend.name;
+        config.folder = work + "/service-" + std::to_string(&backend - &backends[0]);
         config.key = key;
         config.db = backend.db;
-        config.threads = connections + 28;
+        config.threads = 128;
         config.extraSettings = ",\"dbConnections\":32";
+        if (backend.processes > 1) config.extraArgs = {"--processes", std::to_string(backend.processes)};
         if (!service.start(config, error)) {
             fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        if (!seed(service, key)) fprintf(stderr, "seeding %s had failures\n", backend.name);
-        fprintf(stderr, "== %s\n", backend.name);
-        rows.push_back(measure(std::string("loadscore.php (read), ") + backend.name,
-                               service.baseUrl() + "loadscore.php", readBodies, staticUrl, seconds,
-                               connections, repeat, log));
-        rows.push_back(measure(std::string("savedata.php (write), ") + backend.name,
-                               service.baseUrl() + "savedata.php", writeBodies, staticUrl, seconds,
-                               connections, repeat, log));
-        service.stop();
+        if (!seed(service, key)) fprintf(stderr, "seeding %s had failures\n", backend.name.c_str());
+        fprintf(stderr, "== %s\n", backend.name.c_str());
+        const std::string reads = "loadscore.php (read), " + backend.name;
+        if (o.modes.count("keepalive")) {
+            rows.push_back(measure(reads, service.baseUrl() + "loadscore.php", readBodies, staticUrl,
+                                   o.seconds, o.connections, o.repeat, log));
+            if (backend.processes == 1) {
+                rows.push_back(measure("savedata.php (document write), " + backend.name,
+                                       service.baseUrl() + "savedata.php", writeBodies, staticUrl, o.seconds,
+                                       o.connections, o.repeat, log));
+                rows.push_back(measure("savescore.php (score write), " + backend.name,
+                                       service.baseUrl() + "savescore.php", scoreBodies, staticUrl, o.seconds,
+                                       o.connections, o.repeat, log));
+            }
+        }
+        if (o.modes.count("close")) {
+            closeRows.push_back(measure(reads, service.baseUrl() + "loadscore.php", readBodies, staticUrl,
+                                        o.seconds, o.connections, 1, log, true));
+        }
+        if (o.modes.count("hold")) holdRows.push_back(hold(reads, service, readBodies, o, log));
+        if (service.stop() != 0) {
+            fprintf(stderr, "%s did not stop cleanly; see %s\n", backend.name.c_str(),
+                    service.logPath().c_str());
+            failed = true;
+        }
     }
     kill(nginx, SIGTERM);
     waitFor(nginx);
     cluster.stop();
 
-    char host[256] = "";
-    gethostname(host, sizeof host);
-    std::string table =
-        "| request | requests/s | p99 | nginx static requests/s | nginx p99 | ratio (range) | errors |\n"
-        "|---|---:|---:|---:|---:|---:|---:|\n";
-    for (const auto& r : rows) {
-        char line[512];
-        snprintf(line, sizeof line, "| %s | %.0f | %.2f ms | %.0f | %.2f ms | %.2f (%.2f-%.2f) | %ld |\n",
-                 r.what.c_str(), r.service.perSecond, r.service.p99Millis, r.nginx.perSecond,
-                 r.nginx.p99Millis, ratioOf(r.service, r.nginx), r.lowestRatio, r.highestRatio,
-                 r.service.errors + r.nginx.errors);
-        table += line;
+    std::string tables;
+    char line[512];
+    if (!rows.empty()) {
+        tables +=
+            "| request | requests/s | p99 | nginx static requests/s | nginx p99 | ratio (range) | errors |\n"
+            "|---|---:|---:|---:|---:|---:|---:|\n";
+        for (const auto& r : rows) {
+            snprintf(line, sizeof line, "| %s | %.0f | %.2f ms | %.0f | %.2f ms | %.2f (%.2f-%.2f) | %ld |\n",
+                     r.what.c_str(), r.service.perSecond, r.service.p99Millis, r.nginx.perSecond,
+                     r.nginx.p99Millis, ratioOf(r.service, r.nginx), r.lowestRatio, r.highestRatio,
+                     r.service.errors + r.nginx.errors);
+            tables += line;
+        }
+        snprintf(line, sizeof line,
+                 "\n%d kept-alive connections, %d s per run, wrk -t4, %u cores; the median of %d pairs.\n",
+                 o.connections, o.seconds, std::thread::hardware_concurrency(), o.repeat);
+        tables += line;
     }
-    char footer[256];
-    snprintf(footer, sizeof footer,
-             "\n%d connections, %d s per run, wrk -t4, %u cores; the median of %d pairs.\n", connections,
-             seconds, std::thread::hardware_concurrency(), repeat);
-    table += footer;
-    printf("%s", table.c_str());
-    if (!outPath.empty()) writeFile(outPath, table);
-    bool failed = false;
+    if (!closeRows.empty()) {
+        tables += std::string(tables.empty() ? "" : "\n") +
+                  "| a new connection per request | requests/s | p99 | nginx static requests/s | nginx p99 | "
+                  "errors |\n"
+                  "|---|---:|---:|---:|---:|---:|\n";
+        for (const auto& r : closeRows) {
+            snprintf(line, sizeof line, "| %s | %.0f | %.2f ms | %.0f | %.2f ms | %ld |\n", r.what.c_str(),
+                     r.service.perSecond, r.service.p99Millis, r.nginx.perSecond, r.nginx.p99Millis,
+                     r.service.errors + r.nginx.errors);
+            tables += line;
+        }
+        snprintf(line, sizeof line,
+                 "\n%d clients each opening a new connection for every request, %d s per run.\n",
+                 o.connections, o.seconds);
+        tables += line;
+    }
+    if (!holdRows.empty()) {
+        tables +=
+            std::string(tables.empty() ? "" : "\n") +
+            "| beside idle and slow connections | requests/s | p99 | failures | idle open at the end | slow "
+            "open at the end | slow senders cut and replaced |\n"
+            "|---|---:|---:|---:|---:|---:|---:|\n";
+        for (const auto& r : holdRows) {
+            snprintf(line, sizeof line, "| %s | %.0f | %.2f ms | %ld | %d | %d | %ld |\n", r.what.c_str(),
+                     r.client.perSecond, r.client.p99Millis, r.client.errors + (r.client.ok ? 0 : 1),
+                     r.idleOpen, r.slowOpen, r.slowCut);
+            tables += line;
+        }
+        snprintf(
+            line, sizeof line,
+            "\n%d connections that never send and %d that send one header line a second, opened before and "
+            "held during a %d s run of %d kept-alive reading connections.\n",
+            o.idle, o.slow, o.holdSeconds, o.connections);
+        tables += line;
+    }
+    printf("%s", tables.c_str());
+    if (!o.outPath.empty() && !writeTables(o.outPath, tables)) {
+        fprintf(stderr, "cannot write %s\n", o.outPath.c_str());
+        failed = true;
+    }
     for (const auto& r : rows) failed = failed || !r.service.ok || r.service.errors > 0;
+    for (const auto& r : closeRows) failed = failed || !r.service.ok || r.service.errors > 0;
+    for (const auto& r : holdRows) failed = failed || !r.client.ok || r.client.errors > 0;
     removeTree(work);
     return failed ? 1 : 0;
 }

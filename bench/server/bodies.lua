@@ -1,4 +1,5 @@
 -- wrk script: POSTs the form bodies of a file, one per line, each thread starting at its own line.
+-- A second argument "close" asks for a new connection per request, as the game's client makes them.
 local bodies = {}
 local index = 0
 local headers = {["Content-Type"] = "application/x-www-form-urlencoded"}
@@ -14,6 +15,9 @@ function init(args)
     bodies[#bodies + 1] = line
   end
   index = first % #bodies
+  if args[2] == "close" then
+    headers["Connection"] = "close"
+  end
 end
 
 function request()

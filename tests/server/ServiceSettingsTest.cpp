@@ -50,7 +50,8 @@ TEST_F(ServiceSettingsTest, ReadsEveryMemberAndRefusesBadOnes) {
         path(), R"({"key":")" + key +
                     R"(","operatorToken":"0123456789abcdef","port":9000,)"
                     R"("db":"postgresql://h/d","threads":4,"defaultShowRate":true,"defaultShowAd":9,)"
-                    R"("games":["a","b"],"later":1})"));
+                    R"("games":["a","b"],"later":1,"ioThreads":2,"maxConnections":50,"maxHeaderBytes":2048,)"
+                    R"("headerTimeoutSeconds":3,"idleTimeoutSeconds":4,"bodyTimeoutSeconds":5})"));
     svc::ServiceSettings s;
     std::string error;
     ASSERT_TRUE(svc::loadServiceSettings(path(), s, error)) << error;
@@ -61,12 +62,20 @@ TEST_F(ServiceSettingsTest, ReadsEveryMemberAndRefusesBadOnes) {
     EXPECT_TRUE(s.defaultShowRate);
     EXPECT_EQ(s.defaultShowAd, 9);
     EXPECT_EQ(s.games, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.ioThreads, 2);
+    EXPECT_EQ(s.maxConnections, 50);
+    EXPECT_EQ(s.maxHeaderBytes, 2048);
+    EXPECT_EQ(s.headerTimeoutSeconds, 3);
+    EXPECT_EQ(s.idleTimeoutSeconds, 4);
+    EXPECT_EQ(s.bodyTimeoutSeconds, 5);
 
     const std::string good = R"("key":")" + key + R"(")";
     for (const std::string& bad :
          {std::string(R"({"key":"short"})"), R"({"key":")" + key + R"(x"})", "{" + good + R"(,"port":70000})",
           "{" + good + R"(,"port":"80"})", "{" + good + R"(,"operatorToken":"tooshort"})",
           "{" + good + R"(,"games":[1]})", "{" + good + R"(,"defaultShowRate":1})", std::string("[]"),
+          "{" + good + R"(,"ioThreads":0})", "{" + good + R"(,"maxConnections":0})",
+          "{" + good + R"(,"maxHeaderBytes":100})", "{" + good + R"(,"headerTimeoutSeconds":0})",
           std::string("{")}) {
         ASSERT_TRUE(writeFile(path(), bad));
         EXPECT_FALSE(svc::loadServiceSettings(path(), s, error)) << bad;
