@@ -172,10 +172,12 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
     int maxBody = static_cast<int>(read.maxBodyBytes);
     bool ok = r.text("key", read.key) && r.text("operatorToken", read.operatorToken) &&
               r.text("listen", read.listen) && r.number("port", read.port, 0, 65535) &&
-              r.text("db", read.db) && r.number("threads", read.threads, 1, 4096) &&
+              r.text("db", read.db) && r.text("dbRead", read.dbRead) &&
+              r.number("threads", read.threads, 1, 4096) &&
               r.number("dbConnections", read.dbConnections, 1, 1000) &&
               r.number("maxBodyBytes", maxBody, 1024, 64 << 20) &&
               r.number("scoreCacheEntries", read.scoreCacheEntries, 0, 100'000'000) &&
+              r.number("scoreCacheMillis", read.scoreCacheMillis, 10, 600'000) &&
               r.flag("defaultShowRate", read.defaultShowRate) &&
               r.number("defaultShowAd", read.defaultShowAd, 0, 1'000'000);
     if (ok) {
@@ -214,6 +216,8 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
                                          "listen",
                                          "port",
                                          "db",
+                                         "dbRead",
+                                         "scoreCacheMillis",
                                          "threads",
                                          "dbConnections",
                                          "maxBodyBytes",

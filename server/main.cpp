@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,16 +23,18 @@
 namespace {
 
 void usage() {
-    fprintf(stderr,
-            "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
-            "                   [--demo-friends DIR]\n"
-            "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
-            "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
-            "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
-            "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
-            "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
-            "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
-            "                   scores) and hands out their portraits of DIR under demo/\n");
+    fprintf(
+        stderr,
+        "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--db-read URL]\n"
+        "                   [--listen ADDRESS] [--demo-friends DIR]\n"
+        "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
+        "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
+        "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
+        "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
+        "  --db-read URL    a streaming replica of the PostgreSQL --db that answers reads of best scores\n"
+        "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
+        "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
+        "                   scores) and hands out their portraits of DIR under demo/\n");
 }
 
 bool parsePort(const char* text, int& port) {
@@ -46,7 +49,7 @@ bool parsePort(const char* text, int& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = ".", settingsPath, db, listen, demoFolder;
+    std::string dir = ".", settingsPath, db, dbRead, listen, demoFolder;
     int port = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
         if (a == "--dir" && hasValue) dir = argv[++i];
         else if (a == "--settings" && hasValue) settingsPath = argv[++i];
         else if (a == "--db" && hasValue) db = argv[++i];
+        else if (a == "--db-read" && hasValue) dbRead = argv[++i];
         else if (a == "--listen" && hasValue) listen = argv[++i];
         else if (a == "--demo-friends" && hasValue) demoFolder = argv[++i];
         else if (a == "--port" && hasValue) {
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!db.empty()) settings.db = db;
+    if (!dbRead.empty()) settings.dbRead = dbRead;
     if (!listen.empty()) settings.listen = listen;
     if (port >= 0) settings.port = port;
 
@@ -102,6 +107,8 @@ int main(int argc, char** argv) {
     // database's to give, so a process takes only its share.
     options.connections = postgres ? settings.dbConnections : settings.threads;
     options.scoreCacheEntries = static_cast<size_t>(settings.scoreCacheEntries);
+    options.scoreCacheMaxAge = std::chrono::milliseconds(settings.scoreCacheMillis);
+    options.readUrl = settings.dbRead;
     std::unique_ptr<svc::Store> store = svc::openStore(settings.db, options, error);
     if (!store) {
         fprintf(stderr, "glim-server: %s\n", error.c_str());

@@ -66,12 +66,19 @@ const char* const kSqliteLoadScores =
     "json_each(?2))";
 const char* const kPgLoadScores =
     "SELECT player, scores FROM player_scores WHERE game = $1 AND player = ANY($2::text[])";
-const char* const kPgEnsureScores =
-    "INSERT INTO player_scores (game, player, scores) VALUES ($1, $2, '{}') ON CONFLICT (game, player) DO "
-    "NOTHING";
-const char* const kPgLockScores =
-    "SELECT scores FROM player_scores WHERE game = $1 AND player = $2 FOR UPDATE";
-const char* const kPgNotifyScores = "SELECT pg_notify('glim_scores', $1)";
+// Rows are taken in one order (game, player) in every statement, so that two batches that share
+// players lock them in the same order instead of deadlocking.
+const char* const kPgMergeScores =
+    "INSERT INTO player_scores AS p (game, player, scores)"
+    " SELECT g, pl, s FROM unnest($1::text[], $2::text[], $3::text[]) AS u(g, pl, s) ORDER BY g, pl"
+    " ON CONFLICT (game, player) DO UPDATE SET scores = ("
+    " SELECT COALESCE('{' || string_agg('\"' || m.level || '\":' || m.best, ',' ORDER BY m.level) || '}', "
+    "'{}')"
+    " FROM (SELECT key::int AS level, MAX(value::bigint) AS best FROM ("
+    " SELECT key, value FROM jsonb_each_text(p.scores::jsonb)"
+    " UNION ALL SELECT key, value FROM jsonb_each_text(excluded.scores::jsonb)) AS b"
+    " GROUP BY key::int) AS m)"
+    " RETURNING game, player, scores";
 
 // The median of an even count is the mean of the two middle scores.
 #define GLIM_FIGURES_FROM_SCORES                                          \

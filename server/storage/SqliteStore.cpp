@@ -245,7 +245,8 @@ public:
                     std::vector<PlayerScores>& scores) override {
         return m_cache.readThrough(
             game, players,
-            [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows) {
+            [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows,
+                ScoresCache::Clock::time_point&) {
                 const std::string idsJson = jsonArray(ids);
                 return read([&](Connection& c) {
                     Use q(c, SqliteLoadScores);

@@ -3,6 +3,7 @@
 // PostgreSQL (one database shared by service processes on several machines).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,6 +72,11 @@ struct StoreOptions {
     int connections = 16;
     // Players whose scores the store keeps in memory.
     size_t scoreCacheEntries = 100'000;
+    // PostgreSQL: the oldest database state a kept score may come from; the bound on how old a
+    // score another process raised can be when this one answers it.
+    std::chrono::milliseconds scoreCacheMaxAge{2000};
+    // PostgreSQL: a streaming replica that answers reads of best scores ("" for none).
+    std::string readUrl;
 };
 
 // Opens "sqlite:FILE", "postgresql://..." or "postgres://..." and creates or migrates the schema.
