@@ -137,9 +137,9 @@ void HttpService::routes() {
         if (!m_admin.enabled()) return adminOff(res);
         send(res, m_admin.login(FormFields::decode(req.body), req.remote_addr, nowSeconds()));
     });
-    m_server.Post("/admin/logout", [this, adminOff](const httplib::Request&, httplib::Response& res) {
+    m_server.Post("/admin/logout", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
         if (!m_admin.enabled()) return adminOff(res);
-        send(res, m_admin.logout());
+        send(res, m_admin.logout(req.get_header_value("Cookie")));
     });
     m_server.Post("/admin/switches", [this, adminOff](const httplib::Request& req, httplib::Response& res) {
         if (!m_admin.enabled()) return adminOff(res);

@@ -252,6 +252,31 @@ public:
         });
     }
 
+    bool saveSession(const std::string& id, int64_t expiresAt, int64_t now) override {
+        return attempt([&](Connection& c) {
+            Result expired = c.run(schema::DeleteExpiredSessions, {std::to_string(now)});
+            if (expired.status() != PGRES_COMMAND_OK) return failed(c, expired);
+            Result r = c.run(schema::SaveSession, {id, std::to_string(expiresAt)});
+            return r.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, r);
+        });
+    }
+
+    bool loadSession(const std::string& id, std::optional<int64_t>& expiresAt) override {
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::LoadSession, {id});
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
+            if (r.rows() > 0) expiresAt = r.integer(0, 0);
+            return Outcome::Done;
+        });
+    }
+
+    bool deleteSession(const std::string& id) override {
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::DeleteSession, {id});
+            return r.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, r);
+        });
+    }
+
 private:
     enum class Outcome { Done, Again, Failed };
 

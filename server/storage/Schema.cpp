@@ -1,5 +1,6 @@
 // Version 1: cloud documents, best scores (one JSON object per player) and switches, keyed by game
-// first so that one database can serve several games.
+// first so that one database can serve several games. Version 2: the operator's sessions, shared by
+// every service process on the database, so that signing out ends a session everywhere.
 #include "storage/Schema.h"
 
 namespace svc::schema {
@@ -17,6 +18,9 @@ const std::vector<std::vector<const char*>>& migrations() {
             " PRIMARY KEY (game, player))" GLIM_CLUSTERED_TABLE,
             "CREATE TABLE switches (game TEXT PRIMARY KEY, showrate INTEGER NOT NULL, showad INTEGER NOT "
             "NULL)",
+        },
+        {
+            "CREATE TABLE operator_sessions (id TEXT PRIMARY KEY, expires_at BIGINT NOT NULL)",
         },
     };
     return kMigrations;
@@ -55,6 +59,14 @@ const char* sql(Query query) {
         case SaveSwitches:
             return "INSERT INTO switches (game, showrate, showad) VALUES ($1, $2, $3)"
                    " ON CONFLICT (game) DO UPDATE SET showrate = excluded.showrate, showad = excluded.showad";
+        case SaveSession:
+            return "INSERT INTO operator_sessions (id, expires_at) VALUES ($1, $2)";
+        case LoadSession:
+            return "SELECT expires_at FROM operator_sessions WHERE id = $1";
+        case DeleteSession:
+            return "DELETE FROM operator_sessions WHERE id = $1";
+        case DeleteExpiredSessions:
+            return "DELETE FROM operator_sessions WHERE expires_at < $1";
         case QueryCount:
             break;
     }

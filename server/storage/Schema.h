@@ -21,12 +21,16 @@ extern const char* const kWriteVersion;  // $1 version
 
 // The statements of both backends, numbered for their statement caches.
 enum Query {
-    LoadDocument,      // $1 game, $2 player -> document
-    SaveDocument,      // $1 game, $2 player, $3 document, $4 saved_at
-    LoadPlayerScores,  // $1 game, $2 player -> scores
-    SavePlayerScores,  // $1 game, $2 player, $3 scores (the merged object)
-    LoadSwitches,      // $1 game -> showrate, showad
-    SaveSwitches,      // $1 game, $2 showrate (0/1), $3 showad
+    LoadDocument,           // $1 game, $2 player -> document
+    SaveDocument,           // $1 game, $2 player, $3 document, $4 saved_at
+    LoadPlayerScores,       // $1 game, $2 player -> scores
+    SavePlayerScores,       // $1 game, $2 player, $3 scores (the merged object)
+    LoadSwitches,           // $1 game -> showrate, showad
+    SaveSwitches,           // $1 game, $2 showrate (0/1), $3 showad
+    SaveSession,            // $1 id, $2 expires_at
+    LoadSession,            // $1 id -> expires_at
+    DeleteSession,          // $1 id
+    DeleteExpiredSessions,  // $1 now
     QueryCount
 };
 const char* sql(Query query);

@@ -63,6 +63,12 @@ public:
     virtual bool saveSwitches(const std::string& game, const Switches& switches) = 0;
     // Levels with at least one score, ascending.
     virtual bool levelFigures(const std::string& game, std::vector<LevelFigure>& figures) = 0;
+
+    // The operator's sessions, by an id derived from the cookie (never the cookie itself), with the
+    // Unix second they end at. Saving one also forgets those that ended before `now`.
+    virtual bool saveSession(const std::string& id, int64_t expiresAt, int64_t now) = 0;
+    virtual bool loadSession(const std::string& id, std::optional<int64_t>& expiresAt) = 0;
+    virtual bool deleteSession(const std::string& id) = 0;
 };
 
 struct StoreOptions {

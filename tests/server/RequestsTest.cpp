@@ -70,6 +70,12 @@ TEST_P(Requests, CloudDocumentRoundTripsExactly) {
     EXPECT_EQ(answer("savedata.php", saveDataForm(kGame, "1001", doc, m_key)), R"({"result":"ok"})");
     EXPECT_EQ(load("1001"), doc);
 
+    // Counts the game would read as 0 or 2^31-1 are stored so, never answered back as sent.
+    answer(
+        "savedata.php",
+        saveDataForm(kGame, "1001", R"({"1001":{"yezi":99999999999,"hammer":-1,"scores":[-5,7]}})", m_key));
+    EXPECT_EQ(load("1001"), R"({"1001":{"yezi":2147483647,"hammer":0,"scores":[0,7]}})");
+
     // A newer upload replaces the document.
     const std::string newer = R"({"1001":{"yezi":5}})";
     answer("savedata.php", saveDataForm(kGame, "1001", newer, m_key));
@@ -146,6 +152,11 @@ TEST_P(Requests, BestScoresAreKeptPerPlayerAndLevel) {
         answer("savescore.php", saveScoresForm(kGame, "a", bad, m_key), 400);
     }
     EXPECT_EQ(scores(R"(["a"])"), R"({"a":{"1":100,"2":70,"3":5}})");
+
+    // A score past 2^31-1 is refused as out of range, in the error answer the game reads.
+    const std::string outOfRange = R"x({"error":"a score is out of range (0 to 2147483647)"})x";
+    EXPECT_EQ(answer("savescore.php", saveScoresForm(kGame, "a", R"({"4":2147483648})", m_key), 400),
+              outOfRange);
 
     // Another game keeps its own scores.
     answer("savescore.php", saveScoresForm("other.game", "a", R"({"1":999})", m_key));
