@@ -3,7 +3,10 @@
 # folder, a private port, default settings: synchronous_commit on), wrk POSTing savescore.php for
 # 20,000 players (one raised level each) through bench/server/bodies.lua.
 #   bench/pgwrites/score-writes.sh GLIM_SERVER [SECONDS] [CONNECTIONS] [PROCESSES]
-# Prints wrk's summary; the cluster and the services are stopped and removed at the end.
+# GLIM_BENCH_DB=sqlite runs the same load on SQLite instead; GLIM_BENCH_REPLICA=1 adds a streaming
+# replica (pg_basebackup -R) that the services read best scores from (--db-read) and prints the
+# replica's lag sampled every 100 ms during the run.
+# Prints wrk's summary; the clusters and the services are stopped and removed at the end.
 set -euo pipefail
 server=$(realpath "$1")
 seconds=${2:-5}
@@ -19,6 +22,7 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/replica" -m immediate -w stop >/dev/null 2>&1 || true
   "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$dir"
 }
@@ -30,8 +34,16 @@ echo benchpass > "$dir/pw"
 "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/pg.log" -w \
   -o "-p $pgport -k $dir -c listen_addresses=127.0.0.1 -c max_connections=300" start >/dev/null
 url="postgresql://glim:benchpass@127.0.0.1:$pgport/postgres"
-# GLIM_BENCH_DB=sqlite: the same load on the service's SQLite file, for comparison.
 if [ "${GLIM_BENCH_DB:-}" = sqlite ]; then url=sqlite:glim.db; fi
+read_args=()
+if [ "${GLIM_BENCH_REPLICA:-}" = 1 ]; then
+  rport=$(free_port)
+  "${as_pg[@]}" "$bin/pg_basebackup" -D "$dir/replica" -R -X stream -c fast \
+    -d "host=127.0.0.1 port=$pgport user=glim password=benchpass"
+  "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/replica" -l "$dir/replica.log" -w \
+    -o "-p $rport -k $dir -c listen_addresses=127.0.0.1 -c max_connections=300" start >/dev/null
+  read_args=(--db-read "postgresql://glim:benchpass@127.0.0.1:$rport/postgres")
+fi
 key=BenchKeyBenchKeyBenchKeyBenchKey
 ports=()
 for p in $(seq 1 "$processes"); do
@@ -40,7 +52,7 @@ for p in $(seq 1 "$processes"); do
   ports+=("$port")
   printf '{"key":"%s","operatorToken":"","port":%d,"db":"%s","threads":128,"dbConnections":32}\n' \
     "$key" "$port" "$url" > "$dir/svc$p/settings.json"
-  "$server" --dir "$dir/svc$p" > "$dir/svc$p/log" 2>&1 &
+  "$server" --dir "$dir/svc$p" "${read_args[@]}" > "$dir/svc$p/log" 2>&1 &
   pids+=($!)
 done
 for port in "${ports[@]}"; do
@@ -61,6 +73,23 @@ for port in "${ports[@]}"; do
     "http://127.0.0.1:$port/commonserver/service/savescore.php" -- "$dir/bodies.txt" > "$dir/wrk$port.txt" &
   loads+=($!)
 done
+if [ -n "${rport:-}" ]; then
+  # Bytes of WAL the replica has still to replay, and the age of the last commit it replayed.
+  sleep 0.5
+  while kill -0 "${loads[0]}" 2>/dev/null; do
+    PGPASSWORD=benchpass psql -h 127.0.0.1 -p "$rport" -U glim -d postgres -Atc \
+      "SELECT pg_wal_lsn_diff(pg_last_wal_receive_lsn(), pg_last_wal_replay_lsn()),
+              round(extract(epoch FROM now() - pg_last_xact_replay_timestamp()) * 1000)" >> "$dir/lag.txt" || true
+    sleep 0.1
+  done
+fi
 wait "${loads[@]}"
 for port in "${ports[@]}"; do cat "$dir/wrk$port.txt"; done
 grep -h ' 503 \| 500 ' "$dir"/svc*/log | head -3 || true
+if [ -f "$dir/lag.txt" ]; then
+  # The last samples may fall after the load ended, when the last commit only grows older.
+  head -n -3 "$dir/lag.txt" | sort -t'|' -k2 -n | awk -F'|' '{ms[NR]=$2; if ($1 > b) b = $1} END {
+    printf "replica lag (age of the last replayed commit) over %d samples: median %s ms, 90th %s ms, max %s ms; at most %d bytes of WAL not yet replayed\n",
+      NR, ms[int(NR/2)+1], ms[int(NR*0.9)+1], ms[NR], b }'
+  grep -h 'replica' "$dir"/svc*/log | head -5 || true
+fi

@@ -145,7 +145,12 @@ void PgScoresNotifier::run() {
             m_wake.wait_for(lock, std::chrono::seconds(1), [&] { return m_stopping; });
         }
     }
+    // A process that stops tells the others of its last writes at once, rather than leaving them
+    // to the caches' age bound.
+    std::vector<std::pair<std::string, std::string>> last;
+    last.swap(m_pending);
     lock.unlock();
+    if (!last.empty()) send(conn, payloads(last));
     PQfinish(conn);
 }
 

@@ -210,6 +210,12 @@ TEST_F(PostgresReplica, FriendsScoresAreReadFromTheReplicaAndTheOwnDocumentFromT
     }));
     ASSERT_TRUE(execute(m_replica.url("postgres"), "SELECT pg_wal_replay_resume()"));
     EXPECT_TRUE(eventually([&] { return logged("reads of best scores go to the replica") == 2; }));
+
+    m_service.stop();
+    const std::string url = m_replica.url("postgres");
+    const std::string password = url.substr(url.find(':', 13) + 1, url.find('@') - url.find(':', 13) - 1);
+    EXPECT_EQ(logged(password), 0u) << "a database password is in the log";
+    EXPECT_EQ(logged("replica glim@127.0.0.1:" + std::to_string(m_replica.port())), 1u);
 }
 
 }  // namespace
