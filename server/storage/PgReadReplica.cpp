@@ -15,19 +15,18 @@ namespace {
 constexpr auto kProbeEvery = std::chrono::milliseconds(100);
 constexpr size_t kMaxSamples = 100;
 
-std::string single(PGconn* conn, const char* sql, bool& ok) {
-    PGresult* r = PQexec(conn, sql);
-    ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
-    std::string value = ok ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return value;
+std::string single(pg::Connection& conn, const char* sql, bool& ok) {
+    pg::Result r = conn.execResult(sql);
+    ok = r.status() == PGRES_TUPLES_OK && r.rows() == 1 && !PQgetisnull(r.r, 0, 0);
+    return ok ? r.text(0, 0) : "";
 }
 
-bool connected(PGconn*& conn, const std::string& url) {
-    if (conn && PQstatus(conn) == CONNECTION_OK) return true;
-    PQfinish(conn);
-    conn = pg::connect(url, "glim-replica-probe");
-    return PQstatus(conn) == CONNECTION_OK;
+bool connected(std::unique_ptr<pg::Connection>& conn, const std::string& url) {
+    static const std::vector<pg::Statement> kNone;
+    if (conn && !conn->broken()) return true;
+    conn = std::make_unique<pg::Connection>();
+    std::string error;
+    return conn->open(url, "glim-replica-probe", kNone, error);
 }
 
 }  // namespace
@@ -65,15 +64,16 @@ bool PgReadReplica::usable(Clock::time_point& current) const {
     return Clock::now() - current <= m_maxLag;
 }
 
-bool PgReadReplica::probe(PGconn*& primary, PGconn*& replica) {
+bool PgReadReplica::probe(std::unique_ptr<pg::Connection>& primary,
+                          std::unique_ptr<pg::Connection>& replica) {
     if (!connected(primary, m_primaryUrl) || !connected(replica, m_replicaUrl)) return false;
     bool ok = false;
     const auto at = Clock::now();
-    uint64_t written = pg::parseLsn(single(primary, "SELECT pg_current_wal_lsn()::text", ok));
+    uint64_t written = pg::parseLsn(single(*primary, "SELECT pg_current_wal_lsn()::text", ok));
     if (!ok || written == 0) return false;
     m_samples.push_back({at, written});
     if (m_samples.size() > kMaxSamples) m_samples.erase(m_samples.begin());
-    uint64_t replayed = pg::parseLsn(single(replica, "SELECT pg_last_wal_replay_lsn()::text", ok));
+    uint64_t replayed = pg::parseLsn(single(*replica, "SELECT pg_last_wal_replay_lsn()::text", ok));
     if (!ok || replayed == 0) return false;
     // The newest sample the replica has passed; the older ones are no longer needed.
     auto passed = std::find_if(m_samples.rbegin(), m_samples.rend(),
@@ -86,16 +86,18 @@ bool PgReadReplica::probe(PGconn*& primary, PGconn*& replica) {
 }
 
 void PgReadReplica::run() {
-    PGconn* primary = nullptr;
-    PGconn* replica = nullptr;
+    std::unique_ptr<pg::Connection> primary, replica;
     bool wasUsable = false, failing = false;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
         lock.unlock();
         bool answered = probe(primary, replica);
         if (!answered && !failing) {
-            logLine("postgresql: the read replica or the primary does not answer its position (%s)",
-                    PQerrorMessage(primary && PQstatus(primary) != CONNECTION_OK ? primary : replica));
+            const bool primaryFailed = !primary || primary->broken();
+            logLine("postgresql: the %s does not answer its WAL position (%s)",
+                    primaryFailed ? "primary" : "replica",
+                    primaryFailed ? (primary ? primary->message().c_str() : "")
+                                  : (replica ? replica->message().c_str() : ""));
         }
         failing = !answered;
         Clock::time_point current;
@@ -113,9 +115,6 @@ void PgReadReplica::run() {
         lock.lock();
         m_wake.wait_for(lock, kProbeEvery, [&] { return m_stopping; });
     }
-    lock.unlock();
-    PQfinish(primary);
-    PQfinish(replica);
 }
 
 }  // namespace svc

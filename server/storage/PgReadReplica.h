@@ -38,7 +38,7 @@ public:
 private:
     void run();
     // One look at both servers; false when either did not answer.
-    bool probe(PGconn*& primary, PGconn*& replica);
+    bool probe(std::unique_ptr<pg::Connection>& primary, std::unique_ptr<pg::Connection>& replica);
 
     std::string m_primaryUrl;
     std::string m_replicaUrl;

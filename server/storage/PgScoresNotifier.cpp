@@ -96,24 +96,20 @@ bool PgScoresNotifier::keysOf(const std::string& payload, std::vector<std::strin
     return !keys.empty();
 }
 
-bool PgScoresNotifier::send(PGconn*& conn, const std::vector<std::string>& payloads) {
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        PQfinish(conn);
+bool PgScoresNotifier::send(std::unique_ptr<pg::Connection>& conn, const std::vector<std::string>& payloads) {
+    static const std::vector<pg::Statement> kStatements{{kSend}};
+    if (!conn || conn->broken()) {
         m_backendPid = 0;
-        conn = pg::connect(m_url, "glim-scores-notifier");
-        if (PQstatus(conn) != CONNECTION_OK) return false;
-        m_backendPid = PQbackendPID(conn);
+        conn = std::make_unique<pg::Connection>();
+        std::string error;
+        if (!conn->open(m_url, "glim-scores-notifier", kStatements, error)) return false;
+        m_backendPid = PQbackendPID(conn->raw());
     }
-    const std::string array = pg::textArray(payloads);
-    const char* values[] = {array.c_str()};
-    PGresult* r = PQexecParams(conn, kSend, 1, nullptr, values, nullptr, nullptr, 0);
-    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-    PQclear(r);
-    return ok;
+    return conn->run(0, {pg::textArray(payloads)}).status() == PGRES_TUPLES_OK;
 }
 
 void PgScoresNotifier::run() {
-    PGconn* conn = nullptr;
+    std::unique_ptr<pg::Connection> conn;
     bool failing = false;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
@@ -132,7 +128,7 @@ void PgScoresNotifier::run() {
             logLine(
                 "postgresql: score change notices cannot be sent (%s); other processes' caches hold "
                 "at most their age bound",
-                conn ? PQerrorMessage(conn) : "no connection");
+                conn ? conn->message().c_str() : "no connection");
         }
         failing = !sent;
         lock.lock();
@@ -151,7 +147,6 @@ void PgScoresNotifier::run() {
     last.swap(m_pending);
     lock.unlock();
     if (!last.empty()) send(conn, payloads(last));
-    PQfinish(conn);
 }
 
 }  // namespace svc

@@ -9,15 +9,18 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
-typedef struct pg_conn PGconn;
-
 namespace svc {
+
+namespace pg {
+class Connection;
+}
 
 class PgScoresNotifier {
 public:
@@ -42,7 +45,7 @@ public:
 
 private:
     void run();
-    bool send(PGconn*& conn, const std::vector<std::string>& payloads);
+    bool send(std::unique_ptr<pg::Connection>& conn, const std::vector<std::string>& payloads);
 
     std::string m_url;
     std::mutex m_mutex;
