@@ -77,9 +77,12 @@ std::vector<std::string> PgScoresNotifier::payloads(
         std::string entry;
         appendEntry(entry, game);
         appendEntry(entry, player);
-        if (!current.empty() && current.size() + entry.size() > kMaxPayloadBytes)
+        if (current.size() > kMark.size() && current.size() + entry.size() > kMaxPayloadBytes) {
             out.push_back(std::move(current));
-        current = current.empty() ? std::move(entry) : current + entry;
+            current.clear();
+        }
+        if (current.empty()) current = kMark;
+        current += entry;
     }
     if (!current.empty()) out.push_back(std::move(current));
     return out;
@@ -87,7 +90,8 @@ std::vector<std::string> PgScoresNotifier::payloads(
 
 bool PgScoresNotifier::keysOf(const std::string& payload, std::vector<std::string>& keys) {
     keys.clear();
-    size_t at = 0;
+    if (payload.compare(0, kMark.size(), kMark) != 0) return false;
+    size_t at = kMark.size();
     std::string game, player;
     while (at < payload.size()) {
         if (!readEntry(payload, at, game) || !readEntry(payload, at, player)) return false;

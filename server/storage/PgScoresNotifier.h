@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -36,9 +37,13 @@ public:
     // process skips its own notifications, since its writes keep the cache right already.
     int backendPid() const { return m_backendPid.load(std::memory_order_acquire); }
 
-    // The channel, and the payloads: entries "<length>:<game><length>:<player>" one after the other,
-    // each payload below PostgreSQL's limit of 8000 bytes.
+    // The channel, and the payloads: "v2;" and entries "<length>:<game><length>:<player>" one after
+    // the other, each payload below PostgreSQL's limit of 8000 bytes. The mark makes the payloads of
+    // earlier services (one player each, without it) and these unreadable to each other, and an
+    // unreadable notice empties a listener's cache, so processes of both kinds on one database
+    // during an upgrade stay right.
     static constexpr const char* kChannel = "glim_scores";
+    static constexpr std::string_view kMark = "v2;";
     static std::vector<std::string> payloads(const std::vector<std::pair<std::string, std::string>>& changes);
     // The cache keys a payload names; false when it is not one of ours.
     static bool keysOf(const std::string& payload, std::vector<std::string>& keys);
