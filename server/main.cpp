@@ -23,18 +23,17 @@
 namespace {
 
 void usage() {
-    fprintf(
-        stderr,
-        "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--db-read URL]\n"
-        "                   [--listen ADDRESS] [--demo-friends DIR]\n"
-        "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
-        "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
-        "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
-        "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
-        "  --db-read URL    a streaming replica of the PostgreSQL --db that answers reads of best scores\n"
-        "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
-        "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
-        "                   scores) and hands out their portraits of DIR under demo/\n");
+    fprintf(stderr,
+            "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
+            "                   [--demo-friends DIR] [--db-read URL]\n"
+            "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
+            "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
+            "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
+            "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
+            "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
+            "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
+            "                   scores) and hands out their portraits of DIR under demo/\n"
+            "  --db-read URL    a streaming replica of the PostgreSQL --db for reads of best scores\n");
 }
 
 bool parsePort(const char* text, int& port) {
