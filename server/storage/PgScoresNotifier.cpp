@@ -55,16 +55,18 @@ void PgScoresNotifier::start() {
     m_thread = std::thread([this] { run(); });
 }
 
-void PgScoresNotifier::changed(const std::string& game, const std::string& player) {
+void PgScoresNotifier::changed(const std::vector<std::pair<std::string, std::string>>& changes) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_pendingKeys.insert(ScoresCache::key(game, player)).second) return;
-        if (m_pending.size() >= kMaxPending) {
+        if (m_pending.size() + changes.size() > kMaxPending) {
             // The database has not taken a batch for long; the caches' age bound covers these.
             m_pending.clear();
             m_pendingKeys.clear();
         }
-        m_pending.emplace_back(game, player);
+        for (const auto& change : changes) {
+            if (m_pendingKeys.insert(ScoresCache::key(change.first, change.second)).second)
+                m_pending.push_back(change);
+        }
     }
     m_wake.notify_one();
 }

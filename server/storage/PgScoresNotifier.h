@@ -31,8 +31,8 @@ public:
     ~PgScoresNotifier();
 
     void start();
-    // A committed change of the player's scores; sent with the next batch.
-    void changed(const std::string& game, const std::string& player);
+    // Committed changes of players' scores (game, player); sent with the next batch.
+    void changed(const std::vector<std::pair<std::string, std::string>>& changes);
     // The server process of this notifier's connection (0 while it has none): the listener of this
     // process skips its own notifications, since its writes keep the cache right already.
     int backendPid() const { return m_backendPid.load(std::memory_order_acquire); }

@@ -214,11 +214,11 @@ public:
         const uint64_t generation = m_cache.generation(key);
         ScoreWrite write{&game, &player, &scores, {}, {}, false};
         m_writes.submit(write);
-        // The next read here sees this write at once; the other processes hear of it shortly.
+        // The next read here sees this write at once; the other processes hear of it shortly
+        // (commitScores hands the batch's players to the notifier).
         if (write.saved && m_listener.live())
             m_cache.storeIfCurrent(key, write.merged, generation, write.sentAt);
         else m_cache.drop(key);
-        if (write.saved) m_notifier.changed(game, player);
         return write.saved;
     }
 
@@ -329,6 +329,11 @@ private:
             if (w->saved) w->merged = it->second;
             w->sentAt = sentAt;
         }
+        // The other processes hear of the whole batch at once.
+        std::vector<std::pair<std::string, std::string>> changed;
+        changed.reserve(merged.size());
+        for (const auto& entry : merged) changed.push_back(entry.first);
+        if (!changed.empty()) m_notifier.changed(changed);
     }
 
     // From the replica while it is nearly current, else from the primary. `asOf` is moved back to
