@@ -91,6 +91,12 @@ TEST_P(Requests, AmpersandPlusAndPercentSurviveTheRoundTrip) {
 
     answer("savescore.php", saveScoresForm(kGame, player, R"({"7":70})", m_key));
     EXPECT_EQ(scores("[\"" + player + "\"]"), "{\"" + player + R"(":{"7":70}})");
+    // Array syntax in an id (PostgreSQL takes batches of players as text[] parameters).
+    const std::string arrayish = R"(a"b\c{d},e NULL)";
+    const std::string arrayishJson = R"("a\"b\\c{d},e NULL")";
+    answer("savescore.php", saveScoresForm(kGame, arrayish, R"({"8":80})", m_key));
+    EXPECT_EQ(scores("[" + arrayishJson + ",\"" + player + "\"]"),
+              "{" + arrayishJson + R"(:{"8":80},")" + player + R"(":{"7":70}})");
 
     // The same value sent raw, as the game once sent it: the '+' arrives as a space, so the digest
     // the service computes differs from the one the game sent, and the save is refused.
