@@ -128,13 +128,15 @@ bool clampCloudCounts(std::string& document) {
     rapidjson::Value& entry = doc.MemberBegin()->value;
     if (!entry.IsObject()) return false;
     bool changed = false;
-    for (const char* name : kCountMembers) {
-        auto it = entry.FindMember(name);
-        if (it != entry.MemberEnd()) changed = clampCount(it->value) || changed;
-    }
-    auto scores = entry.FindMember("scores");
-    if (scores != entry.MemberEnd() && scores->value.IsArray()) {
-        for (auto& s : scores->value.GetArray()) changed = clampCount(s) || changed;
+    for (auto& m : entry.GetObject()) {
+        const std::string_view name = jsonText(m.name);
+        if (name == "scores" && m.value.IsArray()) {
+            for (auto& s : m.value.GetArray()) changed = clampCount(s) || changed;
+            continue;
+        }
+        for (const char* count : kCountMembers) {
+            if (name == count) changed = clampCount(m.value) || changed;
+        }
     }
     if (!changed) return false;
     rapidjson::StringBuffer buffer;
