@@ -78,8 +78,15 @@ Answer GameRequests::saveData(const FormFields& form) {
             return refuse(400, "data is not the sender's document");
     }
     std::string document = *data;
-    if (clampCloudCounts(document))
-        logLine("savedata.php: counts outside 0-2147483647 stored at the nearest end");
+    switch (clampCloudCounts(document)) {
+        case CountsCheck::Unchanged:
+            break;
+        case CountsCheck::Clamped:
+            logLine("savedata.php: counts outside 0-2147483647 stored at the nearest end");
+            break;
+        case CountsCheck::TooLong:
+            return refuse(400, "data is too long once its counts are brought into 0-2147483647");
+    }
     if (!m_store.saveDocument(*game, *player, document, static_cast<int64_t>(::time(nullptr))))
         return storageFailed();
     return {200, "{\"result\":\"ok\"}"};

@@ -122,11 +122,11 @@ bool readScoresObject(const rapidjson::Value& object, std::vector<LevelScore>& s
 
 }  // namespace
 
-bool clampCloudCounts(std::string& document) {
+CountsCheck clampCloudCounts(std::string& document) {
     rapidjson::Document doc;
-    if (!parseJson(document, doc) || !doc.IsObject() || doc.MemberCount() != 1) return false;
+    if (!parseJson(document, doc) || !doc.IsObject() || doc.MemberCount() != 1) return CountsCheck::Unchanged;
     rapidjson::Value& entry = doc.MemberBegin()->value;
-    if (!entry.IsObject()) return false;
+    if (!entry.IsObject()) return CountsCheck::Unchanged;
     bool changed = false;
     for (auto& m : entry.GetObject()) {
         const std::string_view name = jsonText(m.name);
@@ -138,12 +138,12 @@ bool clampCloudCounts(std::string& document) {
             if (name == count) changed = clampCount(m.value) || changed;
         }
     }
-    if (!changed) return false;
+    if (!changed) return CountsCheck::Unchanged;
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    doc.Accept(w);
+    if (!doc.Accept(w) || buffer.GetSize() > kMaxDocumentBytes) return CountsCheck::TooLong;
     document.assign(buffer.GetString(), buffer.GetSize());
-    return true;
+    return CountsCheck::Clamped;
 }
 
 bool readScores(std::string_view text, std::vector<LevelScore>& scores, std::string& why) {

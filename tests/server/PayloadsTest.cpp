@@ -124,9 +124,20 @@ TEST(CloudDocument, CountsAreStoredAsTheGameReadsThem) {
     };
     for (const auto& c : cases) {
         std::string document = c.sent;
-        EXPECT_EQ(svc::clampCloudCounts(document), c.stored != nullptr) << c.sent;
+        EXPECT_EQ(svc::clampCloudCounts(document),
+                  c.stored ? svc::CountsCheck::Clamped : svc::CountsCheck::Unchanged)
+            << c.sent;
         EXPECT_EQ(document, c.stored ? c.stored : c.sent);
     }
+    // Rewritten, numbers like 1e5 grow (100000.0): a document made to pass the limit that way stays
+    // as it came and is refused.
+    std::string padded = R"({"42":{"hammer":-1,"pad":[)";
+    while (padded.size() < svc::kMaxDocumentBytes - 10) padded += "1e5,";
+    padded += "1]}}";
+    ASSERT_EQ(svc::checkCloudDocument(padded, "42"), svc::DocumentCheck::Ok);
+    const std::string sent = padded;
+    EXPECT_EQ(svc::clampCloudCounts(padded), svc::CountsCheck::TooLong);
+    EXPECT_EQ(padded, sent);
 }
 
 TEST(Scores, MergeKeepsTheHigherScoreOfEachLevel) {
