@@ -55,7 +55,7 @@ bool Connection::open(const std::string& url, const char* application,
     m_statements = &statements;
     m_conn = connect(url, application);
     if (PQstatus(m_conn) != CONNECTION_OK) {
-        error = std::string("cannot connect: ") + PQerrorMessage(m_conn);
+        error = "cannot connect: " + errorText(m_conn);
         return false;
     }
     return prepare(error);
@@ -68,7 +68,7 @@ bool Connection::prepare(std::string& error) {
     for (size_t i = 0; m_statements && i < m_statements->size(); ++i) {
         if (!PQsendPrepare(m_conn, statementName(static_cast<int>(i)).c_str(), (*m_statements)[i].sql, 0,
                            nullptr)) {
-            error = std::string("cannot prepare a statement: ") + PQerrorMessage(m_conn);
+            error = "cannot prepare a statement: " + errorText(m_conn);
             return false;
         }
         Result r = await();
@@ -139,17 +139,25 @@ Result Connection::run(int index, const std::vector<std::string>& params) {
 }
 
 bool Connection::reset() {
+    m_abandoned = false;
     PQreset(m_conn);
     std::string error;
     if (PQstatus(m_conn) == CONNECTION_OK && prepare(error)) return true;
-    logLine("postgresql: reconnecting failed: %s", error.empty() ? PQerrorMessage(m_conn) : error.c_str());
+    logLine("postgresql: reconnecting failed: %s", error.empty() ? errorText(m_conn).c_str() : error.c_str());
     return false;
 }
 
 std::string Connection::message() const {
     if (m_abandoned) return "no answer in time";
-    std::string m = PQerrorMessage(m_conn);
-    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+    return errorText(m_conn);
+}
+
+std::string errorText(const PGconn* conn) {
+    std::string m = conn ? PQerrorMessage(conn) : "no connection";
+    for (char& c : m) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    while (!m.empty() && m.back() == ' ') m.pop_back();
     return m;
 }
 

@@ -73,6 +73,9 @@ private:
     bool m_abandoned = false;
 };
 
+// libpq's message for `conn` without its line feeds, for one log line.
+std::string errorText(const PGconn* conn);
+
 // {"a","b\"c"}: a text[] literal, passed as a parameter (never spliced into SQL).
 std::string textArray(const std::vector<std::string>& items);
 

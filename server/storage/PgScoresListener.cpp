@@ -60,12 +60,12 @@ void PgScoresListener::run() {
             m_cache.clear();
             if (!m_stopping) {
                 logLine("postgresql: the score listener's connection was lost (%s); reads go to the database",
-                        PQerrorMessage(conn));
+                        pg::errorText(conn).c_str());
             }
         } else if (!failing) {
             failing = true;
             logLine("postgresql: the score listener cannot connect (%s); reads go to the database",
-                    PQerrorMessage(conn));
+                    pg::errorText(conn).c_str());
         }
         PQfinish(conn);
         if (!pause(kRetrySeconds)) break;
