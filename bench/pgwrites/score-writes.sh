@@ -3,7 +3,8 @@
 # folder, a private port, default settings: synchronous_commit on), wrk POSTing savescore.php for
 # 20,000 players (one raised level each) through bench/server/bodies.lua.
 #   bench/pgwrites/score-writes.sh GLIM_SERVER [SECONDS] [CONNECTIONS] [PROCESSES]
-# GLIM_BENCH_DB=sqlite runs the same load on SQLite instead; GLIM_BENCH_REPLICA=1 adds a streaming
+# GLIM_BENCH_DB=sqlite runs the same load on SQLite instead; GLIM_BENCH_REQUEST=savedata saves a
+# 2 KB cloud document for each of the players instead of a score; GLIM_BENCH_REPLICA=1 adds a streaming
 # replica (pg_basebackup -R) that the services read best scores from (--db-read) and prints the
 # replica's lag sampled every 100 ms during the run.
 # Prints wrk's summary; the clusters and the services are stopped and removed at the end.
@@ -58,19 +59,28 @@ done
 for port in "${ports[@]}"; do
   for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && break; sleep 0.1; done
 done
-python3 - "$key" > "$dir/bodies.txt" <<'PY'
+request=${GLIM_BENCH_REQUEST:-savescore}
+python3 - "$key" "$request" > "$dir/bodies.txt" <<'PY'
 import hashlib, sys, urllib.parse
-key = sys.argv[1]
+key, request = sys.argv[1], sys.argv[2]
 for i in range(20000):
     player = str(100000000000000 + i)
-    scores = '{"%d":%d}' % (i % 100 + 1, 1000 + i)
-    verify = hashlib.md5(f"{scores}#com.game.glim#{player}#{key}".encode()).hexdigest()
-    print("game=com.game.glim&facebookid=" + player + "&scores=" + urllib.parse.quote(scores, safe="") + "&verify=" + verify)
+    if request == "savedata":
+        achievements = ",".join('{"id":%d,"achieve":true,"reward":false}' % k for k in range(1, 31))
+        scores = ",".join(str(1000 + k) for k in range(100))
+        payload = ('{"%s":{"yezi":%d,"hammer":3,"scissor":2,"magic":1,"bomb":0,"maxlevel":40,"hasrated":false,'
+                   '"haspurchased":true,"achievements":[%s],"scores":[%s]}}') % (player, i, achievements, scores)
+        field = "data"
+    else:
+        payload = '{"%d":%d}' % (i % 100 + 1, 1000 + i)
+        field = "scores"
+    verify = hashlib.md5(f"{payload}#com.game.glim#{player}#{key}".encode()).hexdigest()
+    print("game=com.game.glim&facebookid=" + player + "&" + field + "=" + urllib.parse.quote(payload, safe="") + "&verify=" + verify)
 PY
 loads=()
 for port in "${ports[@]}"; do
   wrk -t4 -c$((connections / processes)) -d"${seconds}s" -s "$here/../server/bodies.lua" \
-    "http://127.0.0.1:$port/commonserver/service/savescore.php" -- "$dir/bodies.txt" > "$dir/wrk$port.txt" &
+    "http://127.0.0.1:$port/commonserver/service/$request.php" -- "$dir/bodies.txt" > "$dir/wrk$port.txt" &
   loads+=($!)
 done
 if [ -n "${rport:-}" ]; then
