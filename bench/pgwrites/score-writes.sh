@@ -4,7 +4,9 @@
 # 20,000 players (one raised level each) through bench/server/bodies.lua.
 #   bench/pgwrites/score-writes.sh GLIM_SERVER [SECONDS] [CONNECTIONS] [PROCESSES]
 # GLIM_BENCH_DB=sqlite runs the same load on SQLite instead; GLIM_BENCH_REQUEST=savedata saves a
-# 2 KB cloud document for each of the players instead of a score; GLIM_BENCH_REPLICA=1 adds a streaming
+# 2 KB cloud document for each of the players instead of a score, GLIM_BENCH_REQUEST=loadscore reads
+# a player and 20 friends out of 2,000 players with 40 levels each (stored before the run);
+# GLIM_BENCH_SETTINGS adds settings members (',"scoreCacheMillis":60000'); GLIM_BENCH_REPLICA=1 adds a streaming
 # replica (pg_basebackup -R) that the services read best scores from (--db-read) and prints the
 # replica's lag sampled every 100 ms during the run.
 # Prints wrk's summary; the clusters and the services are stopped and removed at the end.
@@ -51,8 +53,8 @@ for p in $(seq 1 "$processes"); do
   mkdir -p "$dir/svc$p"
   port=$(free_port)
   ports+=("$port")
-  printf '{"key":"%s","operatorToken":"","port":%d,"db":"%s","threads":128,"dbConnections":32}\n' \
-    "$key" "$port" "$url" > "$dir/svc$p/settings.json"
+  printf '{"key":"%s","operatorToken":"","port":%d,"db":"%s","threads":128,"dbConnections":32%s}\n' \
+    "$key" "$port" "$url" "${GLIM_BENCH_SETTINGS:-}" > "$dir/svc$p/settings.json"
   "$server" --dir "$dir/svc$p" "${read_args[@]}" > "$dir/svc$p/log" 2>&1 &
   pids+=($!)
 done
@@ -74,9 +76,23 @@ for i in range(20000):
     else:
         payload = '{"%d":%d}' % (i % 100 + 1, 1000 + i)
         field = "scores"
+    if request == "loadscore":
+        ids = ",".join('"%d"' % (100000000000000 + (i * 7 + k * 97) % 2000) for k in range(21))
+        print("game=com.game.glim&facebookids=" + urllib.parse.quote("[" + ids + "]", safe=""))
+        continue
     verify = hashlib.md5(f"{payload}#com.game.glim#{player}#{key}".encode()).hexdigest()
     print("game=com.game.glim&facebookid=" + player + "&" + field + "=" + urllib.parse.quote(payload, safe="") + "&verify=" + verify)
 PY
+if [ "$request" = loadscore ]; then
+  # 2,000 players with 40 levels each, as the score writes leave them.
+  levels=$(python3 -c 'print(",".join("\"%d\":%d" % (l, 1000 + l) for l in range(1, 41)))')
+  if [ "${GLIM_BENCH_DB:-}" = sqlite ]; then
+    echo "GLIM_BENCH_REQUEST=loadscore needs PostgreSQL" >&2; exit 2
+  fi
+  PGPASSWORD=benchpass psql -q -h 127.0.0.1 -p "$pgport" -U glim -d postgres -c \
+    "INSERT INTO player_scores SELECT 'com.game.glim', (100000000000000 + i)::text, '{$levels}' FROM generate_series(0, 1999) i"
+  if [ -n "${rport:-}" ]; then sleep 1; fi
+fi
 loads=()
 for port in "${ports[@]}"; do
   wrk -t4 -c$((connections / processes)) -d"${seconds}s" -s "$here/../server/bodies.lua" \
