@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kCookie = "glim_operator";
 constexpr int64_t kSessionSeconds = 12 * 3600;
+// About 256 bits from A-Z a-z 0-9.
+constexpr size_t kSessionLength = 43;
 
 const char* const kStyle =
     "body{font-family:sans-serif;margin:24px auto;max-width:860px;color:#222;background:#f6f4ef}"
@@ -112,17 +114,20 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
+std::string AdminPage::sessionId(const std::string& cookie) const {
+    // Keyed by the operator token, so that a new token also ends every session.
+    return hmacSha256Hex(m_settings.operatorToken, "operator-session:" + cookie);
+}
+
 std::string AdminPage::session(const std::string& cookies, int64_t now) const {
     std::string value = cookieValue(cookies, kCookie);
-    size_t dot = value.find('.');
-    if (dot == std::string::npos || dot == 0 || dot > 18) return {};
-    std::string expiry = value.substr(0, dot);
-    for (char c : expiry) {
-        if (c < '0' || c > '9') return {};
+    if (value.size() != kSessionLength) return {};
+    for (char c : value) {
+        bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum) return {};
     }
-    std::string expected = hmacSha256Hex(m_settings.operatorToken, "operator-session:" + expiry);
-    if (!equalConstantTime(expected, value.substr(dot + 1))) return {};
-    if (std::stoll(expiry) < now) return {};
+    std::optional<int64_t> expiresAt;
+    if (!m_store.loadSession(sessionId(value), expiresAt) || !expiresAt || *expiresAt < now) return {};
     return value;
 }
 
@@ -256,13 +261,24 @@ PageAnswer AdminPage::show(const std::string& cookies, const FormFields& query, 
 }
 
 PageAnswer AdminPage::login(const FormFields& form, const std::string& from, int64_t now) {
+    if (int64_t wait = m_limit.waitFor(from, now)) {
+        logLine("operator sign-in from %s refused: too many failed sign-ins (429)", from.c_str());
+        PageAnswer a = loginPage(429, "Too many failed sign-ins from this address; try again later.");
+        a.headers.emplace_back("Retry-After", std::to_string(wait));
+        return a;
+    }
     const std::string* token = form.find("token");
     if (!token || !equalConstantTime(*token, m_settings.operatorToken)) {
+        m_limit.failed(from, now);
         logLine("operator sign-in refused from %s", from.c_str());
         return loginPage(403, "That is not the operator token.");
     }
-    std::string expiry = std::to_string(now + kSessionSeconds);
-    std::string value = expiry + "." + hmacSha256Hex(m_settings.operatorToken, "operator-session:" + expiry);
+    m_limit.succeeded(from);
+    const std::string value = randomAlphanumeric(kSessionLength);
+    if (value.size() != kSessionLength ||
+        !m_store.saveSession(sessionId(value), now + kSessionSeconds, now)) {
+        return loginPage(503, "The session could not be stored; try again.");
+    }
     logLine("operator signed in from %s", from.c_str());
     PageAnswer a = redirect("/admin");
     a.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=" + value + "; Path=/admin; Max-Age=" +
@@ -270,7 +286,14 @@ PageAnswer AdminPage::login(const FormFields& form, const std::string& from, int
     return a;
 }
 
-PageAnswer AdminPage::logout() {
+PageAnswer AdminPage::logout(const std::string& cookies) {
+    const std::string value = cookieValue(cookies, kCookie);
+    if (!value.empty() && !m_store.deleteSession(sessionId(value))) {
+        return htmlAnswer(
+            503, pageStart("Not signed out") +
+                     "<p class=\"error\">The session could not be ended; try again.</p></body></html>");
+    }
+    if (!value.empty()) logLine("operator signed out");
     PageAnswer a = redirect("/admin");
     a.headers.emplace_back("Set-Cookie",
                            std::string(kCookie) + "=; Path=/admin; Max-Age=0; HttpOnly; SameSite=Strict");

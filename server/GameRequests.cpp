@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "Digest.h"
+#include "Log.h"
 #include "Payloads.h"
 
 namespace svc {
@@ -76,7 +77,17 @@ Answer GameRequests::saveData(const FormFields& form) {
         case DocumentCheck::NotSenders:
             return refuse(400, "data is not the sender's document");
     }
-    if (!m_store.saveDocument(*game, *player, *data, static_cast<int64_t>(::time(nullptr))))
+    std::string document = *data;
+    switch (clampCloudCounts(document)) {
+        case CountsCheck::Unchanged:
+            break;
+        case CountsCheck::Clamped:
+            logLine("savedata.php: counts outside 0-2147483647 stored at the nearest end");
+            break;
+        case CountsCheck::TooLong:
+            return refuse(400, "data is too long once its counts are brought into 0-2147483647");
+    }
+    if (!m_store.saveDocument(*game, *player, document, static_cast<int64_t>(::time(nullptr))))
         return storageFailed();
     return {200, "{\"result\":\"ok\"}"};
 }

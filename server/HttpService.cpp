@@ -101,7 +101,8 @@ void HttpService::routes() {
     m_routes.add("POST", "/admin/login", admin([this](const HttpRequest& request) {
                      return m_admin.login(FormFields::decode(request.body), request.peer, nowSeconds());
                  }));
-    m_routes.add("POST", "/admin/logout", admin([this](const HttpRequest&) { return m_admin.logout(); }));
+    m_routes.add("POST", "/admin/logout",
+                 admin([this](const HttpRequest& request) { return m_admin.logout(request.cookies); }));
     m_routes.add("POST", "/admin/switches", admin([this](const HttpRequest& request) {
                      return m_admin.saveSwitches(request.cookies, FormFields::decode(request.body),
                                                  nowSeconds());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <unordered_set>
 
 #include "Json.h"
@@ -69,6 +70,25 @@ DocumentCheck checkCloudDocument(std::string_view text, std::string_view player)
 
 namespace {
 
+// The document's counts, which the game reads as whole numbers from 0 to 2^31-1.
+constexpr const char* kCountMembers[] = {"yezi",          "hammer",      "scissor",       "magic",
+                                         "bomb",          "maxlevel",    "totalcircles",  "totalbombs",
+                                         "totalstars",    "totalfishes", "totalices",     "totalhammers",
+                                         "totalscissors", "totalmagic",  "totaltoolbombs"};
+
+// A whole number outside 0..2^31-1 set to the nearest end; true when it was changed.
+bool clampCount(rapidjson::Value& v) {
+    if (v.IsInt64() && v.GetInt64() < 0) {
+        v.SetInt(0);
+        return true;
+    }
+    if ((v.IsInt64() || v.IsUint64()) && !v.IsInt()) {
+        v.SetInt(INT32_MAX);
+        return true;
+    }
+    return false;
+}
+
 bool readScoresObject(const rapidjson::Value& object, std::vector<LevelScore>& scores, std::string& why) {
     scores.clear();
     for (const auto& m : object.GetObject()) {
@@ -77,12 +97,16 @@ bool readScoresObject(const rapidjson::Value& object, std::vector<LevelScore>& s
             why = "scores names a level outside 1-100";
             return false;
         }
-        if (!m.value.IsInt()) {
+        if (!m.value.IsInt64() && !m.value.IsUint64()) {
             why = "a score is not a whole number";
             return false;
         }
-        if (m.value.GetInt() < 0) {
+        if (m.value.IsInt64() && m.value.GetInt64() < 0) {
             why = "a score is negative";
+            return false;
+        }
+        if (!m.value.IsInt()) {
+            why = "a score is out of range (0 to 2147483647)";
             return false;
         }
         scores.push_back({level, m.value.GetInt()});
@@ -97,6 +121,30 @@ bool readScoresObject(const rapidjson::Value& object, std::vector<LevelScore>& s
 }
 
 }  // namespace
+
+CountsCheck clampCloudCounts(std::string& document) {
+    rapidjson::Document doc;
+    if (!parseJson(document, doc) || !doc.IsObject() || doc.MemberCount() != 1) return CountsCheck::Unchanged;
+    rapidjson::Value& entry = doc.MemberBegin()->value;
+    if (!entry.IsObject()) return CountsCheck::Unchanged;
+    bool changed = false;
+    for (auto& m : entry.GetObject()) {
+        const std::string_view name = jsonText(m.name);
+        if (name == "scores" && m.value.IsArray()) {
+            for (auto& s : m.value.GetArray()) changed = clampCount(s) || changed;
+            continue;
+        }
+        for (const char* count : kCountMembers) {
+            if (name == count) changed = clampCount(m.value) || changed;
+        }
+    }
+    if (!changed) return CountsCheck::Unchanged;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    if (!doc.Accept(w) || buffer.GetSize() > kMaxDocumentBytes) return CountsCheck::TooLong;
+    document.assign(buffer.GetString(), buffer.GetSize());
+    return CountsCheck::Clamped;
+}
 
 bool readScores(std::string_view text, std::vector<LevelScore>& scores, std::string& why) {
     scores.clear();

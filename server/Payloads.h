@@ -26,6 +26,15 @@ enum class DocumentCheck { Ok, NotJson, NotSenders };
 // is an object. What that object holds is the game's business.
 DocumentCheck checkCloudDocument(std::string_view text, std::string_view player);
 
+// The counts of a checked cloud document (the tools, leaves, level and totals, and the "scores"
+// list) that are whole numbers below 0 or above 2^31-1 set to 0 or 2^31-1, as the game reads them,
+// so that no answer carries a count the game would take differently (a negative number of hammers).
+// Every other member stays as it is; the text is only rewritten when something changed. TooLong
+// (the document left as it was) when the rewritten text would pass kMaxDocumentBytes, which only a
+// document written to that end can do (numbers such as 1e5 come out longer).
+enum class CountsCheck { Unchanged, Clamped, TooLong };
+CountsCheck clampCloudCounts(std::string& document);
+
 // A scores object: member names are level numbers 1-100 in plain decimal, values whole numbers from
 // 0 to 2^31-1. A level named twice keeps its higher score. False with `why` set on anything else.
 bool readScores(std::string_view text, std::vector<LevelScore>& scores, std::string& why);

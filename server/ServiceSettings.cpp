@@ -184,8 +184,8 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
     int maxBody = static_cast<int>(read.maxBodyBytes);
     bool ok = r.text("key", read.key) && r.text("operatorToken", read.operatorToken) &&
               r.text("listen", read.listen) && r.number("port", read.port, 0, 65535) &&
-              r.text("db", read.db) && r.number("threads", read.threads, 1, 4096) &&
-              r.number("ioThreads", read.ioThreads, 1, 256) &&
+              r.text("db", read.db) && r.text("dbRead", read.dbRead) &&
+              r.number("threads", read.threads, 1, 4096) && r.number("ioThreads", read.ioThreads, 1, 256) &&
               r.number("maxConnections", read.maxConnections, 1, 1'000'000) &&
               r.number("maxHeaderBytes", read.maxHeaderBytes, 1024, 1 << 20) &&
               r.number("headerTimeoutSeconds", read.headerTimeoutSeconds, 1, 3600) &&
@@ -194,6 +194,7 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
               r.number("dbConnections", read.dbConnections, 1, 1000) &&
               r.number("maxBodyBytes", maxBody, 1024, 64 << 20) &&
               r.number("scoreCacheEntries", read.scoreCacheEntries, 0, 100'000'000) &&
+              r.number("scoreCacheMillis", read.scoreCacheMillis, 10, 600'000) &&
               r.flag("defaultShowRate", read.defaultShowRate) &&
               r.number("defaultShowAd", read.defaultShowAd, 0, 1'000'000);
     if (ok) {
@@ -232,6 +233,8 @@ bool loadServiceSettings(const std::string& path, ServiceSettings& settings, std
                                          "listen",
                                          "port",
                                          "db",
+                                         "dbRead",
+                                         "scoreCacheMillis",
                                          "threads",
                                          "ioThreads",
                                          "maxConnections",

@@ -18,6 +18,8 @@ struct ServiceSettings {
     int port = 8080;
     // "sqlite:FILE" (relative to the service's folder) or a postgresql:// URL.
     std::string db = "sqlite:glim.db";
+    // A PostgreSQL streaming replica of `db` that answers reads of best scores ("" for none).
+    std::string dbRead;
     // Handler threads: the requests answered at once (a handler may wait for the database).
     int threads = 128;
     // Threads that hold the connections (reading, writing, deadlines).
@@ -37,6 +39,9 @@ struct ServiceSettings {
     size_t maxBodyBytes = 1 << 20;
     // Players whose best scores the service keeps in memory (about 0.5 KB each).
     int scoreCacheEntries = 100'000;
+    // PostgreSQL: a best score kept in memory comes from a database state at most this old, so a
+    // score raised through another process is answered here within this bound.
+    int scoreCacheMillis = 2000;
     // The switch document of a game whose switches no operator has set yet.
     bool defaultShowRate = false;
     int defaultShowAd = 2;

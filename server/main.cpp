@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,7 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
-            "                   [--demo-friends DIR] [--processes N]\n"
+            "                   [--demo-friends DIR] [--processes N] [--db-read URL]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
@@ -36,7 +37,8 @@ void usage() {
             "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
             "                   scores) and hands out their portraits of DIR under demo/\n"
             "  --processes N    N service processes on one port, each with its own database connections\n"
-            "                   (PostgreSQL only; default 1)\n");
+            "                   (PostgreSQL only; default 1)\n"
+            "  --db-read URL    a streaming replica of the PostgreSQL --db for reads of best scores\n");
 }
 
 bool parsePort(const char* text, int& port) {
@@ -72,6 +74,8 @@ int serve(const svc::ServiceSettings& settings, const Options& o, int listenFd, 
     // database's to give, so a process takes only its share.
     options.connections = postgres ? settings.dbConnections : settings.threads;
     options.scoreCacheEntries = static_cast<size_t>(settings.scoreCacheEntries);
+    options.scoreCacheMaxAge = std::chrono::milliseconds(settings.scoreCacheMillis);
+    options.readUrl = settings.dbRead;
     std::unique_ptr<svc::Store> store = svc::openStore(settings.db, options, error);
     if (!store) {
         fprintf(stderr, "glim-server: %s\n", error.c_str());
@@ -140,7 +144,7 @@ int serve(const svc::ServiceSettings& settings, const Options& o, int listenFd, 
 
 int main(int argc, char** argv) {
     Options o;
-    std::string settingsPath, db, listen;
+    std::string settingsPath, db, dbRead, listen;
     int port = -1;
     int processes = 1;
     for (int i = 1; i < argc; ++i) {
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
         if (a == "--dir" && hasValue) o.dir = argv[++i];
         else if (a == "--settings" && hasValue) settingsPath = argv[++i];
         else if (a == "--db" && hasValue) db = argv[++i];
+        else if (a == "--db-read" && hasValue) dbRead = argv[++i];
         else if (a == "--listen" && hasValue) listen = argv[++i];
         else if (a == "--demo-friends" && hasValue) o.demoFolder = argv[++i];
         else if (a == "--port" && hasValue) {
@@ -187,6 +192,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!db.empty()) settings.db = db;
+    if (!dbRead.empty()) settings.dbRead = dbRead;
     if (!listen.empty()) settings.listen = listen;
     if (port >= 0) settings.port = port;
 

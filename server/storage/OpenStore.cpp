@@ -9,7 +9,11 @@ namespace svc {
 std::unique_ptr<Store> openStore(const std::string& url, const StoreOptions& options, std::string& error) {
     std::string_view u(url);
     if (u.rfind("postgresql://", 0) == 0 || u.rfind("postgres://", 0) == 0) {
-        return openPostgresStore(url, options.connections, options.scoreCacheEntries, error);
+        return openPostgresStore(url, options, error);
+    }
+    if (!options.readUrl.empty()) {
+        error = "a read replica (--db-read) needs a postgresql:// database";
+        return nullptr;
     }
     if (u.rfind("sqlite:", 0) == 0) {
         std::string path(u.substr(7));

@@ -6,10 +6,10 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
-#include <charconv>
 #include <chrono>
 
 #include "Log.h"
+#include "storage/PgConnection.h"
 
 namespace svc {
 namespace {
@@ -18,14 +18,6 @@ constexpr int kPollMillis = 250;
 constexpr auto kHeartbeatEvery = std::chrono::seconds(2);
 constexpr auto kHeartbeatAnswerWithin = std::chrono::seconds(5);
 constexpr int kRetrySeconds = 1;
-
-PGconn* connectListener(const std::string& url) {
-    // The URL goes in as dbname (expanded), the rest adds to it.
-    const char* keys[] = {"dbname",          "application_name",    "connect_timeout",  "keepalives",
-                          "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
-    const char* values[] = {url.c_str(), "glim-scores-listener", "5", "1", "5", "2", "2", nullptr};
-    return PQconnectdbParams(keys, values, 1);
-}
 
 }  // namespace
 
@@ -42,22 +34,6 @@ void PgScoresListener::start() {
     m_thread = std::thread([this] { run(); });
 }
 
-std::string PgScoresListener::payload(const std::string& game, const std::string& player) {
-    return std::to_string(game.size()) + ':' + game + player;
-}
-
-bool PgScoresListener::keyOf(const std::string& payload, std::string& key) {
-    size_t length = 0;
-    const char* begin = payload.data();
-    const char* end = begin + payload.size();
-    auto [colon, ec] = std::from_chars(begin, end, length);
-    if (ec != std::errc() || colon == end || *colon != ':' || length > static_cast<size_t>(end - colon - 1))
-        return false;
-    const char* game = colon + 1;
-    key = ScoresCache::key(std::string(game, length), std::string(game + length, end));
-    return true;
-}
-
 bool PgScoresListener::pause(int seconds) {
     std::unique_lock<std::mutex> lock(m_mutex);
     return !m_wake.wait_for(lock, std::chrono::seconds(seconds), [&] { return m_stopping.load(); });
@@ -66,10 +42,10 @@ bool PgScoresListener::pause(int seconds) {
 void PgScoresListener::run() {
     bool failing = false;
     while (!m_stopping) {
-        PGconn* conn = connectListener(m_url);
+        PGconn* conn = pg::connect(m_url, "glim-scores-listener");
         bool listening = PQstatus(conn) == CONNECTION_OK;
         if (listening) {
-            PGresult* r = PQexec(conn, (std::string("LISTEN ") + kChannel).c_str());
+            PGresult* r = PQexec(conn, (std::string("LISTEN ") + PgScoresNotifier::kChannel).c_str());
             listening = PQresultStatus(r) == PGRES_COMMAND_OK;
             PQclear(r);
         }
@@ -84,12 +60,12 @@ void PgScoresListener::run() {
             m_cache.clear();
             if (!m_stopping) {
                 logLine("postgresql: the score listener's connection was lost (%s); reads go to the database",
-                        PQerrorMessage(conn));
+                        pg::errorText(conn).c_str());
             }
         } else if (!failing) {
             failing = true;
             logLine("postgresql: the score listener cannot connect (%s); reads go to the database",
-                    PQerrorMessage(conn));
+                    pg::errorText(conn).c_str());
         }
         PQfinish(conn);
         if (!pause(kRetrySeconds)) break;
@@ -105,9 +81,11 @@ void PgScoresListener::listen(PGconn* conn) {
         if (p.fd < 0 || poll(&p, 1, kPollMillis) < 0) return;
         if (!PQconsumeInput(conn)) return;
         while (PGnotify* n = PQnotifies(conn)) {
-            std::string key;
-            if (keyOf(n->extra, key)) {
-                m_cache.drop(key);
+            std::vector<std::string> keys;
+            if (n->be_pid != 0 && n->be_pid == m_own.backendPid()) {
+                // This process's own writes: the cache has them already.
+            } else if (PgScoresNotifier::keysOf(n->extra, keys)) {
+                for (const auto& key : keys) m_cache.drop(key);
             } else {
                 // Not ours to read: forget everything rather than risk keeping what it meant.
                 logLine("postgresql: an unreadable score notification; the scores cache is emptied");

@@ -1,7 +1,7 @@
 // Keeps a PostgreSQL service process's scores cache coherent with the other processes on the same
-// database. Every committed score write sends a notification naming its player (inside its own
-// transaction, so it is delivered only on commit); one connection per process listens for them on
-// a thread of its own and drops the named players from the cache.
+// database. Every process sends notifications naming the players whose scores it committed
+// (PgScoresNotifier); one connection per process listens for them on a thread of its own and drops
+// the named players from the cache.
 // A notification sent while the listener is not connected is lost to it, so the cache may only be
 // used while it is: it is emptied when the connection drops and again once LISTEN is back in place,
 // and live() is false from the drop until then (start-up included), which sends reads to the database.
@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "storage/PgScoresNotifier.h"
 #include "storage/ScoresCache.h"
 
 typedef struct pg_conn PGconn;
@@ -21,7 +22,9 @@ namespace svc {
 
 class PgScoresListener {
 public:
-    PgScoresListener(std::string url, ScoresCache& cache) : m_url(std::move(url)), m_cache(cache) {}
+    // Notifications from `own` (this process's notifier) are skipped.
+    PgScoresListener(std::string url, ScoresCache& cache, const PgScoresNotifier& own)
+        : m_url(std::move(url)), m_cache(cache), m_own(own) {}
     PgScoresListener(const PgScoresListener&) = delete;
     PgScoresListener& operator=(const PgScoresListener&) = delete;
     ~PgScoresListener();
@@ -29,11 +32,6 @@ public:
     void start();
     // True while notifications are being received: only then may the cache answer a read.
     bool live() const { return m_live.load(std::memory_order_acquire); }
-
-    // The channel and the payload the score writes notify with, and the cache key a payload names.
-    static constexpr const char* kChannel = "glim_scores";
-    static std::string payload(const std::string& game, const std::string& player);
-    static bool keyOf(const std::string& payload, std::string& key);
 
 private:
     void run();
@@ -44,6 +42,7 @@ private:
 
     std::string m_url;
     ScoresCache& m_cache;
+    const PgScoresNotifier& m_own;
     std::atomic<bool> m_live{false};
     std::atomic<bool> m_stopping{false};
     std::mutex m_mutex;

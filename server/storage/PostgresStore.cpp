@@ -1,25 +1,30 @@
 // PostgreSQL backend. A connection that breaks is reset and its statements prepared again; an
 // operation that met a broken connection, a deadlock or a serialization failure is tried again
-// whole, which is safe because every write gives the same result twice.
-// Players' best scores are kept in memory while PgScoresListener hears every other process's
-// commits; one instant stays open, between another process's commit and its notification's
-// arrival, in which a read here answers the best scores from before that commit (README).
+// whole, which is safe because every write gives the same result twice. While the database does
+// not answer at all, requests fail at once for a second at a time instead of each waiting on it.
+// Score writes that arrive together are merged in one statement (GroupCommit), and other processes
+// hear of them after the commit (PgScoresNotifier); players' best scores are kept in memory no
+// longer than the age bound, whatever notices were lost (README).
 #include "storage/PostgresStore.h"
 
 #include <libpq-fe.h>
 
-#include <charconv>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
 #include "Log.h"
 #include "Payloads.h"
 #include "storage/ConnectionPool.h"
+#include "storage/GroupCommit.h"
+#include "storage/PgConnection.h"
+#include "storage/PgReadReplica.h"
 #include "storage/PgScoresListener.h"
+#include "storage/PgScoresNotifier.h"
 #include "storage/RequestOrder.h"
 #include "storage/Schema.h"
 #include "storage/ScoresCache.h"
@@ -27,143 +32,34 @@
 namespace svc {
 namespace {
 
+using pg::Connection;
+using pg::Result;
+using Clock = std::chrono::steady_clock;
+
 constexpr int kAttempts = 3;
-constexpr auto kPoolWait = std::chrono::seconds(10);
+constexpr auto kPoolWait = std::chrono::seconds(5);
+constexpr auto kRetryDownEvery = std::chrono::seconds(1);
+constexpr size_t kMaxScoreBatch = 256;
+// Score batches committed at once: each is one statement and one commit, so a few keep the
+// database busy while the next batches gather; more only split the same writes into smaller ones.
+constexpr int kScoreWriters = 4;
 // Any constant will do: the advisory lock only has to be the same one in every service process.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7170797)";
 
-// Statement names on the server: "q0".."qN" for the shared queries, then the PostgreSQL-only ones.
-enum PgOnly {
-    PgLoadScores = schema::QueryCount,
-    PgEnsureScores,
-    PgLockScores,
-    PgLevelFigures,
-    PgNotifyScores,
-    StatementCount
-};
+// Statement indexes: the shared queries, then the PostgreSQL-only ones.
+enum PgOnly { PgLoadScores = schema::QueryCount, PgMergeScores, PgLevelFigures, StatementCount };
 
-const char* statementSql(int id) {
-    switch (id) {
-        case PgLoadScores:
-            return schema::kPgLoadScores;
-        case PgEnsureScores:
-            return schema::kPgEnsureScores;
-        case PgLockScores:
-            return schema::kPgLockScores;
-        case PgLevelFigures:
-            return schema::kPgLevelFigures;
-        case PgNotifyScores:
-            return schema::kPgNotifyScores;
-        default:
-            return schema::sql(static_cast<schema::Query>(id));
-    }
-}
-
-struct Result {
-    explicit Result(PGresult* result) : r(result) {}
-    Result(const Result&) = delete;
-    Result& operator=(const Result&) = delete;
-    ~Result() { PQclear(r); }
-    PGresult* r;
-    ExecStatusType status() const { return r ? PQresultStatus(r) : PGRES_FATAL_ERROR; }
-    int rows() const { return r ? PQntuples(r) : 0; }
-    std::string text(int row, int column) const {
-        return std::string(PQgetvalue(r, row, column), static_cast<size_t>(PQgetlength(r, row, column)));
-    }
-    int64_t integer(int row, int column) const {
-        int64_t v = 0;
-        const char* p = PQgetvalue(r, row, column);
-        std::from_chars(p, p + PQgetlength(r, row, column), v);
-        return v;
-    }
-    double real(int row, int column) const { return std::strtod(PQgetvalue(r, row, column), nullptr); }
-    // The SQLSTATE of a failed statement ("" when none).
-    std::string state() const {
-        const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        return s ? s : "";
-    }
-};
-
-void quiet(void*, const char*) {}
-
-class Connection {
-public:
-    ~Connection() { PQfinish(m_conn); }
-
-    bool open(const std::string& url, std::string& error) {
-        m_conn = PQconnectdb(url.c_str());
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            error = std::string("cannot connect: ") + PQerrorMessage(m_conn);
-            return false;
-        }
-        // Notices ("relation already exists, skipping") are no news to an operator.
-        PQsetNoticeProcessor(m_conn, quiet, nullptr);
-        return true;
-    }
-
-    bool prepareAll(std::string& error) {
-        for (int id = 0; id < StatementCount; ++id) {
-            Result r{PQprepare(m_conn, name(id).c_str(), statementSql(id), 0, nullptr)};
-            if (r.status() != PGRES_COMMAND_OK) {
-                error = std::string("cannot prepare a statement: ") + PQerrorMessage(m_conn);
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // A fixed statement without parameters (transactions, schema).
-    bool exec(const char* sql, std::string& error) {
-        Result r{PQexec(m_conn, sql)};
-        if (r.status() == PGRES_COMMAND_OK || r.status() == PGRES_TUPLES_OK) return true;
-        error = std::string(sql) + ": " + PQerrorMessage(m_conn);
-        return false;
-    }
-
-    // Runs prepared statement `id` with text parameters.
-    Result run(int id, const std::vector<std::string>& params) {
-        std::vector<const char*> values;
-        std::vector<int> lengths;
-        for (const auto& p : params) {
-            values.push_back(p.c_str());
-            lengths.push_back(static_cast<int>(p.size()));
-        }
-        return Result{PQexecPrepared(m_conn, name(id).c_str(), static_cast<int>(params.size()), values.data(),
-                                     lengths.data(), nullptr, 0)};
-    }
-
-    bool broken() const { return PQstatus(m_conn) != CONNECTION_OK; }
-    // Reconnects a broken connection and prepares its statements again.
-    bool reset() {
-        PQreset(m_conn);
-        std::string error;
-        if (PQstatus(m_conn) == CONNECTION_OK && prepareAll(error)) return true;
-        logLine("postgresql: reconnecting failed: %s",
-                error.empty() ? PQerrorMessage(m_conn) : error.c_str());
-        return false;
-    }
-    const char* message() const { return PQerrorMessage(m_conn); }
-
-    PGconn* raw() { return m_conn; }
-
-private:
-    static std::string name(int id) { return "q" + std::to_string(id); }
-    PGconn* m_conn = nullptr;
-};
-
-// {"a","b\"c"}: a text[] literal, passed as a parameter (never spliced into SQL).
-std::string textArray(const std::vector<std::string>& items) {
-    std::string out = "{";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ',';
-        out += '"';
-        for (char c : items[i]) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    return out + "}";
+const std::vector<pg::Statement>& statements() {
+    static const std::vector<pg::Statement> all = [] {
+        std::vector<pg::Statement> s;
+        for (int id = 0; id < schema::QueryCount; ++id)
+            s.push_back({schema::sql(static_cast<schema::Query>(id))});
+        s.push_back({schema::kPgLoadScores});
+        s.push_back({schema::kPgMergeScores});
+        s.push_back({schema::kPgLevelFigures});
+        return s;
+    }();
+    return all;
 }
 
 bool migrate(Connection& c, std::string& error) {
@@ -174,9 +70,9 @@ bool migrate(Connection& c, std::string& error) {
     };
     if (!c.exec("BEGIN", error) || !c.exec(kMigrationLock, error)) return fail();
     if (!c.exec(schema::kCreateVersionTable, error)) return fail();
-    Result read{PQexec(c.raw(), schema::kReadVersion)};
+    Result read = c.execResult(schema::kReadVersion);
     if (read.status() != PGRES_TUPLES_OK || read.rows() != 1) {
-        error = std::string("cannot read the schema version: ") + c.message();
+        error = "cannot read the schema version: " + c.message();
         return fail();
     }
     int version = static_cast<int>(read.integer(0, 0));
@@ -192,11 +88,9 @@ bool migrate(Connection& c, std::string& error) {
         }
         std::string value = std::to_string(v);
         const char* params[] = {value.c_str()};
-        Result prepared{PQprepare(c.raw(), "write_version", schema::kWriteVersion, 1, nullptr)};
-        Result written{PQexecPrepared(c.raw(), "write_version", 1, params, nullptr, nullptr, 0)};
-        Result dropped{PQexec(c.raw(), "DEALLOCATE write_version")};
+        Result written{PQexecParams(c.raw(), schema::kWriteVersion, 1, nullptr, params, nullptr, nullptr, 0)};
         if (written.status() != PGRES_COMMAND_OK) {
-            error = std::string("cannot record the schema version: ") + c.message();
+            error = "cannot record the schema version: " + c.message();
             return fail();
         }
         logLine("postgresql: schema migrated to version %d", v);
@@ -204,28 +98,82 @@ bool migrate(Connection& c, std::string& error) {
     return c.exec("COMMIT", error);
 }
 
+// Whether the database answers at all. After a failure to reach it, one request a second tries
+// again; the others are refused at once, so that none waits on a database that is away.
+class Reachability {
+public:
+    bool mayTry() {
+        if (!m_down.load(std::memory_order_acquire)) return true;
+        int64_t now = Clock::now().time_since_epoch().count();
+        int64_t next = m_nextTry.load();
+        return now >= next &&
+               m_nextTry.compare_exchange_strong(next, now + Clock::duration(kRetryDownEvery).count());
+    }
+    void unreachable(const std::string& why) {
+        m_nextTry = (Clock::now() + kRetryDownEvery).time_since_epoch().count();
+        if (!m_down.exchange(true)) {
+            logLine(
+                "postgresql: the database does not answer (%s); requests get 503 until it does, "
+                "trying again every second",
+                why.c_str());
+        }
+    }
+    void reached() {
+        if (m_down.load(std::memory_order_acquire) && m_down.exchange(false))
+            logLine("postgresql: the database answers again");
+    }
+
+private:
+    std::atomic<bool> m_down{false};
+    std::atomic<int64_t> m_nextTry{0};
+};
+
+// One request's score write, as GroupCommit carries it.
+struct ScoreWrite {
+    const std::string* game;
+    const std::string* player;
+    const std::vector<LevelScore>* scores;
+    std::string merged;
+    Clock::time_point sentAt;
+    bool saved = false;
+};
+
 class PostgresStore final : public Store {
 public:
-    PostgresStore(std::string url, int connections, size_t cacheEntries)
+    PostgresStore(std::string url, const StoreOptions& options)
         : m_url(std::move(url)),
           m_pool(
-              "postgresql", connections,
+              "postgresql", options.connections,
               [this](Connection& c, std::string& error) {
-                  return c.open(m_url, error) && c.prepareAll(error);
+                  return c.open(m_url, "glim-server", statements(), error);
               },
               kPoolWait),
-          m_cache(cacheEntries),
-          m_listener(m_url, m_cache) {}
+          m_cache(options.scoreCacheEntries, options.scoreCacheMaxAge),
+          m_writes(std::min(kScoreWriters, options.connections / 2), kMaxScoreBatch,
+                   [this](std::vector<ScoreWrite*>& batch) { commitScores(batch); }),
+          m_notifier(m_url),
+          m_listener(m_url, m_cache, m_notifier) {
+        if (!options.readUrl.empty()) {
+            m_replica = std::make_unique<PgReadReplica>(m_url, options.readUrl, statements(),
+                                                        options.connections, options.scoreCacheMaxAge / 2);
+        }
+    }
 
     bool start(std::string& error) {
-        auto c = std::make_unique<Connection>();
-        if (!c->open(m_url, error) || !migrate(*c, error) || !c->prepareAll(error)) return false;
-        m_pool.adopt(std::move(c));
+        static const std::vector<pg::Statement> kNone;
+        Connection c;
+        if (!c.open(m_url, "glim-server", kNone, error) || !migrate(c, error)) return false;
+        m_notifier.start();
         m_listener.start();
+        if (m_replica) m_replica->start();
         return true;
     }
 
-    std::string describe() const override { return "postgresql " + describePostgresUrl(m_url); }
+    std::string describe() const override {
+        std::string out = "postgresql " + describePostgresUrl(m_url);
+        if (m_replica) out += ", best scores read from the replica " + describePostgresUrl(m_replica->url());
+        return out;
+    }
 
     bool loadDocument(const std::string& game, const std::string& player,
                       std::optional<std::string>& document) override {
@@ -247,40 +195,31 @@ public:
 
     bool loadScores(const std::string& game, const std::vector<std::string>& players,
                     std::vector<PlayerScores>& scores) override {
-        if (!m_listener.live()) return loadScoresFromDatabase(game, players, scores);
-        return m_cache.readThrough(
-            game, players,
-            [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows) {
-                std::vector<PlayerScores> found;
-                if (!loadScoresFromDatabase(game, ids, found)) return false;
-                for (auto& f : found) rows.emplace(std::move(f.player), std::move(f.scores));
-                return true;
-            },
-            scores);
+        auto readMissing = [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows,
+                               Clock::time_point& asOf) {
+            return loadScoresFromDatabase(game, ids, rows, asOf);
+        };
+        if (m_listener.live()) return m_cache.readThrough(game, players, readMissing, scores);
+        ScoresCache::Rows rows;
+        Clock::time_point asOf = Clock::now();
+        if (!readMissing(players, rows, asOf)) return false;
+        inRequestOrder(players, rows, scores);
+        return true;
     }
 
     bool saveScores(const std::string& game, const std::string& player,
                     const std::vector<LevelScore>& scores) override {
         const std::string key = ScoresCache::key(game, player);
-        // Taken before the row is locked, so that a newer commit heard of in between wins.
+        // Taken before the write is sent, so that a newer commit heard of in between wins.
         const uint64_t generation = m_cache.generation(key);
-        std::string merged;
-        bool saved = attempt([&](Connection& c) {
-            std::string error;
-            if (!c.exec("BEGIN", error)) return c.broken() ? Outcome::Again : Outcome::Failed;
-            Outcome outcome = mergeScoresLocked(c, game, player, scores, merged);
-            if (outcome == Outcome::Done && c.exec("COMMIT", error)) return Outcome::Done;
-            c.exec("ROLLBACK", error);
-            if (outcome == Outcome::Done) {
-                logLine("postgresql: commit failed: %s", c.message());
-                return c.broken() ? Outcome::Again : Outcome::Failed;
-            }
-            return outcome;
-        });
-        // The next read here sees this write even before its own notification comes back.
-        if (saved && m_listener.live()) m_cache.storeIfCurrent(key, merged, generation);
+        ScoreWrite write{&game, &player, &scores, {}, {}, false};
+        m_writes.submit(write);
+        // The next read here sees this write at once; the other processes hear of it shortly
+        // (commitScores hands the batch's players to the notifier).
+        if (write.saved && m_listener.live())
+            m_cache.storeIfCurrent(key, write.merged, generation, write.sentAt);
         else m_cache.drop(key);
-        return saved;
+        return write.saved;
     }
 
     bool loadSwitches(const std::string& game, std::optional<Switches>& switches) override {
@@ -313,6 +252,31 @@ public:
         });
     }
 
+    bool saveSession(const std::string& id, int64_t expiresAt, int64_t now) override {
+        return attempt([&](Connection& c) {
+            Result expired = c.run(schema::DeleteExpiredSessions, {std::to_string(now)});
+            if (expired.status() != PGRES_COMMAND_OK) return failed(c, expired);
+            Result r = c.run(schema::SaveSession, {id, std::to_string(expiresAt)});
+            return r.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, r);
+        });
+    }
+
+    bool loadSession(const std::string& id, std::optional<int64_t>& expiresAt) override {
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::LoadSession, {id});
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
+            if (r.rows() > 0) expiresAt = r.integer(0, 0);
+            return Outcome::Done;
+        });
+    }
+
+    bool deleteSession(const std::string& id) override {
+        return attempt([&](Connection& c) {
+            Result r = c.run(schema::DeleteSession, {id});
+            return r.status() == PGRES_COMMAND_OK ? Outcome::Done : failed(c, r);
+        });
+    }
+
 private:
     enum class Outcome { Done, Again, Failed };
 
@@ -321,63 +285,115 @@ private:
     static Outcome failed(Connection& c, const Result& r) {
         std::string state = r.state();
         bool again = c.broken() || state == "40P01" || state == "40001";
-        logLine("postgresql: a statement failed%s: %s", again ? " (trying again)" : "", c.message());
+        logLine("postgresql: a statement failed%s: %s", again ? " (trying again)" : "", c.message().c_str());
         return again ? Outcome::Again : Outcome::Failed;
     }
 
-    // Inside a transaction: the player's row is made to exist and locked, merged and written, and
-    // every process told on commit.
-    Outcome mergeScoresLocked(Connection& c, const std::string& game, const std::string& player,
-                              const std::vector<LevelScore>& scores, std::string& merged) {
-        Result ensured = c.run(PgEnsureScores, {game, player});
-        if (ensured.status() != PGRES_COMMAND_OK) return failed(c, ensured);
-        Result locked = c.run(PgLockScores, {game, player});
-        if (locked.status() != PGRES_TUPLES_OK || locked.rows() != 1) return failed(c, locked);
-        std::vector<LevelScore> stored;
-        std::string why;
-        if (!readScores(locked.text(0, 0), stored, why)) {
-            logLine("postgresql: stored scores unreadable (%s); replaced", why.c_str());
-            stored.clear();
+    // One statement for the whole batch; a player named by several writes is raised once by all of
+    // them. A batch that fails for a reason other than the database being away is tried one write
+    // at a time, so that one write cannot take the others with it.
+    void commitScores(std::vector<ScoreWrite*>& batch) {
+        std::map<std::pair<std::string, std::string>, std::vector<LevelScore>> raise;
+        for (ScoreWrite* w : batch) {
+            auto& levels = raise[{*w->game, *w->player}];
+            levels = mergeScores(levels, *w->scores);
         }
-        merged = scoresObject(mergeScores(stored, scores));
-        Result saved = c.run(schema::SavePlayerScores, {game, player, merged});
-        if (saved.status() != PGRES_COMMAND_OK) return failed(c, saved);
-        Result told = c.run(PgNotifyScores, {PgScoresListener::payload(game, player)});
-        return told.status() == PGRES_TUPLES_OK ? Outcome::Done : failed(c, told);
-    }
-
-    bool loadScoresFromDatabase(const std::string& game, const std::vector<std::string>& players,
-                                std::vector<PlayerScores>& scores) {
-        return attempt([&](Connection& c) {
-            Result r = c.run(PgLoadScores, {game, textArray(players)});
+        std::vector<std::string> games, players, objects;
+        for (const auto& [who, levels] : raise) {
+            games.push_back(who.first);
+            players.push_back(who.second);
+            objects.push_back(scoresObject(levels));
+        }
+        const std::vector<std::string> params{pg::textArray(games), pg::textArray(players),
+                                              pg::textArray(objects)};
+        std::map<std::pair<std::string, std::string>, std::string> merged;
+        const Clock::time_point sentAt = Clock::now();
+        bool ok = attempt([&](Connection& c) {
+            merged.clear();
+            Result r = c.run(PgMergeScores, params);
             if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
-            std::unordered_map<std::string, std::string> found;
-            for (int row = 0; row < r.rows(); ++row) found.emplace(r.text(row, 0), r.text(row, 1));
-            inRequestOrder(players, found, scores);
+            for (int row = 0; row < r.rows(); ++row)
+                merged[{r.text(row, 0), r.text(row, 1)}] = r.text(row, 2);
             return Outcome::Done;
         });
+        if (!ok && batch.size() > 1 && m_reachability.mayTry()) {
+            for (ScoreWrite* w : batch) {
+                std::vector<ScoreWrite*> one{w};
+                commitScores(one);
+            }
+            return;
+        }
+        for (ScoreWrite* w : batch) {
+            auto it = merged.find({*w->game, *w->player});
+            w->saved = ok && it != merged.end();
+            if (w->saved) w->merged = it->second;
+            w->sentAt = sentAt;
+        }
+        // The other processes hear of the whole batch at once.
+        std::vector<std::pair<std::string, std::string>> changed;
+        changed.reserve(merged.size());
+        for (const auto& entry : merged) changed.push_back(entry.first);
+        if (!changed.empty()) m_notifier.changed(changed);
     }
 
-    // Runs `work` on a pooled connection, up to three times while it asks to be tried again.
+    // From the replica while it is nearly current, else from the primary. `asOf` is moved back to
+    // the moment before which the replica is known to hold every commit.
+    bool loadScoresFromDatabase(const std::string& game, const std::vector<std::string>& players,
+                                ScoresCache::Rows& rows, Clock::time_point& asOf) {
+        const std::vector<std::string> params{game, pg::textArray(players)};
+        auto work = [&](Connection& c) {
+            Result r = c.run(PgLoadScores, params);
+            if (r.status() != PGRES_TUPLES_OK) return failed(c, r);
+            rows.clear();
+            for (int row = 0; row < r.rows(); ++row) rows.emplace(r.text(row, 0), r.text(row, 1));
+            return Outcome::Done;
+        };
+        Clock::time_point current;
+        if (m_replica && m_replica->usable(current)) {
+            if (attemptOn(m_replica->pool(), work, nullptr)) {
+                asOf = std::min(asOf, current);
+                return true;
+            }
+        }
+        return attempt(work);
+    }
+
     bool attempt(const std::function<Outcome(Connection&)>& work) {
-        std::unique_ptr<Connection> c = m_pool.take();
-        if (!c) return false;
+        return attemptOn(m_pool, work, &m_reachability);
+    }
+
+    // Runs `work` on a connection of `pool`, up to three times while it asks to be tried again.
+    static bool attemptOn(ConnectionPool<Connection>& pool, const std::function<Outcome(Connection&)>& work,
+                          Reachability* reachability) {
+        if (reachability && !reachability->mayTry()) return false;
+        std::unique_ptr<Connection> c = pool.take();
+        if (!c) {
+            if (reachability) reachability->unreachable("no connection");
+            return false;
+        }
         Outcome outcome = Outcome::Again;
         for (int i = 0; i < kAttempts && outcome == Outcome::Again; ++i) {
             if (c->broken() && !c->reset()) {
+                if (reachability) reachability->unreachable(c->message());
                 outcome = Outcome::Failed;
                 break;
             }
             outcome = work(*c);
         }
-        m_pool.giveBack(std::move(c));
+        if (reachability && outcome == Outcome::Done) reachability->reached();
+        if (reachability && outcome != Outcome::Done && c->broken()) reachability->unreachable(c->message());
+        pool.giveBack(std::move(c));
         return outcome == Outcome::Done;
     }
 
     std::string m_url;
     ConnectionPool<Connection> m_pool;
+    Reachability m_reachability;
     ScoresCache m_cache;
-    // Last, so that its thread stops before the cache goes.
+    GroupCommit<ScoreWrite> m_writes;
+    std::unique_ptr<PgReadReplica> m_replica;
+    PgScoresNotifier m_notifier;
+    // Last, so that its thread stops before the cache and the notifier go.
     PgScoresListener m_listener;
 };
 
@@ -405,9 +421,11 @@ std::string describePostgresUrl(const std::string& url) {
     return out + "/" + db;
 }
 
-std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections, size_t cacheEntries,
+std::unique_ptr<Store> openPostgresStore(const std::string& url, const StoreOptions& options,
                                          std::string& error) {
-    auto store = std::make_unique<PostgresStore>(url, connections < 1 ? 1 : connections, cacheEntries);
+    StoreOptions o = options;
+    if (o.connections < 1) o.connections = 1;
+    auto store = std::make_unique<PostgresStore>(url, o);
     if (!store->start(error)) return nullptr;
     return store;
 }

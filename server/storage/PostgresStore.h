@@ -2,7 +2,8 @@
 // machines share one database. Each process holds a pool of connections with every statement
 // prepared on it; the schema is created or migrated under an advisory lock, so processes starting
 // together migrate once. Players' best scores are kept in memory, coherent across processes
-// through PgScoresListener.
+// through PgScoresNotifier and PgScoresListener and never older than the age bound; reads of them
+// may go to a streaming replica (PgReadReplica).
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@
 
 namespace svc {
 
-std::unique_ptr<Store> openPostgresStore(const std::string& url, int connections, size_t cacheEntries,
+std::unique_ptr<Store> openPostgresStore(const std::string& url, const StoreOptions& options,
                                          std::string& error);
 
 // The URL with its password left out, for logs.

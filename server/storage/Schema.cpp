@@ -1,5 +1,6 @@
 // Version 1: cloud documents, best scores (one JSON object per player) and switches, keyed by game
-// first so that one database can serve several games.
+// first so that one database can serve several games. Version 2: the operator's sessions, shared by
+// every service process on the database, so that signing out ends a session everywhere.
 #include "storage/Schema.h"
 
 namespace svc::schema {
@@ -17,6 +18,9 @@ const std::vector<std::vector<const char*>>& migrations() {
             " PRIMARY KEY (game, player))" GLIM_CLUSTERED_TABLE,
             "CREATE TABLE switches (game TEXT PRIMARY KEY, showrate INTEGER NOT NULL, showad INTEGER NOT "
             "NULL)",
+        },
+        {
+            "CREATE TABLE operator_sessions (id TEXT PRIMARY KEY, expires_at BIGINT NOT NULL)",
         },
     };
     return kMigrations;
@@ -55,6 +59,14 @@ const char* sql(Query query) {
         case SaveSwitches:
             return "INSERT INTO switches (game, showrate, showad) VALUES ($1, $2, $3)"
                    " ON CONFLICT (game) DO UPDATE SET showrate = excluded.showrate, showad = excluded.showad";
+        case SaveSession:
+            return "INSERT INTO operator_sessions (id, expires_at) VALUES ($1, $2)";
+        case LoadSession:
+            return "SELECT expires_at FROM operator_sessions WHERE id = $1";
+        case DeleteSession:
+            return "DELETE FROM operator_sessions WHERE id = $1";
+        case DeleteExpiredSessions:
+            return "DELETE FROM operator_sessions WHERE expires_at < $1";
         case QueryCount:
             break;
     }
@@ -66,12 +78,19 @@ const char* const kSqliteLoadScores =
     "json_each(?2))";
 const char* const kPgLoadScores =
     "SELECT player, scores FROM player_scores WHERE game = $1 AND player = ANY($2::text[])";
-const char* const kPgEnsureScores =
-    "INSERT INTO player_scores (game, player, scores) VALUES ($1, $2, '{}') ON CONFLICT (game, player) DO "
-    "NOTHING";
-const char* const kPgLockScores =
-    "SELECT scores FROM player_scores WHERE game = $1 AND player = $2 FOR UPDATE";
-const char* const kPgNotifyScores = "SELECT pg_notify('glim_scores', $1)";
+// Rows are taken in one order (game, player) in every statement, so that two batches that share
+// players lock them in the same order instead of deadlocking.
+const char* const kPgMergeScores =
+    "INSERT INTO player_scores AS p (game, player, scores)"
+    " SELECT g, pl, s FROM unnest($1::text[], $2::text[], $3::text[]) AS u(g, pl, s) ORDER BY g, pl"
+    " ON CONFLICT (game, player) DO UPDATE SET scores = ("
+    " SELECT COALESCE('{' || string_agg('\"' || m.level || '\":' || m.best, ',' ORDER BY m.level) || '}', "
+    "'{}')"
+    " FROM (SELECT key::int AS level, MAX(value::bigint) AS best FROM ("
+    " SELECT key, value FROM jsonb_each_text(p.scores::jsonb)"
+    " UNION ALL SELECT key, value FROM jsonb_each_text(excluded.scores::jsonb)) AS b"
+    " GROUP BY key::int) AS m)"
+    " RETURNING game, player, scores";
 
 // The median of an even count is the mean of the two middle scores.
 #define GLIM_FIGURES_FROM_SCORES                                          \

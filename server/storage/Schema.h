@@ -21,12 +21,16 @@ extern const char* const kWriteVersion;  // $1 version
 
 // The statements of both backends, numbered for their statement caches.
 enum Query {
-    LoadDocument,      // $1 game, $2 player -> document
-    SaveDocument,      // $1 game, $2 player, $3 document, $4 saved_at
-    LoadPlayerScores,  // $1 game, $2 player -> scores
-    SavePlayerScores,  // $1 game, $2 player, $3 scores (the merged object)
-    LoadSwitches,      // $1 game -> showrate, showad
-    SaveSwitches,      // $1 game, $2 showrate (0/1), $3 showad
+    LoadDocument,           // $1 game, $2 player -> document
+    SaveDocument,           // $1 game, $2 player, $3 document, $4 saved_at
+    LoadPlayerScores,       // $1 game, $2 player -> scores
+    SavePlayerScores,       // $1 game, $2 player, $3 scores (the merged object)
+    LoadSwitches,           // $1 game -> showrate, showad
+    SaveSwitches,           // $1 game, $2 showrate (0/1), $3 showad
+    SaveSession,            // $1 id, $2 expires_at
+    LoadSession,            // $1 id -> expires_at
+    DeleteSession,          // $1 id
+    DeleteExpiredSessions,  // $1 now
     QueryCount
 };
 const char* sql(Query query);
@@ -34,12 +38,11 @@ const char* sql(Query query);
 // Many players at once -> player, scores. SQLite takes the ids as a JSON array, PostgreSQL as text[].
 extern const char* const kSqliteLoadScores;
 extern const char* const kPgLoadScores;
-// PostgreSQL: a player's row made to exist, then locked for the rest of the transaction, so that two
-// processes raising one player's scores take turns.
-extern const char* const kPgEnsureScores;  // $1 game, $2 player
-extern const char* const kPgLockScores;    // $1 game, $2 player -> scores
-// PostgreSQL: tells every service process's scores cache, on commit, that a player's scores changed.
-extern const char* const kPgNotifyScores;  // $1 payload (PgScoresListener::payload)
+// PostgreSQL: raises the best scores of several players in one statement, each row locked while
+// it is merged, so that writers in several processes take turns on a player and never undo each
+// other. $1 games, $2 players, $3 scores objects (text[] each, one element a player, each player
+// once) -> game, player, the merged scores object, written as scoresObject() writes it.
+extern const char* const kPgMergeScores;
 // Per-level figures -> level, players, best, median (ascending levels). $1 game.
 extern const char* const kSqliteLevelFigures;
 extern const char* const kPgLevelFigures;

@@ -10,12 +10,15 @@ std::optional<std::string> ScoresCache::find(const std::string& key, uint64_t& g
     generation = s.generation;
     auto it = s.entries.find(key);
     if (it == s.entries.end()) return std::nullopt;
-    return it->second;
+    if (m_maxAge != Clock::duration::zero() && Clock::now() - it->second.asOf > m_maxAge) {
+        s.entries.erase(it);
+        return std::nullopt;
+    }
+    return it->second.scores;
 }
 
 bool ScoresCache::readThrough(const std::string& game, const std::vector<std::string>& players,
-                              const std::function<bool(const std::vector<std::string>&, Rows&)>& readMissing,
-                              std::vector<PlayerScores>& scores) {
+                              const ReadMissing& readMissing, std::vector<PlayerScores>& scores) {
     std::vector<std::optional<std::string>> slots(players.size());
     std::vector<size_t> missing;
     std::vector<uint64_t> generations;
@@ -32,11 +35,12 @@ bool ScoresCache::readThrough(const std::string& game, const std::vector<std::st
         ids.reserve(missing.size());
         for (size_t i : missing) ids.push_back(players[i]);
         Rows rows;
-        if (!readMissing(ids, rows)) return false;
+        Clock::time_point asOf = Clock::now();
+        if (!readMissing(ids, rows, asOf)) return false;
         for (size_t k = 0; k < missing.size(); ++k) {
             auto it = rows.find(players[missing[k]]);
             slots[missing[k]] = it == rows.end() ? std::string() : std::move(it->second);
-            fill(key(game, players[missing[k]]), *slots[missing[k]], generations[k]);
+            fill(key(game, players[missing[k]]), *slots[missing[k]], generations[k], asOf);
         }
     }
     scores.clear();
@@ -47,12 +51,13 @@ bool ScoresCache::readThrough(const std::string& game, const std::vector<std::st
     return true;
 }
 
-void ScoresCache::fill(const std::string& key, const std::string& scores, uint64_t generation) {
+void ScoresCache::fill(const std::string& key, const std::string& scores, uint64_t generation,
+                       Clock::time_point asOf) {
     Shard& s = shardOf(key);
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.generation != generation) return;
     keepBounded(s);
-    s.entries.emplace(key, scores);
+    s.entries.emplace(key, Entry{scores, asOf});
 }
 
 void ScoresCache::store(const std::string& key, const std::string& scores) {
@@ -60,10 +65,11 @@ void ScoresCache::store(const std::string& key, const std::string& scores) {
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.generation;
     keepBounded(s);
-    s.entries[key] = scores;
+    s.entries[key] = Entry{scores, Clock::now()};
 }
 
-void ScoresCache::storeIfCurrent(const std::string& key, const std::string& scores, uint64_t generation) {
+void ScoresCache::storeIfCurrent(const std::string& key, const std::string& scores, uint64_t generation,
+                                 Clock::time_point asOf) {
     Shard& s = shardOf(key);
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.generation++ != generation) {
@@ -71,7 +77,7 @@ void ScoresCache::storeIfCurrent(const std::string& key, const std::string& scor
         return;
     }
     keepBounded(s);
-    s.entries[key] = scores;
+    s.entries[key] = Entry{scores, asOf};
 }
 
 uint64_t ScoresCache::generation(const std::string& key) {

@@ -245,7 +245,8 @@ public:
                     std::vector<PlayerScores>& scores) override {
         return m_cache.readThrough(
             game, players,
-            [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows) {
+            [&](const std::vector<std::string>& ids, ScoresCache::Rows& rows,
+                ScoresCache::Clock::time_point&) {
                 const std::string idsJson = jsonArray(ids);
                 return read([&](Connection& c) {
                     Use q(c, SqliteLoadScores);
@@ -314,6 +315,35 @@ public:
                 figures.push_back({static_cast<int>(q.integer(0)), q.integer(1), q.integer(2), q.real(3)});
             }
             return rc == SQLITE_DONE;
+        });
+    }
+
+    bool saveSession(const std::string& id, int64_t expiresAt, int64_t now) override {
+        return write([&](Connection& c) {
+            Use expired(c, schema::DeleteExpiredSessions);
+            expired.number(1, now);
+            if (expired.step() != SQLITE_DONE) return false;
+            Use q(c, schema::SaveSession);
+            q.text(1, id).number(2, expiresAt);
+            return q.step() == SQLITE_DONE;
+        });
+    }
+
+    bool loadSession(const std::string& id, std::optional<int64_t>& expiresAt) override {
+        return read([&](Connection& c) {
+            Use q(c, schema::LoadSession);
+            q.text(1, id);
+            int rc = q.step();
+            if (rc == SQLITE_ROW) expiresAt = q.integer(0);
+            return rc != SQLITE_ERROR;
+        });
+    }
+
+    bool deleteSession(const std::string& id) override {
+        return write([&](Connection& c) {
+            Use q(c, schema::DeleteSession);
+            q.text(1, id);
+            return q.step() == SQLITE_DONE;
         });
     }
 

@@ -3,6 +3,7 @@
 // PostgreSQL (one database shared by service processes on several machines).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +63,12 @@ public:
     virtual bool saveSwitches(const std::string& game, const Switches& switches) = 0;
     // Levels with at least one score, ascending.
     virtual bool levelFigures(const std::string& game, std::vector<LevelFigure>& figures) = 0;
+
+    // The operator's sessions, by an id derived from the cookie (never the cookie itself), with the
+    // Unix second they end at. Saving one also forgets those that ended before `now`.
+    virtual bool saveSession(const std::string& id, int64_t expiresAt, int64_t now) = 0;
+    virtual bool loadSession(const std::string& id, std::optional<int64_t>& expiresAt) = 0;
+    virtual bool deleteSession(const std::string& id) = 0;
 };
 
 struct StoreOptions {
@@ -71,6 +78,11 @@ struct StoreOptions {
     int connections = 16;
     // Players whose scores the store keeps in memory.
     size_t scoreCacheEntries = 100'000;
+    // PostgreSQL: the oldest database state a kept score may come from; the bound on how old a
+    // score another process raised can be when this one answers it.
+    std::chrono::milliseconds scoreCacheMaxAge{2000};
+    // PostgreSQL: a streaming replica that answers reads of best scores ("" for none).
+    std::string readUrl;
 };
 
 // Opens "sqlite:FILE", "postgresql://..." or "postgres://..." and creates or migrates the schema.

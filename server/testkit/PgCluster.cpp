@@ -43,15 +43,20 @@ bool PgCluster::start(std::string& error) {
     return false;
 }
 
-bool PgCluster::startOnce(std::string& error) {
+std::vector<std::string> PgCluster::asPostgres(std::vector<std::string> args) const {
+    std::vector<std::string> all = asUser("postgres");
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+// A new folder with the password file, owned by the postgres user when running as root.
+bool PgCluster::prepareFolder(std::string& error) {
     m_folder = makeTempDir("glim-pg");
     if (m_folder.empty()) {
         error = "no temporary folder";
         return false;
     }
-    m_password = randomAlphanumeric(24);
     m_port = freePort();
-    const std::string log = m_folder + "/postgres.log";
     const std::string pwfile = m_folder + "/password";
     writeFile(pwfile, m_password + "\n");
     if (isRoot()) {
@@ -68,31 +73,62 @@ bool PgCluster::startOnce(std::string& error) {
         // The folder lies in /tmp, which others can list; only its contents need to be private.
         chmod(m_folder.c_str(), 0700);
     }
-    std::vector<std::string> prefix = asUser("postgres");
-    auto command = [&](std::vector<std::string> args) {
-        std::vector<std::string> all = prefix;
-        all.insert(all.end(), args.begin(), args.end());
-        return all;
-    };
+    return true;
+}
+
+bool PgCluster::startOnce(std::string& error) {
+    m_password = randomAlphanumeric(24);
+    if (!prepareFolder(error)) return false;
+    const std::string log = m_folder + "/postgres.log";
     std::string data = m_folder + "/data";
-    if (run(command({m_bin + "/initdb", "-D", data, "-U", "glim", "--pwfile=" + pwfile,
-                     "--auth=scram-sha-256", "-E", "UTF8", "--no-locale", "--no-sync"}),
+    if (run(asPostgres({m_bin + "/initdb", "-D", data, "-U", "glim", "--pwfile=" + m_folder + "/password",
+                        "--auth=scram-sha-256", "-E", "UTF8", "--no-locale", "--no-sync"}),
             log) != 0) {
         error = "initdb failed; see " + log;
         return false;
     }
-    std::string options = "-p " + std::to_string(m_port) + " -k " + m_folder +
-                          " -c listen_addresses=127.0.0.1 -c max_connections=300 -c shared_buffers=64MB";
-    if (run(command({m_bin + "/pg_ctl", "-D", data, "-l", m_folder + "/server.log", "-o", options, "-w", "-t",
-                     "60", "start"}),
+    m_options = "";
+    return startServer(error);
+}
+
+bool PgCluster::startReplicaOf(const PgCluster& primary, std::string& error, const std::string& options) {
+    m_bin = primary.m_bin;
+    m_password = primary.m_password;
+    if (!prepareFolder(error)) return false;
+    const std::string log = m_folder + "/postgres.log";
+    const std::string source =
+        "host=127.0.0.1 port=" + std::to_string(primary.m_port) + " user=glim password=" + m_password;
+    if (run(asPostgres({m_bin + "/pg_basebackup", "-D", m_folder + "/data", "-R", "-X", "stream", "-c",
+                        "fast", "--no-sync", "-d", source}),
             log) != 0) {
-        error = "pg_ctl start failed; see " + m_folder + "/server.log";
+        error = "pg_basebackup failed; see " + log;
+        return false;
+    }
+    m_options = options;
+    return startServer(error);
+}
+
+bool PgCluster::startServer(std::string& error) {
+    std::string options = "-p " + std::to_string(m_port) + " -k " + m_folder +
+                          " -c listen_addresses=127.0.0.1 -c max_connections=300 -c shared_buffers=64MB " +
+                          m_options;
+    if (run(asPostgres({m_bin + "/pg_ctl", "-D", m_folder + "/data", "-l", serverLog(), "-o", options, "-w",
+                        "-t", "60", "start"}),
+            m_folder + "/postgres.log") != 0) {
+        error = "pg_ctl start failed; see " + serverLog();
         m_running = true;  // a half-started server is stopped all the same
         return false;
     }
     m_running = true;
-    startReaper();
+    if (m_reaper <= 0) startReaper();
     return true;
+}
+
+bool PgCluster::stopServer() {
+    if (!m_running) return false;
+    m_running = false;
+    return run(asPostgres({m_bin + "/pg_ctl", "-D", m_folder + "/data", "-m", "fast", "-w", "stop"}),
+               m_folder + "/postgres.log") == 0;
 }
 
 // The server outlives a test process that crashes (pg_ctl starts it as a daemon); a small shell

@@ -1,6 +1,6 @@
-// The operator page: who gets in (token, signed cookie, signed forms), and the page itself driven in
-// headless chromium: sign in, change a switch, read it back through p.php, look a player up, and
-// take a screenshot.
+// The operator page: who gets in (token, session cookie, signed forms, sign-out, the limit on failed
+// sign-ins), and the page itself driven in headless chromium: sign in, change a switch, read it back
+// through p.php, look a player up, and take a screenshot.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -20,10 +20,23 @@ using svc::formEncode;
 
 class AdminPage : public ServiceFixture {
 protected:
-    // A session cookie as the service makes one, expiring at `expiry`.
-    std::string cookie(int64_t expiry) const {
+    // A cookie signed as the service once signed its sessions, expiring at `expiry`: the service
+    // now keeps its sessions, so such a cookie opens nothing.
+    std::string signedCookie(int64_t expiry) const {
         std::string e = std::to_string(expiry);
         return "glim_operator=" + e + "." + svc::hmacSha256Hex(m_token, "operator-session:" + e);
+    }
+    // Signs in with the token; the session cookie ("glim_operator=...") or "" when refused.
+    std::string signIn(const std::string& token) {
+        auto r =
+            m_client->Post("/admin/login", "token=" + formEncode(token), "application/x-www-form-urlencoded");
+        if (!r || r->status != 303) return {};
+        std::string setCookie = r->get_header_value("Set-Cookie");
+        return setCookie.substr(0, setCookie.find(';'));
+    }
+    bool opens(const std::string& cookies) {
+        auto r = getWith("/admin", cookies);
+        return r && r->body.find("Switches") != std::string::npos;
     }
     httplib::Result getWith(const std::string& path, const std::string& cookies) {
         return m_client->Get(path.c_str(), httplib::Headers{{"Cookie", cookies}});
@@ -68,7 +81,8 @@ TEST_P(AdminPage, OnlyTheOperatorGetsIn) {
     // Cookies that are not the service's, or have run out, open nothing.
     const int64_t now = time(nullptr);
     for (const std::string& bad :
-         {std::string("glim_operator=99999999999.") + std::string(64, 'a'), cookie(now - 10),
+         {std::string("glim_operator=99999999999.") + std::string(64, 'a'), signedCookie(now - 10),
+          signedCookie(now + 600), "glim_operator=" + svc::randomAlphanumeric(43),
           std::string("glim_operator=") + m_token, std::string("glim_operator=")}) {
         auto r = getWith("/admin", bad);
         ASSERT_TRUE(r);
@@ -93,12 +107,48 @@ TEST_P(AdminPage, StoredPlayerTextIsShownAsText) {
     const std::string player = "<b>x</b>";
     const std::string doc = "{\"" + player + R"(":{"name":"<script>alert(1)</script>"}})";
     ASSERT_EQ(post("savedata.php", svc::testkit::saveDataForm(kGame, player, doc, m_key))->status, 200);
-    auto page =
-        getWith("/admin?game=com.game.glim&player=" + formEncode(player), cookie(time(nullptr) + 600));
+    auto page = getWith("/admin?game=com.game.glim&player=" + formEncode(player), signIn(m_token));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body.find("<script>"), std::string::npos);
     EXPECT_EQ(page->body.find("<b>x"), std::string::npos);
     EXPECT_NE(page->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+}
+
+TEST_P(AdminPage, SigningOutEndsTheSessionOnTheService) {
+    const std::string first = signIn(m_token), second = signIn(m_token);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(opens(first));
+    auto out = postWith("/admin/logout", "", first);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->status, 303);
+    EXPECT_NE(out->get_header_value("Set-Cookie").find("Max-Age=0"), std::string::npos);
+    EXPECT_FALSE(opens(first)) << "a cookie kept after signing out opens nothing";
+    EXPECT_TRUE(opens(second)) << "only the session signed out ends";
+
+    // Sessions live in the database: a restarted service still knows the one left.
+    m_service.stop();
+    startService(true);
+    EXPECT_TRUE(opens(second));
+    EXPECT_FALSE(opens(first));
+}
+
+TEST_P(AdminPage, FailedSignInsFromOneAddressAreLimited) {
+    for (int i = 0; i < 5; ++i) {
+        auto r = m_client->Post("/admin/login", "token=guess" + std::to_string(i),
+                                "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 403);
+    }
+    // Then even the right token is refused for a while, and the page says why.
+    auto blocked =
+        m_client->Post("/admin/login", "token=" + formEncode(m_token), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->status, 429);
+    EXPECT_TRUE(blocked->get_header_value("Set-Cookie").empty());
+    EXPECT_GT(atoi(blocked->get_header_value("Retry-After").c_str()), 60);
+    EXPECT_NE(blocked->body.find("Too many failed sign-ins"), std::string::npos);
+    m_service.stop();
+    EXPECT_EQ(timesIn(m_service.logPath(), "too many failed sign-ins (429)"), 1u);
 }
 
 TEST_P(AdminPage, IsOffWithoutAnOperatorToken) {

@@ -36,35 +36,8 @@ int counterIn(const std::string& answer, const std::string& player) {
     return doc[player.c_str()]["yezi"].GetInt();
 }
 
-// player -> level -> best score, from a loadscore.php answer.
-std::map<std::string, std::map<int, int>> parseScores(const std::string& answer) {
-    std::map<std::string, std::map<int, int>> out;
-    rapidjson::Document doc;
-    doc.Parse(answer.c_str());
-    if (!doc.IsObject()) return out;
-    for (const auto& p : doc.GetObject()) {
-        for (const auto& s : p.value.GetObject())
-            out[p.name.GetString()][atoi(s.name.GetString())] = s.value.GetInt();
-    }
-    return out;
-}
-
-// True once `done` holds, false when it still does not after ten seconds.
-template <class Check>
-bool eventually(Check done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 size_t timesLogged(const svc::testkit::ServiceProcess& service, const std::string& text) {
-    std::string log = svc::testkit::readFile(service.logPath());
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-    return n;
+    return timesIn(service.logPath(), text);
 }
 
 constexpr const char* kListening = "listening for score changes";
@@ -91,6 +64,7 @@ protected:
             c.folder = m_folders.back();
             c.key = m_key;
             c.db = m_db;
+            c.extraSettings = m_extraSettings;
             ASSERT_TRUE(m_services.back()->launch(c, error)) << error;
         }
         for (auto& service : m_services) ASSERT_TRUE(service->waitUntilListening(error)) << error;
@@ -98,6 +72,7 @@ protected:
     }
     std::string m_db;
     std::string m_key;
+    std::string m_extraSettings;
     std::vector<std::unique_ptr<svc::testkit::ServiceProcess>> m_services;
     std::vector<std::string> m_folders;
 };
@@ -163,7 +138,9 @@ TEST_F(PostgresProcesses, SeveralServicesWritingToOneDatabaseLoseNothing) {
     }
 }
 
-TEST_F(PostgresProcesses, AScoreSavedThroughOneServiceIsSoonReadThroughAnother) {
+TEST_F(PostgresProcesses, AScoreSavedThroughOneServiceIsReadThroughAnotherWithinTheBound) {
+    constexpr auto kBound = std::chrono::milliseconds(1500);
+    m_extraSettings = ",\"scoreCacheMillis\":1500";
     ASSERT_NO_FATAL_FAILURE(startServices(2));
     for (auto& service : m_services)
         ASSERT_TRUE(eventually([&] { return timesLogged(*service, kListening) == 1; }));
@@ -174,14 +151,15 @@ TEST_F(PostgresProcesses, AScoreSavedThroughOneServiceIsSoonReadThroughAnother) 
                         "application/x-www-form-urlencoded");
         return r && r->status == 200;
     };
-    auto readsThroughB = [&](int score) {
-        return eventually([&] {
-            auto r = b.Post("/commonserver/service/loadscore.php", loadScoresForm(kGame, "[\"p\"]"),
-                            "application/x-www-form-urlencoded");
-            return r && r->status == 200 && parseScores(r->body)["p"][1] == score;
-        });
+    auto readThroughB = [&] {
+        auto r = b.Post("/commonserver/service/loadscore.php", loadScoresForm(kGame, "[\"p\"]"),
+                        "application/x-www-form-urlencoded");
+        return r && r->status == 200 ? parseScores(r->body)["p"][1] : -1;
     };
-    // B keeps p's scores in memory from its first read; A's commit must reach it.
+    // The notice of A's commit reaches B well within the bound, however long B has kept p.
+    auto readsThroughB = [&](int score) {
+        return eventually([&] { return readThroughB() == score; }, kBound);
+    };
     ASSERT_TRUE(save(100));
     ASSERT_TRUE(readsThroughB(100));
     ASSERT_TRUE(save(200));
@@ -195,13 +173,27 @@ TEST_F(PostgresProcesses, AScoreSavedThroughOneServiceIsSoonReadThroughAnother) 
                            "'glim-scores-listener' AND datname = current_database()");
     EXPECT_EQ(PQntuples(cut), 2) << PQerrorMessage(admin);
     PQclear(cut);
-    PQfinish(admin);
     ASSERT_TRUE(save(300));
     EXPECT_TRUE(readsThroughB(300));
     for (auto& service : m_services)
         EXPECT_TRUE(eventually([&] { return timesLogged(*service, kListening) == 2; }));
     ASSERT_TRUE(save(400));
     EXPECT_TRUE(readsThroughB(400));
+
+    // A commit whose notice never comes (its process killed between the two): B keeps answering what
+    // it holds, but no longer than the bound. (The notice of the last save has arrived by then.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(readThroughB(), 400);
+    const auto raised = std::chrono::steady_clock::now();
+    PGresult* behind = PQexec(admin, "UPDATE player_scores SET scores = '{\"1\":900}' WHERE player = 'p'");
+    EXPECT_EQ(PQresultStatus(behind), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+    PQclear(behind);
+    const int right = readThroughB();
+    if (std::chrono::steady_clock::now() - raised < kBound / 2) {
+        EXPECT_EQ(right, 400) << "B answers p from memory";
+    }
+    EXPECT_TRUE(eventually([&] { return readThroughB() == 900; }, kBound + std::chrono::milliseconds(500)));
+    PQfinish(admin);
 }
 
 TEST(SqliteOwner, ASecondServiceOnOneSqliteFileIsRefused) {

@@ -77,11 +77,67 @@ TEST(Scores, TakesLevelsOneToHundredWithWholeScores) {
     EXPECT_TRUE(svc::readScores("{}", scores, why));
     EXPECT_TRUE(scores.empty());
 
-    for (const char* bad :
-         {R"({"0":1})", R"({"101":1})", R"({"01":1})", R"({"+1":1})", R"({"1x":1})", R"({"":1})",
-          R"({"1":-1})", R"({"1":1.5})", R"({"1":"5"})", R"({"1":2147483648})", R"([1])", "nope"}) {
-        EXPECT_FALSE(svc::readScores(bad, scores, why)) << bad;
+    // Each refusal says what is wrong with the score.
+    struct Bad {
+        const char* text;
+        const char* why;
+    };
+    const Bad bad[] = {
+        {R"({"0":1})", "outside 1-100"},
+        {R"({"101":1})", "outside 1-100"},
+        {R"({"01":1})", "outside 1-100"},
+        {R"({"+1":1})", "outside 1-100"},
+        {R"({"1x":1})", "outside 1-100"},
+        {R"({"":1})", "outside 1-100"},
+        {R"({"1":-1})", "negative"},
+        {R"({"1":-2147483649})", "negative"},
+        {R"({"1":1.5})", "not a whole number"},
+        {R"({"1":"5"})", "not a whole number"},
+        {R"({"1":2147483648})", "out of range (0 to 2147483647)"},
+        {R"({"1":18446744073709551615})", "out of range"},
+        {R"([1])", "not a JSON object"},
+        {"nope", "not a JSON object"},
+    };
+    for (const auto& b : bad) {
+        why.clear();
+        EXPECT_FALSE(svc::readScores(b.text, scores, why)) << b.text;
+        EXPECT_NE(why.find(b.why), std::string::npos) << b.text << ": " << why;
     }
+}
+
+TEST(CloudDocument, CountsAreStoredAsTheGameReadsThem) {
+    struct Case {
+        const char* sent;
+        const char* stored;  // nullptr: stored as sent
+    };
+    const Case cases[] = {
+        {R"({"42":{"yezi":10,"hammer":3,"scores":[1,2]}})", nullptr},
+        {R"({"42":{"hammer":-1,"note":"x"}})", R"({"42":{"hammer":0,"note":"x"}})"},
+        {R"({"42":{"yezi":4294967295,"bomb":-9223372036854775808}})",
+         R"({"42":{"yezi":2147483647,"bomb":0}})"},
+        {R"({"42":{"magic":18446744073709551615,"maxlevel":2147483647}})",
+         R"({"42":{"magic":2147483647,"maxlevel":2147483647}})"},
+        {R"({"42":{"scores":[5,-3,3000000000],"totalstars":-2}})",
+         R"({"42":{"scores":[5,0,2147483647],"totalstars":0}})"},
+        // What the game does not read as a count stays as it came: other types, other members.
+        {R"({"42":{"hammer":"-1","scissor":-1.5,"other":-1,"achievements":[{"id":-1}]}})", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string document = c.sent;
+        EXPECT_EQ(svc::clampCloudCounts(document),
+                  c.stored ? svc::CountsCheck::Clamped : svc::CountsCheck::Unchanged)
+            << c.sent;
+        EXPECT_EQ(document, c.stored ? c.stored : c.sent);
+    }
+    // Rewritten, numbers like 1e5 grow (100000.0): a document made to pass the limit that way stays
+    // as it came and is refused.
+    std::string padded = R"({"42":{"hammer":-1,"pad":[)";
+    while (padded.size() < svc::kMaxDocumentBytes - 10) padded += "1e5,";
+    padded += "1]}}";
+    ASSERT_EQ(svc::checkCloudDocument(padded, "42"), svc::DocumentCheck::Ok);
+    const std::string sent = padded;
+    EXPECT_EQ(svc::clampCloudCounts(padded), svc::CountsCheck::TooLong);
+    EXPECT_EQ(padded, sent);
 }
 
 TEST(Scores, MergeKeepsTheHigherScoreOfEachLevel) {

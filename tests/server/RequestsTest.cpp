@@ -70,6 +70,12 @@ TEST_P(Requests, CloudDocumentRoundTripsExactly) {
     EXPECT_EQ(answer("savedata.php", saveDataForm(kGame, "1001", doc, m_key)), R"({"result":"ok"})");
     EXPECT_EQ(load("1001"), doc);
 
+    // Counts the game would read as 0 or 2^31-1 are stored so, never answered back as sent.
+    answer(
+        "savedata.php",
+        saveDataForm(kGame, "1001", R"({"1001":{"yezi":99999999999,"hammer":-1,"scores":[-5,7]}})", m_key));
+    EXPECT_EQ(load("1001"), R"({"1001":{"yezi":2147483647,"hammer":0,"scores":[0,7]}})");
+
     // A newer upload replaces the document.
     const std::string newer = R"({"1001":{"yezi":5}})";
     answer("savedata.php", saveDataForm(kGame, "1001", newer, m_key));
@@ -85,6 +91,12 @@ TEST_P(Requests, AmpersandPlusAndPercentSurviveTheRoundTrip) {
 
     answer("savescore.php", saveScoresForm(kGame, player, R"({"7":70})", m_key));
     EXPECT_EQ(scores("[\"" + player + "\"]"), "{\"" + player + R"(":{"7":70}})");
+    // Array syntax in an id (PostgreSQL takes batches of players as text[] parameters).
+    const std::string arrayish = R"(a"b\c{d},e NULL)";
+    const std::string arrayishJson = R"("a\"b\\c{d},e NULL")";
+    answer("savescore.php", saveScoresForm(kGame, arrayish, R"({"8":80})", m_key));
+    EXPECT_EQ(scores("[" + arrayishJson + ",\"" + player + "\"]"),
+              "{" + arrayishJson + R"(:{"8":80},")" + player + R"(":{"7":70}})");
 
     // The same value sent raw, as the game once sent it: the '+' arrives as a space, so the digest
     // the service computes differs from the one the game sent, and the save is refused.
@@ -146,6 +158,11 @@ TEST_P(Requests, BestScoresAreKeptPerPlayerAndLevel) {
         answer("savescore.php", saveScoresForm(kGame, "a", bad, m_key), 400);
     }
     EXPECT_EQ(scores(R"(["a"])"), R"({"a":{"1":100,"2":70,"3":5}})");
+
+    // A score past 2^31-1 is refused as out of range, in the error answer the game reads.
+    const std::string outOfRange = R"x({"error":"a score is out of range (0 to 2147483647)"})x";
+    EXPECT_EQ(answer("savescore.php", saveScoresForm(kGame, "a", R"({"4":2147483648})", m_key), 400),
+              outOfRange);
 
     // Another game keeps its own scores.
     answer("savescore.php", saveScoresForm("other.game", "a", R"({"1":999})", m_key));

@@ -1,7 +1,10 @@
 // The shared cluster lives in a gtest environment, so it is stopped even when tests fail.
 #include "ServiceFixture.h"
 
+#include <rapidjson/document.h>
+
 #include <atomic>
+#include <thread>
 
 #include "Digest.h"
 #include "testkit/Subprocess.h"
@@ -27,6 +30,36 @@ ClusterEnvironment* environment() {
 [[maybe_unused]] const bool kRegistered = environment() != nullptr;
 
 }  // namespace
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds within) {
+    auto until = std::chrono::steady_clock::now() + within;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::map<std::string, std::map<int, int>> parseScores(const std::string& answer) {
+    std::map<std::string, std::map<int, int>> out;
+    rapidjson::Document doc;
+    doc.Parse(answer.c_str());
+    if (!doc.IsObject()) return out;
+    for (const auto& p : doc.GetObject()) {
+        if (!p.value.IsObject()) continue;
+        for (const auto& s : p.value.GetObject()) {
+            if (s.value.IsInt()) out[p.name.GetString()][atoi(s.name.GetString())] = s.value.GetInt();
+        }
+    }
+    return out;
+}
+
+size_t timesIn(const std::string& path, const std::string& text) {
+    std::string log = svc::testkit::readFile(path);
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +27,16 @@ svc::testkit::PgCluster* sharedCluster();
 std::string freshDatabase(Backend backend);
 
 constexpr const char* kGame = "com.game.glim";
+
+// True once `done` holds, false when it still does not after `within`.
+bool eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds within = std::chrono::seconds(10));
+
+// player -> level -> best score, from a loadscore.php answer.
+std::map<std::string, std::map<int, int>> parseScores(const std::string& answer);
+
+// How often `text` is in the file at `path`.
+size_t timesIn(const std::string& path, const std::string& text);
 
 class ServiceFixture : public ::testing::TestWithParam<Backend> {
 protected:

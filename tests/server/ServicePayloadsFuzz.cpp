@@ -9,9 +9,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    if (svc::checkCloudDocument(text, "42") == svc::DocumentCheck::Ok &&
-        !svc::isStorableText(text, svc::kMaxDocumentBytes)) {
-        abort();
+    if (svc::checkCloudDocument(text, "42") == svc::DocumentCheck::Ok) {
+        if (!svc::isStorableText(text, svc::kMaxDocumentBytes)) abort();
+        // A document with its counts clamped is still the sender's, and clamping it again changes nothing.
+        std::string stored = text;
+        svc::CountsCheck first = svc::clampCloudCounts(stored);
+        if ((first == svc::CountsCheck::Clamped) == (stored == text)) abort();
+        if (first == svc::CountsCheck::Clamped) {
+            if (svc::checkCloudDocument(stored, "42") != svc::DocumentCheck::Ok) abort();
+            std::string twice = stored;
+            if (svc::clampCloudCounts(twice) != svc::CountsCheck::Unchanged || twice != stored) abort();
+        }
     }
     std::vector<svc::LevelScore> scores;
     std::string why;
