@@ -14,6 +14,8 @@
 
 namespace svc {
 
+class StatsPage;
+
 struct PageAnswer {
     int status = 200;
     std::string contentType = "text/html; charset=utf-8";
@@ -26,6 +28,8 @@ public:
     AdminPage(Store& store, const ServiceSettings& settings) : m_store(store), m_settings(settings) {}
 
     bool enabled() const { return !m_settings.operatorToken.empty(); }
+    // Adds the play statistics' section to the page.
+    void showStatistics(StatsPage& stats) { m_stats = &stats; }
 
     // GET /admin[?game=G&player=P]: the login form without a session, the page with one.
     PageAnswer show(const std::string& cookies, const FormFields& query, int64_t now);
@@ -45,6 +49,7 @@ private:
 
     Store& m_store;
     const ServiceSettings& m_settings;
+    StatsPage* m_stats = nullptr;
 };
 
 // &, <, >, " and ' as entities, so that no stored text can become markup.

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "HttpService.h"
 #include "Log.h"
 #include "ServiceSettings.h"
+#include "StatsPage.h"
 #include "StatsRequests.h"
 #include "storage/StatsStore.h"
 #include "storage/Store.h"
@@ -26,14 +28,26 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
-            "                   [--demo-friends DIR]\n"
+            "                   [--demo-friends DIR] [--bot-report FILE]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
             "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
             "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
             "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
-            "                   scores) and hands out their portraits of DIR under demo/\n");
+            "                   scores) and hands out their portraits of DIR under demo/\n"
+            "  --bot-report FILE  the bot's difficulty report the operator page sets the players' win\n"
+            "                   rates beside (default: levels.md in the resources beside the program)\n");
+}
+
+// The build puts the bot's report into the resources folder beside bin/.
+std::string defaultBotReport() {
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "resources/levels.md";
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/'));
+    return path.substr(0, path.rfind('/')) + "/resources/levels.md";
 }
 
 bool parsePort(const char* text, int& port) {
@@ -48,7 +62,7 @@ bool parsePort(const char* text, int& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = ".", settingsPath, db, listen, demoFolder;
+    std::string dir = ".", settingsPath, db, listen, demoFolder, botReport;
     int port = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -58,6 +72,7 @@ int main(int argc, char** argv) {
         else if (a == "--db" && hasValue) db = argv[++i];
         else if (a == "--listen" && hasValue) listen = argv[++i];
         else if (a == "--demo-friends" && hasValue) demoFolder = argv[++i];
+        else if (a == "--bot-report" && hasValue) botReport = argv[++i];
         else if (a == "--port" && hasValue) {
             if (!parsePort(argv[++i], port)) {
                 fprintf(stderr, "glim-server: --port needs a number from 0 to 65535\n");
@@ -139,6 +154,9 @@ int main(int argc, char** argv) {
     if (!demoFolder.empty()) http.serveDemoPictures(demoFolder);
     svc::StatsRequests stats(*statsStore, settings);
     http.serveStats(stats);
+    svc::StatsPage statsPage(*statsStore,
+                             svc::readBotReport(botReport.empty() ? defaultBotReport() : botReport));
+    admin.showStatistics(statsPage);
     int bound = http.bind(settings.listen, settings.port);
     if (bound < 0) {
         fprintf(stderr, "glim-server: cannot listen on %s:%d: %s\n", settings.listen.c_str(), settings.port,
