@@ -27,6 +27,7 @@ more=(
   daily-present.png "Daily present" colour-blind.png "Colour-blind mode"
   map-friends.png "Map: friends" map-friends-spread.png "Map: friends spread" leaderboard-win.png "Strip: win"
   rate-prompt.png "Rating prompt" handbook.png "Handbook"
+  admin-page.png "Operator page" admin-stats.png "Operator: statistics"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi
