@@ -20,9 +20,12 @@ int64_t integerOf(const std::string& text) {
 }
 double realOf(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-// A fixed shard per install, so that one install's counters always land on one row.
+// A fixed shard per install, so that one install's counters always land on one row. The whole id
+// is mixed (FNV-1a), so that ids sharing a prefix still spread.
 int64_t shardOf(const std::string& install) {
-    return static_cast<int64_t>(std::stoul(install.substr(0, 4), nullptr, 16) % kShards);
+    uint32_t h = 2166136261u;
+    for (unsigned char c : install) h = (h ^ c) * 16777619u;
+    return static_cast<int64_t>(h % kShards);
 }
 
 }  // namespace
