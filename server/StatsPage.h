@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "BotReport.h"
 #include "FormFields.h"
@@ -24,9 +23,5 @@ private:
     StatsStore& m_store;
     const BotReport m_bot;
 };
-
-// "YYYY-MM-DD" (a real date from 1970 on) as days since 1970-01-01, and back.
-bool parseDay(std::string_view text, int64_t& day);
-std::string dayText(int64_t day);
 
 }  // namespace svc

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "Json.h"
 #include "Payloads.h"
@@ -107,6 +108,28 @@ bool readReport(const rapidjson::Value& v, StatsReport& r, std::string& why) {
     return true;
 }
 
+// Days since 1970-01-01 of a civil date, and back (the proleptic Gregorian calendar).
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = yoe + era * 400 + (m <= 2);
+}
+
 }  // namespace
 
 bool isInstallId(std::string_view install) {
@@ -144,6 +167,31 @@ bool readStatsReports(std::string_view data, std::vector<StatsReport>& reports, 
         }
     }
     return true;
+}
+
+bool parseDay(std::string_view text, int64_t& day) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    int64_t parts[3];
+    const std::string_view pieces[3] = {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
+    for (int i = 0; i < 3; ++i) {
+        for (char c : pieces[i]) {
+            if (c < '0' || c > '9') return false;
+        }
+        std::from_chars(pieces[i].data(), pieces[i].data() + pieces[i].size(), parts[i]);
+    }
+    if (parts[0] < 1970 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1) return false;
+    day = daysFromCivil(parts[0], parts[1], parts[2]);
+    // A day past the month's end (2025-02-30) comes back as another date.
+    return dayText(day) == text;
+}
+
+std::string dayText(int64_t day) {
+    int64_t y, m, d;
+    civilFromDays(day, y, m, d);
+    char buffer[80];
+    snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+             static_cast<long long>(m), static_cast<long long>(d));
+    return buffer;
 }
 
 std::string statsAnswer(std::string_view batch, size_t reports, bool duplicate) {

@@ -46,4 +46,8 @@ std::string statsAnswer(std::string_view batch, size_t reports, bool duplicate);
 // The UTC day (days since 1970-01-01) of a Unix millisecond count.
 inline int64_t utcDay(int64_t millis) { return millis / 86'400'000; }
 
+// "YYYY-MM-DD" (a real date from 1970 on) as days since 1970-01-01, and back.
+bool parseDay(std::string_view text, int64_t& day);
+std::string dayText(int64_t day);
+
 }  // namespace svc

@@ -1,5 +1,6 @@
 // Any bytes as the data of a statistics batch: what is accepted must keep every promise the folding
-// relies on (bounded counts and times, known events, levels 1-1000, storable subjects).
+// relies on (bounded counts and times, known events, levels 1-1000, storable subjects); the same bytes as
+// a date of the operator page's filter.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
+    // A date the operator page takes is one it writes back the same.
+    int64_t day = 0;
+    if (svc::parseDay(text, day) && svc::dayText(day) != text) abort();
     std::vector<svc::StatsReport> reports;
     std::string why;
     if (!svc::readStatsReports(text, reports, why)) {

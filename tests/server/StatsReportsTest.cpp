@@ -49,4 +49,16 @@ TEST(StatsReports, BatchIdsBelongToTheirInstall) {
         EXPECT_FALSE(svc::isBatchId(bad, install)) << bad;
 }
 
+TEST(StatsReports, FilterDaysAreRealDates) {
+    int64_t day = -1;
+    EXPECT_TRUE(svc::parseDay("1970-01-01", day));
+    EXPECT_EQ(day, 0);
+    EXPECT_TRUE(svc::parseDay("2024-02-29", day));
+    EXPECT_EQ(svc::dayText(day), "2024-02-29");
+    EXPECT_EQ(svc::dayText(20812), "2026-12-25");
+    for (const char* bad :
+         {"2025-02-29", "2025-13-01", "1969-12-31", "2025-1-01", "2025-01-01x", "", "20250101"})
+        EXPECT_FALSE(svc::parseDay(bad, day)) << bad;
+}
+
 }  // namespace
