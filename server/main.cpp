@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
 #include "AdminPage.h"
 #include "DemoFriends.h"
+#include "DemoStats.h"
 #include "GameRequests.h"
 #include "HttpService.h"
 #include "Log.h"
@@ -28,7 +30,7 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
-            "                   [--demo-friends DIR] [--bot-report FILE]\n"
+            "                   [--demo-friends DIR] [--bot-report FILE] [--demo-stats N]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
@@ -37,7 +39,9 @@ void usage() {
             "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
             "                   scores) and hands out their portraits of DIR under demo/\n"
             "  --bot-report FILE  the bot's difficulty report the operator page sets the players' win\n"
-            "                   rates beside (default: levels.md in the resources beside the program)\n");
+            "                   rates beside (default: levels.md in the resources beside the program)\n"
+            "  --demo-stats N   seeds made-up play statistics of N installs (1-100000) for a\n"
+            "                   demonstration of the operator page; seeding again adds nothing\n");
 }
 
 // The build puts the bot's report into the resources folder beside bin/.
@@ -64,6 +68,7 @@ bool parsePort(const char* text, int& port) {
 int main(int argc, char** argv) {
     std::string dir = ".", settingsPath, db, listen, demoFolder, botReport;
     int port = -1;
+    long demoStats = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -73,7 +78,14 @@ int main(int argc, char** argv) {
         else if (a == "--listen" && hasValue) listen = argv[++i];
         else if (a == "--demo-friends" && hasValue) demoFolder = argv[++i];
         else if (a == "--bot-report" && hasValue) botReport = argv[++i];
-        else if (a == "--port" && hasValue) {
+        else if (a == "--demo-stats" && hasValue) {
+            char* end = nullptr;
+            demoStats = strtol(argv[++i], &end, 10);
+            if (!end || *end || demoStats < 1 || demoStats > 100'000) {
+                fprintf(stderr, "glim-server: --demo-stats needs a number from 1 to 100000\n");
+                return 2;
+            }
+        } else if (a == "--port" && hasValue) {
             if (!parsePort(argv[++i], port)) {
                 fprintf(stderr, "glim-server: --port needs a number from 0 to 65535\n");
                 return 2;
@@ -129,6 +141,17 @@ int main(int argc, char** argv) {
     if (!statsStore) {
         fprintf(stderr, "glim-server: %s\n", error.c_str());
         return 1;
+    }
+
+    for (const std::string& game : settings.games) {
+        if (demoStats == 0) break;
+        const int seeded =
+            svc::seedDemoStats(*statsStore, game, static_cast<int>(demoStats), ::time(nullptr));
+        if (seeded < 0) {
+            fprintf(stderr, "glim-server: the demo statistics could not be stored\n");
+            return 1;
+        }
+        svc::logLine("demo statistics of %s: %d installs seeded", game.c_str(), seeded);
     }
 
     if (!demoFolder.empty()) {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "BotReport.h"
+#include "DemoStats.h"
 #include "Digest.h"
 #include "FormFields.h"
 #include "ServiceFixture.h"
@@ -68,32 +69,8 @@ protected:
         std::string error;
         auto store = svc::openStatsStore(m_db, options, error);
         ASSERT_TRUE(store) << error;
-        const int64_t now = time(nullptr);
-        const char* channels[] = {"store", "ads", "friends"};
-        for (int n = 0; n < 120; ++n) {
-            const int64_t seen = n % 3 == 0 ? now - 10 * 86'400 : now;
-            int64_t ms = (seen - (n % 14) * 86'400) * 1000;
-            svc::StatsBatch b{kGame, installId(1000 + n), installId(1000 + n) + "-1", {}};
-            std::string data = "[" + statsReport(ms, "start", channels[n % 3]);
-            const int reach = 1 + (n * 7919) % 14;
-            for (int level = 1; level <= reach; ++level) {
-                const int fails = (level * 3 + n) % (1 + level / 3);
-                for (int k = 0; k <= fails && k < 4; ++k) {
-                    const std::string id = "ID" + std::to_string(level);
-                    const bool win = k == fails || k == 3;
-                    data += "," + statsReport(ms += 60'000, "levelStart", id);
-                    if ((n + level + k) % 5 == 0) data += "," + statsReport(ms += 1000, "use", "1", 1, "100");
-                    data += "," +
-                            statsReport(ms += 60'000, win && level < reach ? "levelFinish" : "levelFail", id);
-                }
-            }
-            if (n % 9 == 0) data += "," + statsReport(ms += 1000, "pay", "1", 500, "4.99");
-            if (n % 4 == 0) data += "," + statsReport(ms += 1000, "buy", "6", 1, "50");
-            std::string why;
-            ASSERT_TRUE(svc::readStatsReports(data + "]", b.reports, why)) << why;
-            bool duplicate = false;
-            ASSERT_TRUE(store->storeBatch(b, seen, duplicate));
-        }
+        EXPECT_EQ(svc::seedDemoStats(*store, kGame, 120, time(nullptr)), 120);
+        EXPECT_EQ(svc::seedDemoStats(*store, kGame, 120, time(nullptr)), 0) << "seeding again adds nothing";
     }
     std::vector<std::string> m_extraArgs = {"--bot-report", kBotReport};
 };
