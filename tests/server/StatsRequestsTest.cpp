@@ -2,6 +2,10 @@
 // and hostile batches are refused whole, leaving every figure as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "ServiceFixture.h"
 #include "storage/StatsStore.h"
 #include "testkit/StatsForms.h"
@@ -57,6 +61,28 @@ TEST_P(StatsRequests, ABatchSentTwiceIsCountedOnce) {
     EXPECT_EQ(f.levels[0].counts.wins, 1);
     ASSERT_EQ(f.days.size(), 1u);
     EXPECT_EQ(f.days[0].counts.active, 1);
+}
+
+TEST_P(StatsRequests, ABatchSentTwiceAtOnceIsCountedOnce) {
+    // Eight copies in flight together: the batch id is claimed inside the transaction that counts.
+    const std::string body = statsForm(kGame, kInstall, kInstall + "-9", goodData(), m_key);
+    std::atomic<int> fresh{0}, duplicates{0};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 8; ++i) {
+        senders.emplace_back([&] {
+            httplib::Client c(m_service.origin());
+            auto r = c.Post("/commonserver/service/stats.php", body, "application/x-www-form-urlencoded");
+            if (!r || r->status != 200) return;
+            ++(r->body.find("duplicate") == std::string::npos ? fresh : duplicates);
+        });
+    }
+    for (auto& t : senders) t.join();
+    EXPECT_EQ(fresh.load(), 1);
+    EXPECT_EQ(duplicates.load(), 7);
+    svc::StatsFigures f = figures();
+    ASSERT_EQ(f.levels.size(), 1u);
+    EXPECT_EQ(f.levels[0].counts.starts, 1);
+    EXPECT_EQ(f.levels[0].counts.started, 1);
 }
 
 TEST_P(StatsRequests, HostileBatchesAreRefusedWhole) {
