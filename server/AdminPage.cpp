@@ -7,6 +7,7 @@
 #include "Json.h"
 #include "Log.h"
 #include "Payloads.h"
+#include "StatsPage.h"
 
 namespace svc {
 namespace {
@@ -256,7 +257,9 @@ PageAnswer AdminPage::show(const std::string& cookies, const FormFields& query, 
         }
         body += "</table>";
     }
-    body += "</section></body></html>";
+    body += "</section>";
+    if (m_stats) body += m_stats->section(game, query, now);
+    body += "</body></html>";
     return htmlAnswer(200, std::move(body));
 }
 

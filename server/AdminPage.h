@@ -16,6 +16,8 @@
 
 namespace svc {
 
+class StatsPage;
+
 struct PageAnswer {
     int status = 200;
     std::string contentType = "text/html; charset=utf-8";
@@ -28,6 +30,8 @@ public:
     AdminPage(Store& store, const ServiceSettings& settings) : m_store(store), m_settings(settings) {}
 
     bool enabled() const { return !m_settings.operatorToken.empty(); }
+    // Adds the play statistics' section to the page.
+    void showStatistics(StatsPage& stats) { m_stats = &stats; }
 
     // GET /admin[?game=G&player=P]: the login form without a session, the page with one.
     PageAnswer show(const std::string& cookies, const FormFields& query, int64_t now);
@@ -50,6 +54,7 @@ private:
     Store& m_store;
     const ServiceSettings& m_settings;
     SignInLimit m_limit;
+    StatsPage* m_stats = nullptr;
 };
 
 // &, <, >, " and ' as entities, so that no stored text can become markup.

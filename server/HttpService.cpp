@@ -88,6 +88,12 @@ void HttpService::routes() {
     m_routes.add("GET", base + "p.php", [this](const HttpRequest& request) {
         return fromAnswer(m_requests.switches(FormFields::decode(request.query)));
     });
+    // Play statistics, where the service was started with a store for them.
+    m_routes.add("POST", base + "stats.php", [this](const HttpRequest& request) {
+        if (!m_stats) return errorReply(404, "no such request");
+        if (!isFormBody(request)) return errorReply(415, "the body must be a form");
+        return fromAnswer(m_stats->save(FormFields::decode(request.body), nowSeconds()));
+    });
 
     auto admin = [this](auto page) {
         return [this, page](const HttpRequest& request) {

@@ -11,6 +11,7 @@
 #include "HttpRoutes.h"
 #include "HttpServer.h"
 #include "ServiceSettings.h"
+#include "StatsRequests.h"
 
 namespace svc {
 
@@ -36,6 +37,8 @@ public:
     void stop();
     // Hands out the demo friends' portraits of `folder` under demo/ (before run()).
     void serveDemoPictures(const std::string& folder);
+    // Takes play statistics at stats.php (before run()).
+    void serveStats(StatsRequests& stats) { m_stats = &stats; }
 
 private:
     void routes();
@@ -43,6 +46,7 @@ private:
     GameRequests& m_requests;
     AdminPage& m_admin;
     const ServiceSettings& m_settings;
+    StatsRequests* m_stats = nullptr;
     HttpRoutes m_routes;
     HttpServer m_server;
 };

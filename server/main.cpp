@@ -10,17 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
 #include "AdminPage.h"
 #include "DemoFriends.h"
+#include "DemoStats.h"
 #include "GameRequests.h"
 #include "HttpService.h"
 #include "ListenSocket.h"
 #include "Log.h"
 #include "ServiceSettings.h"
+#include "StatsPage.h"
+#include "StatsRequests.h"
 #include "Supervisor.h"
+#include "storage/StatsStore.h"
 #include "storage/Store.h"
 
 namespace {
@@ -28,7 +33,8 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
-            "                   [--demo-friends DIR] [--processes N] [--db-read URL]\n"
+            "                   [--demo-friends DIR] [--processes N] [--db-read URL] [--bot-report FILE]\n"
+            "                   [--demo-stats N]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
@@ -38,7 +44,21 @@ void usage() {
             "                   scores) and hands out their portraits of DIR under demo/\n"
             "  --processes N    N service processes on one port, each with its own database connections\n"
             "                   (PostgreSQL only; default 1)\n"
-            "  --db-read URL    a streaming replica of the PostgreSQL --db for reads of best scores\n");
+            "  --db-read URL    a streaming replica of the PostgreSQL --db for reads of best scores\n"
+            "  --bot-report FILE  the bot's difficulty report the operator page sets the players' win\n"
+            "                   rates beside (default: levels.md in the resources beside the program)\n"
+            "  --demo-stats N   seeds made-up play statistics of N installs (1-100000) for a\n"
+            "                   demonstration of the operator page; seeding again adds nothing\n");
+}
+
+// The build puts the bot's report into the resources folder beside bin/.
+std::string defaultBotReport() {
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "resources/levels.md";
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/'));
+    return path.substr(0, path.rfind('/')) + "/resources/levels.md";
 }
 
 bool parsePort(const char* text, int& port) {
@@ -53,6 +73,8 @@ bool parsePort(const char* text, int& port) {
 struct Options {
     std::string dir = ".";
     std::string demoFolder;
+    std::string botReport;
+    long demoStats = 0;
 };
 
 // One service process: its store, its routes and its server, on `listenFd` (or, when it is -1, on
@@ -82,6 +104,22 @@ int serve(const svc::ServiceSettings& settings, const Options& o, int listenFd, 
         return 1;
     }
 
+    std::unique_ptr<svc::StatsStore> statsStore = svc::openStatsStore(settings.db, options, error);
+    if (!statsStore) {
+        fprintf(stderr, "glim-server: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& game : settings.games) {
+        if (o.demoStats == 0) break;
+        const int seeded =
+            svc::seedDemoStats(*statsStore, game, static_cast<int>(o.demoStats), ::time(nullptr));
+        if (seeded < 0) {
+            fprintf(stderr, "glim-server: the demo statistics could not be stored\n");
+            return 1;
+        }
+        svc::logLine("demo statistics of %s: %d installs seeded", game.c_str(), seeded);
+    }
+
     if (!o.demoFolder.empty()) {
         svc::DemoFriends demo;
         if (!svc::loadDemoFriends(o.demoFolder, demo, error)) {
@@ -103,6 +141,11 @@ int serve(const svc::ServiceSettings& settings, const Options& o, int listenFd, 
     svc::AdminPage admin(*store, settings);
     svc::HttpService http(requests, admin, settings, svc::httpLimits(settings, svc::raiseOpenFileLimit()));
     if (!o.demoFolder.empty()) http.serveDemoPictures(o.demoFolder);
+    svc::StatsRequests stats(*statsStore, settings);
+    http.serveStats(stats);
+    svc::StatsPage statsPage(*statsStore,
+                             svc::readBotReport(o.botReport.empty() ? defaultBotReport() : o.botReport));
+    admin.showStatistics(statsPage);
     if (listenFd >= 0) {
         if (!http.adopt(listenFd, error)) {
             fprintf(stderr, "glim-server: %s\n", error.c_str());
@@ -156,7 +199,15 @@ int main(int argc, char** argv) {
         else if (a == "--db-read" && hasValue) dbRead = argv[++i];
         else if (a == "--listen" && hasValue) listen = argv[++i];
         else if (a == "--demo-friends" && hasValue) o.demoFolder = argv[++i];
-        else if (a == "--port" && hasValue) {
+        else if (a == "--bot-report" && hasValue) o.botReport = argv[++i];
+        else if (a == "--demo-stats" && hasValue) {
+            char* end = nullptr;
+            o.demoStats = strtol(argv[++i], &end, 10);
+            if (!end || *end || o.demoStats < 1 || o.demoStats > 100'000) {
+                fprintf(stderr, "glim-server: --demo-stats needs a number from 1 to 100000\n");
+                return 2;
+            }
+        } else if (a == "--port" && hasValue) {
             if (!parsePort(argv[++i], port)) {
                 fprintf(stderr, "glim-server: --port needs a number from 0 to 65535\n");
                 return 2;
