@@ -18,6 +18,7 @@
 #include "engine/platform/FileUtils.h"
 #include "progress/DailyBonus.h"
 #include "shell/Analytics.h"
+#include "shell/DeploymentSettings.h"
 #include "shell/JSONHelper.h"
 #include "shell/host/HostCalls.h"
 
@@ -100,6 +101,9 @@ const SaveField kSaveFields[] = {
 // Then "achievements" (one object per entry, members below), "guideprogress" (true/false each) and,
 // only while the mode is on, "colorBlind".
 constexpr const char* kColorBlindKey = "colorBlind";
+// Written only when it differs from the build's default, so that a player who never touched the
+// switch follows the default of the build they play.
+constexpr const char* kShareStatisticsKey = "shareStatistics";
 
 // Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
 // saves hold), not the record's own id; it is read into the record's id. An entry is taken only
@@ -209,9 +213,15 @@ void GameDataSaver::init() {
     for (const auto& p : kProducts) productPrices.emplace(p.id, static_cast<float>(p.price));
     for (int id = 1; id <= 30; ++id) achievements.push_back(std::make_shared<Achievement>(id, false, false));
     guideprogress.insert(guideprogress.end(), 12, false);
+    setShareStatistics(settings::shareStatisticsByDefault());
     loadData();
     // Step 5, the online services (the request clients, the cloud copy, the switch document), is
     // started by the service list right after the save record, which the online services never see.
+}
+
+void GameDataSaver::setShareStatistics(bool value) {
+    shareStatistics = value;
+    Analytics::setSharing(value);
 }
 
 std::string GameDataSaver::toJson() const {
@@ -236,6 +246,10 @@ std::string GameDataSaver::toJson() const {
     if (colorBlind) {
         w.Key(kColorBlindKey);
         w.Bool(true);
+    }
+    if (shareStatistics != settings::shareStatisticsByDefault()) {
+        w.Key(kShareStatisticsKey);
+        w.Bool(shareStatistics);
     }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -321,6 +335,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
     colorBlind = JSONHelper::optBool(root, kColorBlindKey, colorBlind);
+    setShareStatistics(JSONHelper::optBool(root, kShareStatisticsKey, shareStatistics));
     return true;
 }
 

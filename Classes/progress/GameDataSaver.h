@@ -146,6 +146,9 @@ public:
     // is the document older versions wrote, and their files (which lack it) read as off.
     virtual bool getColorBlind() const { return colorBlind; }
     virtual void setColorBlind(bool value) { colorBlind = value; }
+    // Whether the player shares play statistics; turning it off empties their queue at once.
+    bool getShareStatistics() const { return shareStatistics; }
+    void setShareStatistics(bool value);
 
     // What each product gives and its price for analytics (read-only; filled by init()).
     const std::map<std::string, int>& getProductAmounts() const { return productAmounts; }
@@ -192,6 +195,7 @@ private:
     int adStartLevel = 2;
     std::vector<bool> guideprogress;
     bool colorBlind = false;
+    bool shareStatistics = true;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
     // saveData() without counting a change (the daily state from the service's clock).
