@@ -9,15 +9,19 @@
 #include "progress/Purchases.h"
 #include "screens/BuyDialog.h"
 
-void GameHostCallbacks::onBuyItemFinished(const std::string& productId) {
+void GameHostCallbacks::onBuyItemFinished(const std::string& productId, const std::string& orderId) {
+    HostCallbacks::onBuyItemFinished(productId, orderId);
     // A store that reports one purchase twice must not pay out twice.
-    if (!purchases::settle(productId)) return;
-    if (productId == "fivemoves" && BuyDialog::offersWaiting() == 0) {
-        // The player has paid, but the level that wanted the moves has ended: the payment is
-        // still recorded (purchaser, analytics); no moves are kept for later.
-        gx::log("store: five moves bought with no out-of-moves offer open; no level to give them to");
-    }
+    if (!purchases::settle(productId, orderId)) return;
+    // Paid moves that no offer can take now (the level ended, or the game was killed while the
+    // store answered) wait for the next out-of-moves offer; the purchase's save keeps them.
+    if (productId == "fivemoves" && BuyDialog::offersWaiting() == 0) purchases::keepMovesCredit();
     GameDataSaver::getInstance()->verifyPurchase(productId);
+}
+
+void GameHostCallbacks::onBuyItemCancelled(const std::string& productId) {
+    HostCallbacks::onBuyItemCancelled(productId);
+    purchases::cancel(productId);
 }
 
 void GameHostCallbacks::onGetFreeCrystal(const std::string& reward) {

@@ -10,7 +10,8 @@
 
 class GameHostCallbacks : public HostCallbacks {
 public:
-    void onBuyItemFinished(const std::string& productId) override;
+    void onBuyItemFinished(const std::string& productId, const std::string& orderId) override;
+    void onBuyItemCancelled(const std::string& productId) override;
     void onGetFreeCrystal(const std::string& reward) override;
     void onFacebookUser(const std::string& id, const std::string& name,
                         const std::string& pictureUrl) override;

@@ -58,10 +58,7 @@ void startSocial(const Options&) { social_services::start(); }
 
 // Purchases and offer-wall rewards credit the save record, so they follow it.
 void startHostReceivers(const Options&) { HostCallbacks::install(&GameHostCallbacks::instance()); }
-void stopHostReceivers() {
-    HostCallbacks::install(nullptr);
-    purchases::reset();
-}
+void stopHostReceivers() { HostCallbacks::install(nullptr); }
 
 void startSounds(const Options&) {
     AudioUtil::setPlayerSwitches([] { return GameDataSaver::getInstance()->getVoiceBtn(); },

@@ -17,6 +17,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "progress/LevelResults.h"
 
 namespace gx {
 class DrawNode;
@@ -281,6 +282,8 @@ public:
     bool isLinkable(const GlimSprite* piece) const;
     // Turns every piece the just-closed loop encloses into a bomb.
     void markEnclosedBombs();
+    // A loop undone: the shade hides and every bomb mark goes.
+    void disarmLoop();
     // The vertical edges of a loop's cycle (pieces in cycle order).
     std::vector<PloygonEdge> loopEdges(const std::vector<GlimSprite*>& cycle) const;
     // The existing orthogonal neighbours of a piece: left, right, below, above.
@@ -291,8 +294,14 @@ public:
     bool hasSlopeGap() const;
     // Places up to `count` payout bombs on eligible pieces.
     void placePayoutBombs(int count);
-    // The win's writes to the level progress and the lifetime totals.
+    // The win's writes to the level progress and the lifetime totals: all of it, saved, when every
+    // target is first complete; then what the payout added, when it ends.
+    void recordWinAtPass();
     void recordWin();
+    // The attempt's result as it stands (stars, points, counters, the anchor target).
+    LevelWinStats winStats() const;
+    // What recordWinAtPass wrote.
+    LevelWinStats winAtPass;
     // An armature playing its movement "play" (looped or once) at a point of `parent`.
     gx::Node* addArmature(gx::Node* parent, const std::string& name, const gx::Vec2& at, bool loop,
                           float speed = 1);

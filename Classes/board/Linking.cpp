@@ -84,14 +84,7 @@ void GlimPlayingScene2::onTouchMoved(gx::Touch* touch, gx::Event* /*event*/) {
                     selectedDots.end())
                     loopClosed = clearColor = true;
         }
-        if (!loopClosed) {
-            if (shadeLayer) shadeLayer->setVisible(false);
-            for (auto& dot : dots) {
-                if (!dot->isBomb) continue;
-                dot->isBomb = false;
-                dot->removeAllChildren();
-            }
-        }
+        if (!loopClosed) disarmLoop();
         playingSound(static_cast<int>(selectedDots.size()));
         drawLink();
         return;
@@ -128,7 +121,27 @@ void GlimPlayingScene2::onTouchEnded(gx::Touch* /*touch*/, gx::Event* /*event*/)
     runClearStep();
 }
 
-void GlimPlayingScene2::onTouchCancelled(gx::Touch* /*touch*/, gx::Event* /*event*/) {}
+void GlimPlayingScene2::onTouchCancelled(gx::Touch* /*touch*/, gx::Event* /*event*/) {
+    // The finger is taken back, not lifted: the link ends without a clear and a closed loop takes
+    // its shade and its bombs with it, so that nothing of it reaches the next move.
+    // A tool at work took its pieces at the touch's start; its move goes on.
+    if (!linking) return;
+    if (loopClosed) disarmLoop();
+    loopClosed = clearColor = linking = false;
+    selectedDots.clear();
+    lastTouch = gx::Vec2(0, 0);
+    if (shadeLayer) shadeLayer->setVisible(false);
+    drawLink();
+}
+
+void GlimPlayingScene2::disarmLoop() {
+    if (shadeLayer) shadeLayer->setVisible(false);
+    for (auto& dot : dots) {
+        if (!dot->isBomb) continue;
+        dot->isBomb = false;
+        dot->removeAllChildren();
+    }
+}
 
 std::vector<PloygonEdge> GlimPlayingScene2::loopEdges(const std::vector<GlimSprite*>& cycle) const {
     std::vector<rules::Cell> cells;

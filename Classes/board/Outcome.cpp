@@ -50,7 +50,12 @@ void GlimPlayingScene2::judgeResult() {
         if (i >= targetProgress.size() || targetProgress[i] < levelConfig.targets[i].getTargetValue())
             levelPassed = false;
     if (levelPassed) {
-        if (movesLeftAtPass < 0) movesLeftAtPass = step;
+        if (movesLeftAtPass < 0) {
+            movesLeftAtPass = step;
+            // The win is the player's from here on: a payout cut short by the app being killed
+            // must not take it away, nor the life it gives back.
+            recordWinAtPass();
+        }
         pauseBoardInput(true);
         if (topLayer) topLayer->setStepNum(step);  // hides the moves warning once the level is passed
     }
@@ -115,7 +120,7 @@ void GlimPlayingScene2::judgeResult() {
     }
 }
 
-void GlimPlayingScene2::recordWin() {
+LevelWinStats GlimPlayingScene2::winStats() const {
     LevelWinStats stats;
     stats.level = level;
     stats.stars = GlimTopLayer::m_star;
@@ -133,12 +138,35 @@ void GlimPlayingScene2::recordWin() {
             break;
         }
     }
-    const LevelWinTotals totals = recordLevelWin(stats);
+    return stats;
+}
+
+void GlimPlayingScene2::recordWinAtPass() {
+    winAtPass = winStats();
+    const LevelWinTotals totals = recordLevelWin(winAtPass);
     tempStars = totals.stars;
-    if (stats.anchorTarget >= 0) tempFishes = totals.fishes;
+    if (winAtPass.anchorTarget >= 0) tempFishes = totals.fishes;
     uploadBestScore(level);
-    // The win dialog writes the files as it shows (saveWinProgress, with the entry life given
-    // back); a bare board without dialogs writes them here so that the win outlives the session.
+    // Written at once, with the entry life given back (the win dialog's own save gives no second one).
+    saveWinProgress();
+}
+
+void GlimPlayingScene2::recordWin() {
+    // The payout only adds: better stars and score, and what its blasts counted since the pass.
+    LevelWinStats payout = winStats();
+    payout.bombs -= winAtPass.bombs;
+    payout.circles -= winAtPass.circles;
+    payout.ices -= winAtPass.ices;
+    payout.hammers -= winAtPass.hammers;
+    payout.scissors -= winAtPass.scissors;
+    payout.magic -= winAtPass.magic;
+    payout.toolBombs -= winAtPass.toolBombs;
+    payout.anchorTarget = -1;  // the anchors were counted at the pass
+    const LevelWinTotals totals = recordLevelWin(payout);
+    tempStars = totals.stars;
+    if (payout.totalPoints > winAtPass.totalPoints) uploadBestScore(level);
+    // The win dialog writes the files again as it shows; a bare board without dialogs writes
+    // them here.
     if (BoardDialogs::installed()) return;
     GameDataSaver::getInstance()->saveData();
     GameDataSaver::getInstance()->uploadData();

@@ -18,8 +18,19 @@ bool DialogStack::remove(gx::Layer* dialog) {
     auto it = std::find(m_dialogs.begin(), m_dialogs.end(), dialog);
     if (it == m_dialogs.end()) return false;
     m_dialogs.erase(it);
+    setHeld(dialog, false);
     dialog->release();
     return true;
+}
+
+void DialogStack::setHeld(const gx::Layer* dialog, bool held) {
+    auto it = std::find(m_held.begin(), m_held.end(), dialog);
+    if (held && it == m_held.end() && contains(dialog)) m_held.push_back(dialog);
+    if (!held && it != m_held.end()) m_held.erase(it);
+}
+
+bool DialogStack::isHeld(const gx::Layer* dialog) const {
+    return std::find(m_held.begin(), m_held.end(), dialog) != m_held.end();
 }
 
 bool DialogStack::contains(const gx::Layer* dialog) const {
@@ -29,6 +40,7 @@ bool DialogStack::contains(const gx::Layer* dialog) const {
 bool DialogStack::closeNewest() {
     if (m_dialogs.empty()) return false;
     gx::Layer* dialog = m_dialogs.back();
+    if (isHeld(dialog)) return true;
     m_dialogs.pop_back();
     dialog->removeFromParentAndCleanup(true);
     dialog->release();
@@ -38,6 +50,7 @@ bool DialogStack::closeNewest() {
 void DialogStack::closeAll() {
     std::vector<gx::Layer*> dialogs;
     dialogs.swap(m_dialogs);
+    m_held.clear();
     for (gx::Layer* dialog : dialogs) {
         dialog->removeFromParentAndCleanup(true);
         dialog->release();
@@ -47,6 +60,7 @@ void DialogStack::closeAll() {
 void DialogStack::clear() {
     std::vector<gx::Layer*> dialogs;
     dialogs.swap(m_dialogs);
+    m_held.clear();
     for (gx::Layer* dialog : dialogs) dialog->release();
 }
 

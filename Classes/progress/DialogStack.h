@@ -29,8 +29,12 @@ public:
     gx::Layer* back() const { return m_dialogs.empty() ? nullptr : m_dialogs.back(); }
 
     // The Back key: removes the newest dialog from the screen (stopping its actions and timers)
-    // and drops it from the list. False, doing nothing, when the list is empty.
+    // and drops it from the list. False, doing nothing, when the list is empty. A held newest
+    // dialog stays: the key is taken (true) and nothing closes.
     bool closeNewest();
+    // A listed dialog that must not be closed by the Back key for now (a purchase it waits for).
+    void setHeld(const gx::Layer* dialog, bool held);
+    bool isHeld(const gx::Layer* dialog) const;
     // A social login on the map: every listed dialog leaves the screen and the list is emptied.
     void closeAll();
     // Leaving the cover: lets every dialog go without touching the screen.
@@ -41,4 +45,5 @@ public:
 
 private:
     std::vector<gx::Layer*> m_dialogs;
+    std::vector<const gx::Layer*> m_held;
 };

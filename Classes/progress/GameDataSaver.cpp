@@ -17,6 +17,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/DailyBonus.h"
+#include "progress/LivesTimer.h"
 #include "shell/Analytics.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/JSONHelper.h"
@@ -36,12 +37,6 @@ int clampToInt(int64_t v) {
 }
 
 int saturatingAdd(int a, int64_t b) { return clampToInt(static_cast<int64_t>(a) + clampToInt(b)); }
-
-int64_t saturatingSub(int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
 
 constexpr const char* kDocument = "gamedata";  // names the save document in log lines
 
@@ -104,6 +99,8 @@ constexpr const char* kColorBlindKey = "colorBlind";
 // Written only when it differs from the build's default, so that a player who never touched the
 // switch follows the default of the build they play.
 constexpr const char* kShareStatisticsKey = "shareStatistics";
+// The service's clock at the last save that knew it (the lives timer's bound); written only once known.
+constexpr const char* kLivesServiceTimeKey = "livesServiceTime";
 
 // Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
 // saves hold), not the record's own id; it is read into the record's id. An entry is taken only
@@ -251,6 +248,11 @@ std::string GameDataSaver::toJson() const {
         w.Key(kShareStatisticsKey);
         w.Bool(shareStatistics);
     }
+    if (livesServiceTime > 0) {
+        w.Key(kLivesServiceTimeKey);
+        w.Int64(livesServiceTime);
+    }
+    purchaseJournal.write(w);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -262,6 +264,7 @@ void GameDataSaver::saveData() {
 
 void GameDataSaver::writeRecord() {
     recordTime = gx::WallClock::get().nowSeconds();
+    if (const int64_t service = LivesTimer::serviceNow(*this)) livesServiceTime = service;
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
     gx::log("saveData: %s", text.c_str());
@@ -269,9 +272,10 @@ void GameDataSaver::writeRecord() {
     if (encoded.empty()) {
         // Writing the encoder's empty answer would wipe the previous save.
         gx::log("saveData: the host could not encode the record; the previous save is kept");
+        lastSaveWritten = false;
         return;
     }
-    gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
+    lastSaveWritten = gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
 }
 
 void GameDataSaver::loadData() {
@@ -336,33 +340,18 @@ bool GameDataSaver::applyJson(const std::string& text) {
     }
     colorBlind = JSONHelper::optBool(root, kColorBlindKey, colorBlind);
     setShareStatistics(JSONHelper::optBool(root, kShareStatisticsKey, shareStatistics));
+    if (const rapidjson::Value* stamp = JSONHelper::member(root, kLivesServiceTimeKey)) {
+        if (stamp->IsInt64() && stamp->GetInt64() >= 0) {
+            livesServiceTime = stamp->GetInt64();
+        } else {
+            gx::log("loadData: \"%s\" is not a whole number of seconds; ignored", kLivesServiceTimeKey);
+        }
+    }
+    purchaseJournal.read(root);
     return true;
 }
 
-void GameDataSaver::updateData() {
-    if (curLives >= kMaxLives) return;
-    // The whole 64-bit second: cutting recordTime to 32 bits would misread every save after 2038.
-    int64_t elapsed = saturatingSub(gx::WallClock::get().nowSeconds(), recordTime);
-    if (elapsed < 0) return;  // the clock was set back: change nothing
-    if (elapsed <= displayTime) {
-        displayTime -= elapsed;
-        return;
-    }
-    curLives += 1;
-    int64_t rest = saturatingSub(elapsed, displayTime);
-    // One more life for every further full period: the remainder r leaves 1800 - r on the timer
-    // once the loop "if r <= 1800 stop, else add a life and take 1800 off r" ends.
-    int64_t missing = int64_t{kMaxLives} - curLives;
-    int64_t moreLives = rest <= kLifeSeconds ? 0 : (rest - 1) / kLifeSeconds;
-    if (missing > 0 && moreLives < missing) {
-        curLives += static_cast<int>(moreLives);
-        displayTime = kLifeSeconds - (rest - moreLives * kLifeSeconds);
-        saveData();
-        return;
-    }
-    curLives = kMaxLives;
-    displayTime = kLifeSeconds;
-}
+void GameDataSaver::updateData() { LivesTimer::makeUpTimeAway(*this); }
 
 void GameDataSaver::uploadData() {
     if (onlineHooks().upload) onlineHooks().upload();
@@ -390,6 +379,7 @@ void GameDataSaver::onHttpRequestRpt(const gx::HttpResponse& response) {
     if (const rapidjson::Value* time = JSONHelper::member(doc, "currenttime")) {
         if (time->IsInt64() && time->GetInt64() >= 0) {
             serviceTime = time->GetInt64();
+            LivesTimer::serviceClockArrived(*this);
         } else {
             gx::log("switches: \"currenttime\" is not a whole number of seconds; ignored");
         }
@@ -436,10 +426,10 @@ void GameDataSaver::verifyPurchase(const std::string& productId) {
         gx::NotificationCenter::getInstance().postNotification("buyMovesScucess");
         saveData();
         uploadData();
-        Analytics::pay(0.99, 1, 1);
+        Analytics::pay(0.99, 1, "5", 1, 0.99);
         return;
     }
-    curYezi = saturatingAdd(curYezi, amount->second);
+    setCurYezi(saturatingAdd(getCurYezi(), amount->second));
     saveData();
     uploadData();
     auto price = productPrices.find(productId);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "progress/Achievement.h"
+#include "progress/LivesTimer.h"
+#include "progress/PurchaseJournal.h"
 
 namespace gx {
 struct HttpResponse;
@@ -62,8 +64,17 @@ public:
     virtual void onHttpRequestRpt(const gx::HttpResponse& response);
     // The service's clock from the last switch document (Unix seconds; 0 before one arrived).
     int64_t getServiceTime() const { return serviceTime; }
+    // The service's clock at the record's last save that knew it (0: never); bounds the lives
+    // made up for time away (LivesTimer).
+    int64_t getLivesServiceTime() const { return livesServiceTime; }
+    void setLivesServiceTime(int64_t value) { livesServiceTime = value; }
+    // What the lives rules remember within this run (never saved).
+    LivesRunState& livesRun() { return m_livesRun; }
+    const LivesRunState& livesRun() const { return m_livesRun; }
     // How many times the record was saved in this run: a change of it means the record changed.
     uint64_t getSaveCount() const { return saveCount; }
+    // Whether the last save reached the file (a purchase is asked for only once its journal has).
+    bool getLastSaveWritten() const { return lastSaveWritten; }
 
     // The host's purchase and offer-wall completions.
     virtual void verifyPurchase(const std::string& productId);
@@ -153,6 +164,8 @@ public:
     // What each product gives and its price for analytics (read-only; filled by init()).
     const std::map<std::string, int>& getProductAmounts() const { return productAmounts; }
     const std::map<std::string, float>& getProductPrices() const { return productPrices; }
+    // The store requests still waiting for their answer, saved with the record.
+    PurchaseJournal& getPurchaseJournal() { return purchaseJournal; }
 
     // The full path of the save file in the writable folder.
     static std::string filePath();
@@ -198,8 +211,12 @@ private:
     bool shareStatistics = true;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
+    PurchaseJournal purchaseJournal;
+    bool lastSaveWritten = true;
     // saveData() without counting a change (the daily state from the service's clock).
     void writeRecord();
     int64_t serviceTime = 0;
+    int64_t livesServiceTime = 0;
+    LivesRunState m_livesRun;
     uint64_t saveCount = 0;
 };

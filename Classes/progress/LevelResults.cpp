@@ -23,6 +23,7 @@ void spendLifeOnLevelEntry() {
     auto* saver = GameDataSaver::getInstance();
     const int lives = saver->getCurLives();
     saver->setCurLives(lives > 0 ? lives - 1 : 0);
+    saver->livesRun().entryLifeOwed = true;
     saver->saveData();
 }
 
@@ -81,10 +82,16 @@ void uploadBestScore(int level) {
 
 void saveWinProgress() {
     auto* saver = GameDataSaver::getInstance();
-    const int lives = std::max(saver->getCurLives(), 0);
-    saver->setCurLives(std::min(lives, GameDataSaver::kMaxLives - 1) + 1);
-    // Full again: the countdown waits at its start, as it does whenever the lives are full.
-    if (saver->getCurLives() >= GameDataSaver::kMaxLives) saver->setDisplayTime(GameDataSaver::kLifeSeconds);
+    // The board saves the win as soon as it is decided and the win dialog saves it again when it
+    // shows: the life comes back once per entry.
+    if (saver->livesRun().entryLifeOwed) {
+        saver->livesRun().entryLifeOwed = false;
+        const int lives = std::max(saver->getCurLives(), 0);
+        saver->setCurLives(std::min(lives, GameDataSaver::kMaxLives - 1) + 1);
+        // Full again: the countdown waits at its start, as it does whenever the lives are full.
+        if (saver->getCurLives() >= GameDataSaver::kMaxLives)
+            saver->setDisplayTime(GameDataSaver::kLifeSeconds);
+    }
     saver->saveData();
     saver->uploadData();
     MapControl::saveLevelData();

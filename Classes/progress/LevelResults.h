@@ -26,7 +26,8 @@ struct LevelWinTotals {
     int fishes = 0;
 };
 
-// Entering a play screen: one life is spent (never below 0) and the record is saved at once.
+// Entering a play screen: one life is spent (never below 0) and the record is saved at once; the
+// win of this entry gives it back.
 void spendLifeOnLevelEntry();
 
 // A win: marks the level completed, keeps the better of its stars and best score, and adds the
@@ -39,7 +40,7 @@ void setBestScoreUpload(std::function<void(int level, int score)> upload);
 // Sends the level's local best score when an upload is installed and the score is above 0.
 void uploadBestScore(int level);
 
-// When the win dialog shows: gives back the life charged on entry (at most 5; back at 5 the
-// countdown starts again from 1800 s), then writes the save record, uploads it, and writes the
-// level progress.
+// When a win is decided and again when its dialog shows: gives back the life charged on entry,
+// once per entry (at most 5; back at 5 the countdown starts again from 1800 s), then writes the
+// save record, uploads it, and writes the level progress.
 void saveWinProgress();

@@ -14,6 +14,9 @@ RefillResult buyRefill(GameDataSaver& saver, double analyticsPrice) {
     saver.setCurYezi(saver.getCurYezi() - kRefillPrice);
     saver.setCurLives(GameDataSaver::kMaxLives);
     saver.setDisplayTime(GameDataSaver::kLifeSeconds);
+    // Paid for: never taken back when the service's clock later shows the device's ran ahead.
+    saver.livesRun().unverifiedSeconds = 0;
+    saver.livesRun().unverifiedLives = 0;
     saver.saveData();
     saver.uploadData();
     Analytics::buy("6", 1, analyticsPrice);

@@ -1,49 +1,60 @@
-// The waiting store requests, the tools bought for leaves, and the switches.
+// The store requests through the journal, the tools bought for leaves, and the switches.
 #include "progress/Purchases.h"
-
-#include <map>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/event/NotificationCenter.h"
 #include "progress/GameDataSaver.h"
 #include "progress/ToolCounts.h"
 #include "shell/Analytics.h"
 #include "shell/AudioUtil.h"
 #include "shell/host/HostCalls.h"
 
-namespace {
-// The host reports a purchase by product only, so a purchase is known by the request it
-// answers: one report per request is credited, any further one is a repeat.
-std::map<std::string, int>& waitingRequests() {
-    static std::map<std::string, int> requests;
-    return requests;
-}
-}  // namespace
-
 namespace purchases {
 
-void request(const std::string& productId) {
-    ++waitingRequests()[productId];
-    purchaseItemJNI(productId);
-}
+namespace {
+PurchaseJournal& journal() { return GameDataSaver::getInstance()->getPurchaseJournal(); }
+}  // namespace
 
-bool settle(const std::string& productId) {
-    auto it = waitingRequests().find(productId);
-    if (it == waitingRequests().end() || it->second <= 0) {
-        gx::log("store: %s reported with no purchase waiting for it; a repeat, credited once already",
+bool request(const std::string& productId) {
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    const int64_t id = journal().open(productId);
+    saver->saveData();
+    if (!saver->getLastSaveWritten()) {
+        // Asked without a journal on disk, an answer after a restart could not be credited.
+        gx::log("store: %s not asked for: the record holding the request could not be saved",
                 productId.c_str());
+        journal().drop(id);
         return false;
     }
-    if (--it->second == 0) waitingRequests().erase(it);
+    purchaseItemJNI(productId);
     return true;
 }
 
-int waiting(const std::string& productId) {
-    auto it = waitingRequests().find(productId);
-    return it == waitingRequests().end() ? 0 : it->second;
+bool settle(const std::string& productId, const std::string& orderId) {
+    return journal().settle(productId, orderId) == PurchaseJournal::Answer::Credit;
 }
 
-void reset() { waitingRequests().clear(); }
+void cancel(const std::string& productId) {
+    if (!journal().cancel(productId)) return;
+    GameDataSaver::getInstance()->saveData();
+    if (productId == "fivemoves") gx::NotificationCenter::getInstance().postNotification("buyMovesCancelled");
+}
+
+int waiting(const std::string& productId) { return journal().waiting(productId); }
+
+int movesCredit() { return journal().movesCredit(); }
+
+void keepMovesCredit() {
+    journal().addMovesCredit();
+    gx::log("store: five moves paid with no offer to take them; kept for the next out-of-moves offer");
+}
+
+bool useMovesCredit() {
+    if (!journal().takeMovesCredit()) return false;
+    GameDataSaver::getInstance()->saveData();
+    return true;
+}
 
 bool buyThreeTools(GameDataSaver& saver, int toolIndex, int price) {
     if (toolIndex < 0 || toolIndex >= toolcounts::kTools) return false;

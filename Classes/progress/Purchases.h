@@ -8,16 +8,27 @@ class GameDataSaver;
 
 namespace purchases {
 
-// Asks the host's store for `productId` and remembers that one answer is due for it.
-void request(const std::string& productId);
-// A completion the host reported: true when it answers a request still waiting (the request is
-// then settled), false for a repeat (a second report of one purchase, or a report nothing asked
-// for), which must credit nothing. Repeats are logged.
-bool settle(const std::string& productId);
+// Journals a request for `productId` in the save record, saves it, and only then asks the host's
+// store, so that an answer the store gives after the game was killed still finds its request.
+// False, asking nothing, when the record could not be saved.
+bool request(const std::string& productId);
+// A purchase the host reported (`orderId` is the store's own id, "" when the host gives none):
+// true when it settles a journalled request, which must then be credited (the caller saves the
+// record with the credit); false for a repeat (an order credited already, or a report with no
+// request of that product open), which must credit nothing. Repeats are logged.
+bool settle(const std::string& productId, const std::string& orderId);
+// The store reported the purchase as cancelled: its request is settled, nothing is credited, and
+// the record is saved. Five moves cancelled post "buyMovesCancelled".
+void cancel(const std::string& productId);
 // Requests waiting for their answer, for one product.
 int waiting(const std::string& productId);
-// Forgets every waiting request (the host receivers stopped).
-void reset();
+
+// Five moves paid for while no out-of-moves offer could take them are kept for the next offer:
+// keepMovesCredit() adds one (saved with the purchase's own save), useMovesCredit() spends one
+// and saves (false when none is kept).
+int movesCredit();
+void keepMovesCredit();
+bool useMovesCredit();
 
 // The confirmation's purchase: with at least `price` leaves, the tool's count becomes 3 (not 3
 // more), the purchase is reported, the leaves drop by `price`, and the record is saved and

@@ -2,15 +2,20 @@
 // rules and the marker stacks; and what the map does when a level is tapped.
 #include "screens/GlimMapLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/fx/Armature.h"
 #include "engine/fx/ArmatureAnimation.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "screens/AvatarItem.h"
@@ -28,6 +33,11 @@ namespace {
 GlimMapLayer::FriendSource& friendSource() {
     static GlimMapLayer::FriendSource source;
     return source;
+}
+
+float& restSeconds() {
+    static float seconds = 30;
+    return seconds;
 }
 
 GlimMapLayer::PlayerPictureSource& playerPictureSource() {
@@ -67,6 +77,9 @@ const Flight kFlights[] = {
 
 }  // namespace
 
+void GlimMapLayer::setRestAfter(float seconds) { restSeconds() = seconds; }
+float GlimMapLayer::restAfter() { return restSeconds(); }
+
 void GlimMapLayer::setFriendSource(FriendSource source) { friendSource() = std::move(source); }
 void GlimMapLayer::setPlayerPictureSource(PlayerPictureSource source) {
     playerPictureSource() = std::move(source);
@@ -96,27 +109,37 @@ void GlimMapLayer::onEnter() {
         this, [this](void* s) { updateUserData(s); }, "onUserDataDownload");
     centre.addObserver(
         this, [this](void* s) { onFacebookLogin(s); }, "onFacebookLogin");
+    if (!m_touchWatch) {
+        // Ahead of every other listener and claiming nothing: any touch on the screen, a dialog's
+        // included, wakes the map.
+        m_touchWatch = gx::EventListenerTouchOneByOne::create();
+        m_touchWatch->onTouchBegan = [this](gx::Touch*, gx::Event*) {
+            touched();
+            return false;
+        };
+        getEventDispatcher()->addEventListenerWithFixedPriority(m_touchWatch, kTouchWatchPriority);
+    }
 }
 
 void GlimMapLayer::onExit() {
     gx::NotificationCenter::getInstance().removeAllObservers(this);
+    if (m_touchWatch) {
+        getEventDispatcher()->removeEventListener(m_touchWatch);
+        m_touchWatch = nullptr;
+    }
     gx::Layer::onExit();
 }
 
 void GlimMapLayer::fill() {
-    // A background that cannot be read is left out (logged); its neighbour keeps its own place.
-    for (int k = 0; k < 12; ++k) {
-        gx::Sprite* left = screenkit::picture("Images/uibg/bg_" + std::to_string(2 * k + 1) + ".jpg");
-        if (left) {
-            addChild(left, 0);
-            LayoutUtil::layoutParentBottom(left, -128, 1024.0f * k);
-        }
-        gx::Sprite* right = screenkit::picture("Images/uibg/bg_" + std::to_string(2 * k + 2) + ".jpg");
-        if (!right) continue;
-        addChild(right, 0);
-        if (left) LayoutUtil::layoutRight(right, left, 0, 0);
-        else LayoutUtil::layoutParentBottom(right, -128 + right->getContentSize().width, 1024.0f * k);
-    }
+    updatePieces();
+    // The pieces follow the view: a frame's check is a few comparisons, and a map scrolled from end
+    // to end keeps only the rows around the window in memory.
+    schedule(
+        [this](float dt) {
+            updatePieces();
+            restIfUntouched(dt);
+        },
+        "mapPieces");
     addDecorations();
     for (float y : {10240.0f, 11240.0f}) {
         gx::ParticleSnow* snow = gx::ParticleSnow::create();
@@ -126,6 +149,7 @@ void GlimMapLayer::fill() {
         snow->setPositionType(gx::ParticleSystem::PositionType::Relative);
         addChild(snow, 10);
         LayoutUtil::layoutParentBottom(snow, 0, y);
+        m_moving.push_back(snow);
     }
     m_menu = ScrollViewMenu::create();
     m_menu->setContentSize(getContentSize());
@@ -133,6 +157,92 @@ void GlimMapLayer::fill() {
     LayoutUtil::layoutParentCenter(m_menu, 0, 0);
     buildLevelButtons();
     buildMarkers();
+}
+
+std::pair<float, float> GlimMapLayer::visibleRange() const {
+    const float window = gx::Director::getInstance().getWinSize().height;
+    // The layer scrolls inside its view: the window's bottom and top edges in the layer's units.
+    if (getParent()) {
+        const float bottom = convertToNodeSpace(gx::Vec2(0, 0)).y;
+        const float top = convertToNodeSpace(gx::Vec2(0, window)).y;
+        return {std::min(bottom, top), std::max(bottom, top)};
+    }
+    return {0, window};
+}
+
+void GlimMapLayer::updatePieces() {
+    const auto [bottom, top] = visibleRange();
+    for (int row = 0; row < kPieceRows; ++row) {
+        const float rowBottom = kPieceHeight * static_cast<float>(row);
+        // A row is kept while it is within half a piece of the window: a fling moves far less than
+        // that in a frame, so the next row is always in memory before it shows.
+        const bool wanted =
+            rowBottom + kPieceHeight >= bottom - kPieceMargin && rowBottom <= top + kPieceMargin;
+        Piece& piece = m_pieces[static_cast<size_t>(row)];
+        if (wanted && !piece.loaded) loadPieceRow(row);
+        else if (!wanted && piece.loaded) dropPieceRow(row);
+    }
+}
+
+std::string GlimMapLayer::piecePath(int number) {
+    return "Images/uibg/bg_" + std::to_string(number) + ".jpg";
+}
+
+void GlimMapLayer::loadPieceRow(int row) {
+    Piece& piece = m_pieces[static_cast<size_t>(row)];
+    piece.loaded = true;
+    // A background that cannot be read is left out (logged); its neighbour keeps its own place.
+    const float y = kPieceHeight * static_cast<float>(row);
+    gx::Sprite* left = screenkit::picture(piecePath(2 * row + 1));
+    if (left) {
+        addChild(left, 0);
+        LayoutUtil::layoutParentBottom(left, -128, y);
+    }
+    gx::Sprite* right = screenkit::picture(piecePath(2 * row + 2));
+    if (right) {
+        addChild(right, 0);
+        if (left) LayoutUtil::layoutRight(right, left, 0, 0);
+        else LayoutUtil::layoutParentBottom(right, -128 + right->getContentSize().width, y);
+    }
+    piece.left = left;
+    piece.right = right;
+}
+
+void GlimMapLayer::dropPieceRow(int row) {
+    Piece& piece = m_pieces[static_cast<size_t>(row)];
+    gx::TextureCache* cache = gx::Director::getInstance().getTextureCache();
+    for (gx::Sprite* sprite : {piece.left, piece.right}) {
+        if (sprite) sprite->removeFromParentAndCleanup(true);
+    }
+    // The cache's reference is the last one once the sprites are gone: the picture's memory goes.
+    if (cache) {
+        cache->removeTextureForKey(piecePath(2 * row + 1));
+        cache->removeTextureForKey(piecePath(2 * row + 2));
+    }
+    piece = Piece{};
+}
+
+void GlimMapLayer::restIfUntouched(float dt) {
+    if (m_resting) return;
+    m_untouched += dt;
+    if (m_untouched < restSeconds()) return;
+    // A map left alone stops drawing new frames: the fish, the birds and the snow hold still
+    // until the next touch.
+    m_resting = true;
+    for (gx::Node* node : m_moving) {
+        node->pause();
+        if (auto* armature = dynamic_cast<gx::Armature*>(node)) armature->getAnimation()->pause();
+    }
+}
+
+void GlimMapLayer::touched() {
+    m_untouched = 0;
+    if (!m_resting) return;
+    m_resting = false;
+    for (gx::Node* node : m_moving) {
+        node->resume();
+        if (auto* armature = dynamic_cast<gx::Armature*>(node)) armature->getAnimation()->resume();
+    }
 }
 
 void GlimMapLayer::addDecorations() {
@@ -143,6 +253,7 @@ void GlimMapLayer::addDecorations() {
         armature->getAnimation()->play("play", d.loop ? -1 : 0, d.loop ? 1 : -1);
         armature->getAnimation()->setSpeedScale(d.speed);
         addChild(armature, d.z, d.tag);
+        m_moving.push_back(armature);
         if (d.bottomLeft) LayoutUtil::layoutParentBottomLeft(armature, d.dx, d.dy);
         else LayoutUtil::layoutParentBottom(armature, d.dx, d.dy);
         for (const Flight& f : kFlights) {

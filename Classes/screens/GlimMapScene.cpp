@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
@@ -85,6 +86,11 @@ void GlimMapScene::onEnterTransitionDidFinish() {
     gx::Layer::onEnterTransitionDidFinish();
     if (!GameDataSaver::getInstance()->getHasPurchased()) AdBannerHelperJNI::showAd("bottom");
     if (!gx::AudioEngine::getInstance().isBackgroundMusicPlaying()) AudioUtil::playMusic(kCoverMusic, true);
+    // The loading screen read every background, postcard and board picture so that the first
+    // frames come at once; what the map does not show now goes again (the map loads its rows as
+    // they scroll into view, a board its picture when it opens).
+    if (gx::TextureCache* cache = gx::Director::getInstance().getTextureCache())
+        cache->removeUnusedTextures();
 }
 
 void GlimMapScene::onExit() {

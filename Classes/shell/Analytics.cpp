@@ -135,3 +135,11 @@ void Analytics::pay(double cash, int source, double coin) {
     std::snprintf(line, sizeof line, "pay cash=%g source=%d coin=%g", cash, source, coin);
     report(line, stats("pay", std::to_string(source), static_cast<int>(coin), cash));
 }
+
+void Analytics::pay(double cash, int source, const std::string& item, int amount, double price) {
+    char line[200];
+    std::snprintf(line, sizeof line, "pay cash=%g source=%d item=%s amount=%d price=%g", cash, source,
+                  item.c_str(), amount, price);
+    // No leaves come with it: the service counts the cash, and no coins.
+    report(line, stats("pay", std::to_string(source), 0, cash));
+}

@@ -39,6 +39,8 @@ public:
     static void buy(const std::string& item, int amount, double price);
     static void use(const std::string& item, int amount, double price);
     static void pay(double cash, int source, double coin);
+    // A payment for an item rather than leaves (the five more moves).
+    static void pay(double cash, int source, const std::string& item, int amount, double price);
 
     // Play statistics: on, reports are queued and sent; off, nothing is collected or sent and the
     // queue is emptied at once. Set by the save record's switch.

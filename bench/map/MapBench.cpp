@@ -1,10 +1,16 @@
 // One frame of the map screen scrolled to its middle, everything on it running (the decorations'
 // animations, the birds' flights, the snow, the lives countdown): CPU time to update, build and
 // submit the frame (the calling thread's time; the GPU's share is finished outside the timed
-// region) and draw calls per frame.
+// region) and draw calls per frame. And the map as a player reaches it (cover, guest, the loading
+// screen's preload, the map): the process's resident memory and the live textures' bytes there.
+// Each figure is held to its budget, and a line says plainly when one is over.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/render/gl/GLHeaders.h"
@@ -22,30 +28,83 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+constexpr int kDrawCallBudget = 20;
+constexpr double kResidentBudgetMb = 120;
+
+// The process's resident memory in MB (0 when /proc cannot tell).
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Each figure held to its budget, the last run's value kept and printed once after the table.
+struct BudgetLine {
+    double value, budget;
+    const char* unit;
+};
+std::map<std::string, BudgetLine>& budgetLines() {
+    static std::map<std::string, BudgetLine> lines;
+    return lines;
+}
+
+void checkBudget(benchmark::State& state, const char* what, double value, double budget, const char* unit) {
+    budgetLines()[what] = {value, budget, unit};
+    if (value > budget) state.SetLabel(std::string("OVER BUDGET: ") + what);
+}
+
+int printBudgets() {
+    int over = 0;
+    for (const auto& [what, line] : budgetLines()) {
+        const bool bad = line.value > line.budget;
+        over += bad ? 1 : 0;
+        std::printf("map budget: %s %.1f%s (budget %.0f)%s\n", what.c_str(), line.value, line.unit,
+                    line.budget, bad ? "  ** OVER BUDGET **" : "  ok");
+    }
+    return over;
+}
+
+// A GL context and renderer for the map benchmarks; false (the state skipped) without a display.
+struct GlSetup {
+    gx::gl::GLWindow window;
+    gx::gl::GLRenderTarget target;
+    std::unique_ptr<gx::gl::GLRenderer> renderer;
+    bool open(benchmark::State& state) {
+        // The game's canvas on a 1080 x 1920 phone, drawn at half that size.
+        if (!window.create("map bench", 64, 64, true, false) || !target.create(540, 960)) {
+            state.SkipWithError("no OpenGL context (run under a display or xvfb-run)");
+            return false;
+        }
+        renderer = std::make_unique<gx::gl::GLRenderer>();
+        if (!renderer->init()) {
+            state.SkipWithError("no OpenGL renderer");
+            return false;
+        }
+        return true;
+    }
+};
+
+void useCanvas(gx::Renderer* renderer) {
+    gx::Director& director = gx::Director::getInstance();
+    director.setFrameSize(540, 960);
+    Screen* screen = Screen::init(540, 960, false);
+    director.setDesignResolutionSize(screen->getScaledDesignedWidth(), screen->getScaledDesignedHeight(),
+                                     gx::ResolutionPolicy::NoBorder);
+    director.setRenderer(renderer);
+}
 
 void BM_MapFrame_ScrolledToTheMiddle_GL(benchmark::State& state) {
     gx::setLogEnabled(false);
-    gx::gl::GLWindow window;
-    gx::gl::GLRenderTarget target;
-    // The game's canvas on a 1080 x 1920 phone, drawn at half that size.
-    if (!window.create("map bench", 64, 64, true, false) || !target.create(540, 960)) {
-        state.SkipWithError("no OpenGL context (run under a display or xvfb-run)");
-        return;
-    }
-    auto renderer = std::make_unique<gx::gl::GLRenderer>();
-    if (!renderer->init()) {
-        state.SkipWithError("no OpenGL renderer");
-        return;
-    }
+    GlSetup gl;
+    if (!gl.open(state)) return;
     {
         scenario::HeadlessGame game;
         gx::Director& director = gx::Director::getInstance();
-        director.setFrameSize(540, 960);
-        Screen* screen = Screen::init(540, 960, false);
-        director.setDesignResolutionSize(screen->getScaledDesignedWidth(), screen->getScaledDesignedHeight(),
-                                         gx::ResolutionPolicy::NoBorder);
-        director.setRenderer(renderer.get());
-        target.bind();
+        useCanvas(gl.renderer.get());
+        gl.target.bind();
         game.setLives(4, 1800);  // the countdown runs too
         game.complete(1, 49, 3);
         game.openMap();
@@ -59,13 +118,58 @@ void BM_MapFrame_ScrolledToTheMiddle_GL(benchmark::State& state) {
             glFinish();
             state.ResumeTiming();
         }
-        state.counters["draw_calls"] = renderer->getLastFrameDrawCalls();
+        const int drawCalls = gl.renderer->getLastFrameDrawCalls();
+        state.counters["draw_calls"] = drawCalls;
+        checkBudget(state, "draw calls a frame", drawCalls, kDrawCallBudget, "");
         director.setRenderer(nullptr);
     }
     gx::gl::GLRenderTarget::bindDefault();
 }
 BENCHMARK(BM_MapFrame_ScrolledToTheMiddle_GL)->Unit(benchmark::kMillisecond);
 
+void BM_MapResident_AfterTheLoadingScreen_GL(benchmark::State& state) {
+    gx::setLogEnabled(false);
+    GlSetup gl;
+    if (!gl.open(state)) return;
+    {
+        scenario::HeadlessGame game;
+        gx::Director& director = gx::Director::getInstance();
+        useCanvas(gl.renderer.get());
+        gl.target.bind();
+        for (auto _ : state) {
+            game.openCover();
+            std::string error;
+            if (!game.press("cover.guest", error)) {
+                state.SkipWithError(("the cover's guest button: " + error).c_str());
+                break;
+            }
+            // The preload, one asset a frame, then the map settles. Each frame is finished before
+            // the next as a window's swap would: queued frames would otherwise pile up in the
+            // software renderer and count as the map's memory.
+            for (int frame = 0; frame < 240; ++frame) {
+                game.frames(1);
+                glFinish();
+            }
+            glFinish();
+        }
+        const double resident = residentMb();
+        state.counters["resident_mb"] = resident;
+        state.counters["texture_mb"] = static_cast<double>(gl.renderer->getLiveTextureBytes()) / 1e6;
+        state.counters["draw_calls"] = gl.renderer->getLastFrameDrawCalls();
+        checkBudget(state, "resident memory on the map", resident, kResidentBudgetMb, " MB");
+        director.setRenderer(nullptr);
+    }
+    gx::gl::GLRenderTarget::bindDefault();
+}
+BENCHMARK(BM_MapResident_AfterTheLoadingScreen_GL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printBudgets();
+    return 0;
+}

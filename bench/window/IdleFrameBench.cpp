@@ -1,7 +1,8 @@
 // CPU time of the whole process (the software renderer's threads included) per second of real
-// time while the game shows level 1's board at rest in its window, after the opening drop has
-// settled: drawing every frame (as the window did before it skipped unchanged ones) and drawing
-// only what changed. Reported as the counter cpu_percent (100 = one core busy).
+// time while the game shows a screen at rest in its window: a board without a lesson (level 2)
+// after its opening drop has settled, and the map left untouched until its decorations rest. Each
+// drawing every frame (as the window did before it skipped unchanged ones) and drawing only what
+// changed. Reported as the counter cpu_percent (100 = one core busy).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "hosts/window/WindowOptions.h"
+#include "screens/GlimMapLayer.h"
 
 namespace {
 
@@ -30,13 +32,20 @@ double processSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-void idleBoard(benchmark::State& state, bool skipUnchanged) {
+enum class Shown { Board, Map };
+
+void idleScreen(benchmark::State& state, Shown screen, bool skipUnchanged) {
     gx::setLogEnabled(false);
     const fs::path folder = fs::temp_directory_path() / ("glim-idle-bench-" + std::to_string(::getpid()));
     auto& files = gx::FileUtils::getInstance();
     files.addSearchPath(std::string(GLIM_RESOURCE_DIR) + "/");
-    const char* argv[] = {"glim-desktop", "--level", "1", "--drop"};
-    const gx::desktop::WindowOptions options = gx::desktop::parseWindowOptions(4, argv);
+    const char* boardArgs[] = {"glim-desktop", "--level", "2", "--drop"};
+    const char* mapArgs[] = {"glim-desktop", "--map"};
+    const gx::desktop::WindowOptions options = screen == Shown::Board
+                                                   ? gx::desktop::parseWindowOptions(4, boardArgs)
+                                                   : gx::desktop::parseWindowOptions(2, mapArgs);
+    // The map rests after a second instead of half a minute, well inside the settling frames.
+    GlimMapLayer::setRestAfter(1);
     for (auto _ : state) {
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -70,13 +79,20 @@ void idleBoard(benchmark::State& state, bool skipUnchanged) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(idleBoard, drawing_every_frame, false)
+BENCHMARK_CAPTURE(idleScreen, board_drawing_every_frame, Shown::Board, false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(idleBoard, drawing_changed_frames_only, true)
+BENCHMARK_CAPTURE(idleScreen, board_drawing_changed_frames_only, Shown::Board, true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
+BENCHMARK_CAPTURE(idleScreen, map_drawing_every_frame, Shown::Map, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(idleScreen, map_drawing_changed_frames_only, Shown::Map, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

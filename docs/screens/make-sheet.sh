@@ -17,7 +17,7 @@ shots=(
 )
 args=()
 for ((i = 0; i < ${#shots[@]}; i += 2)); do args+=("docs/screens/${shots[i]}" "${shots[i + 1]}"); done
-# Pictures other scripts take (tools.scn, store.scn, postcards.scn, the lessons, the operator page):
+# Pictures other scripts take (tools.scn, store.scn, postcards.scn, purchases.scn, the lessons, the operator page):
 # on the sheet when they are here.
 more=(
   tools-bar.png "Tool bar" tools-armed.png "A tool armed" tools-scissors.png "Scissors mid-row"
@@ -26,7 +26,9 @@ more=(
   map-leaves.png "Leaves count" postcards.png "Postcards" postcard-collected.png "Postcard collected"
   daily-present.png "Daily present" colour-blind.png "Colour-blind mode"
   map-friends.png "Map: friends" map-friends-spread.png "Map: friends spread" leaderboard-win.png "Strip: win"
-  rate-prompt.png "Rating prompt" handbook.png "Handbook"
+  rate-prompt.png "Rating prompt" handbook.png "Handbook" store-sheet.png "Store sheet"
+  five-moves-sheet.png "Five moves: sheet" five-moves-waiting.png "Five moves: waiting"
+  five-moves-paid.png "Five moves: paid"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi

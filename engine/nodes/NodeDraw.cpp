@@ -37,6 +37,20 @@ void drawQuads(Renderer& renderer, Texture2D* texture, const Vertex* quads, size
         }
     }
     if (quadCount == 0) return;
+    // Quads wholly outside the design area would only be clipped by the GPU; skipping them here
+    // keeps off-screen pictures (a scrolled map's far pieces, a panel parked beside the screen)
+    // from splitting batches and costing draw calls.
+    const Size& area = renderer.getViewTransform().designSize;
+    if (area.width > 0 && area.height > 0) {
+        float x0 = quads[0].x, x1 = quads[0].x, y0 = quads[0].y, y1 = quads[0].y;
+        for (size_t i = 1; i < quadCount * 4; ++i) {
+            x0 = std::min(x0, quads[i].x);
+            x1 = std::max(x1, quads[i].x);
+            y0 = std::min(y0, quads[i].y);
+            y1 = std::max(y1, quads[i].y);
+        }
+        if (x1 < 0 || y1 < 0 || x0 > area.width || y0 > area.height) return;
+    }
     renderer.drawTriangles(texture, quads, quadCount * 4, indices.data(), quadCount * 6, program, blend);
 }
 

@@ -15,6 +15,13 @@ Renderer::~Renderer() {
     if (&director.getRenderer() == this) director.setRenderer(nullptr);
 }
 
+size_t Renderer::getLiveTextureBytes() const {
+    size_t bytes = 0;
+    for (const Texture2D* t : m_textures)
+        bytes += static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) * 4;
+    return bytes;
+}
+
 void Renderer::adoptTexture(Texture2D* texture) {
     texture->m_renderer = this;
     m_textures.insert(texture);

@@ -109,6 +109,9 @@ public:
 
     // Textures this backend made and that are still alive.
     size_t getLiveTextureCount() const { return m_textures.size(); }
+    // Their pixels at four bytes each: what the live textures hold in video (or, under a software
+    // renderer, ordinary) memory.
+    size_t getLiveTextureBytes() const;
 
 protected:
     Renderer() = default;

@@ -43,12 +43,14 @@
 #include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "progress/Purchases.h"
 #include "progress/SaveStateDump.h"
 #include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
 #include "screens/GlimMenuLayer.h"
 #include "screens/LevelDialogs.h"
 #include "screens/SettingsPanel.h"
+#include "shell/Analytics.h"
 #include "shell/Screen.h"
 #include "shell/host/GameHost.h"
 
@@ -241,7 +243,7 @@ HeadlessGame::~HeadlessGame() {
 // long-lived services in their launch order. The colour source starts from the run's seed, so a
 // run is repeatable whether or not it seeds.
 void HeadlessGame::launchServices() {
-    startHost();
+    startHost(false);
     services::Options options;
     options.randomSeed = m_seed;
     options.online = m_online;
@@ -249,10 +251,16 @@ void HeadlessGame::launchServices() {
 }
 
 // The host with its save encoder, before anything reads or writes a save, as the desktop does.
-void HeadlessGame::startHost() {
+// A scripted start answers purchases at once unless sandbox.json asks for the store's sheet; the
+// desktop's own launch (a window play replayed) keeps the desktop's default, so that the taps a
+// player gave the sheet land on it again.
+void HeadlessGame::startHost(bool desktopLaunch) {
     MapControl::resetInstance();
     GameDataSaver::resetInstance();
-    m_host = std::make_unique<SandboxHost>(gx::FileUtils::getInstance().getWritablePath());
+    const std::string folder = gx::FileUtils::getInstance().getWritablePath();
+    m_host = std::make_unique<SandboxHost>(
+        folder, SandboxSettings::load(folder + SandboxSettings::kFileName,
+                                      desktopLaunch ? SandboxSettings() : SandboxSettings::scripted()));
     GameHost::install(m_host.get());
     m_host->attachToScheduler();
 }
@@ -385,7 +393,7 @@ bool HeadlessGame::relaunch(std::string& error) {
     m_app.reset();
     endServices();
     clearProcessTotals();
-    startHost();
+    startHost(true);
     ArgList args(m_launchFlags);
     m_app = std::make_unique<AppDelegate>(args.argc(), args.argv());
     if (!m_app->applicationDidFinishLaunching()) {
@@ -856,6 +864,42 @@ void addAudioSection(DumpState& s) {
     addSection(s, "audio", section);
 }
 
+// The store as the game and the sandbox see it: purchases asked of the host, the product on the
+// store's sheet, requests the journal waits on, five moves kept, and the last payment reported.
+void addStoreSection(DumpState& s) {
+    rapidjson::Document doc;
+    auto& allocator = doc.GetAllocator();
+    rapidjson::Value store(rapidjson::kObjectType);
+    const auto* sandbox = dynamic_cast<const SandboxHost*>(&GameHost::get());
+    store.AddMember("asked", sandbox ? sandbox->purchasesAsked() : 0, allocator);
+    const std::string sheet = sandbox ? sandbox->sheetProduct() : std::string();
+    store.AddMember("sheet", rapidjson::Value(sheet.empty() ? "none" : sheet.c_str(), allocator), allocator);
+    store.AddMember(
+        "waiting", static_cast<int>(GameDataSaver::getInstance()->getPurchaseJournal().openRequests().size()),
+        allocator);
+    store.AddMember("movesCredit", purchases::movesCredit(), allocator);
+    // The newest payment line ("pay cash=0.99 source=1 ...") as its words: {"cash":"0.99", ...}.
+    std::string payment;
+    for (const std::string& line : Analytics::recentEvents()) {
+        if (line.rfind("pay ", 0) == 0) payment = line.substr(4);
+    }
+    rapidjson::Value words(rapidjson::kObjectType);
+    size_t at = 0;
+    while (at < payment.size()) {
+        size_t end = payment.find(' ', at);
+        if (end == std::string::npos) end = payment.size();
+        const std::string word = payment.substr(at, end - at);
+        const size_t eq = word.find('=');
+        if (eq != std::string::npos) {
+            words.AddMember(rapidjson::Value(word.substr(0, eq).c_str(), allocator),
+                            rapidjson::Value(word.substr(eq + 1).c_str(), allocator), allocator);
+        }
+        at = end + 1;
+    }
+    store.AddMember("lastPayment", words, allocator);
+    addSection(s, "store", store);
+}
+
 // What the tool bar shows, and which tool the board has armed.
 void addToolBarSection(DumpState& s, const BoardSnapshot& snap) {
     rapidjson::Document doc;
@@ -941,6 +985,7 @@ DumpState dumpRunningGame(int& lastLevel) {
     addScreenSections(s);
     addSavedSections(s, lastLevel);
     addAudioSection(s);
+    addStoreSection(s);
     addHandbookSection(s);
     addSettingsSection(s);
     if (!b) {

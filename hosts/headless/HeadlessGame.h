@@ -170,7 +170,7 @@ private:
     void launchServices();
     // The window point of the shown node named `name` (false when none is shown).
     bool namedNodePoint(const std::string& name, gx::Vec2& point) const;
-    void startHost();
+    void startHost(bool desktopLaunch);
     void endServices();
     bool relaunch(std::string& error);
     // One frame of the game's own length from a wait (recorded when the wait is not inside a call).

@@ -10,6 +10,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "hosts/sandbox/SandboxStoreSheet.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "shell/DeploymentSettings.h"
@@ -20,12 +22,20 @@ SandboxHost::SandboxHost(const std::string& folder)
 
 SandboxHost::SandboxHost(const std::string& folder, SandboxSettings settings)
     : m_settings(std::move(settings)),
-      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}) {
+      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}),
+      m_storePath(folder + SandboxSettings::kHeldFileName),
+      m_store(SandboxStoreFile::load(m_storePath)) {
     // The sandbox stands in for the phone's application, whose package id the platform reports.
     gx::AppInfo::setPackageName("com.game.glim");
+    deliverHeld();
 }
 
 SandboxHost::~SandboxHost() {
+    if (m_sheet) {
+        m_sheet->abandon();
+        m_sheet->removeFromParentAndCleanup(true);
+        m_sheet = nullptr;
+    }
     detach();
     if (&GameHost::get() == this) GameHost::install(nullptr);
 }
@@ -59,19 +69,64 @@ void SandboxHost::pump(int64_t nowMillis) {
     std::deque<Answer> due(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(ready));
     m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(ready));
     for (auto& answer : due) answer.deliver();
+    showSheetIfDue();
 }
 
 void SandboxHost::purchaseItem(const std::string& productId) {
+    ++m_purchasesAsked;
+    if (!m_settings.storeSheet) {
+        answerPurchase(productId);
+        return;
+    }
+    gx::log("sandbox store: %s waits for the player on the store's sheet", productId.c_str());
+    m_sheetQueue.push_back(productId);
+    showSheetIfDue();
+}
+
+void SandboxHost::showSheetIfDue() {
+    if (m_sheet || m_sheetQueue.empty()) return;
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    if (!scene) return;  // the next screen shows it
+    const std::string productId = m_sheetQueue.front();
+    m_sheet = SandboxStoreSheet::create(
+        productId,
+        [this, productId](bool bought) {
+            if (!m_sheetQueue.empty()) m_sheetQueue.pop_front();
+            if (bought) {
+                answerPurchase(productId);
+            } else {
+                later(0, [productId] { HostCallbacks::get().onBuyItemCancelled(productId); });
+            }
+        },
+        [this] { m_sheet = nullptr; });
+    if (!m_sheet) return;
+    scene->addChild(m_sheet, SandboxStoreSheet::kZOrder);
+}
+
+void SandboxHost::answerPurchase(const std::string& productId) {
     switch (m_settings.store) {
         case SandboxSettings::Answer::Succeed: {
-            const int reports = std::clamp(m_settings.storeReports, 1, SandboxSettings::kMaxStoreReports);
-            gx::log("sandbox store: buying %s (reported %d time%s)", productId.c_str(), reports,
-                    reports == 1 ? "" : "s");
-            for (int i = 0; i < reports; ++i) {
-                later(m_settings.storeDelayMillis,
-                      [productId] { HostCallbacks::get().onBuyItemFinished(productId); });
+            // The store's own order number, never given twice in this folder (the clock guards
+            // against a store file that was lost).
+            std::string orderId;
+            if (m_settings.storeOrderIds) {
+                orderId = "sandbox-" + std::to_string(m_store.nextOrder) + "-" +
+                          std::to_string(gx::WallClock::get().nowMillis());
             }
+            ++m_store.nextOrder;
+            if (m_settings.storeHoldUntilRestart) {
+                m_store.held.push_back({productId, orderId});
+                gx::log("sandbox store: %s bought; the answer waits for the next start", productId.c_str());
+            }
+            if (!m_store.save(m_storePath))
+                gx::log("sandbox store: %s cannot be written", m_storePath.c_str());
+            if (!m_settings.storeHoldUntilRestart) report(productId, orderId);
         } break;
+        case SandboxSettings::Answer::Cancel:
+            gx::log("sandbox store: purchase of %s cancelled", productId.c_str());
+            later(m_settings.storeDelayMillis,
+                  [productId] { HostCallbacks::get().onBuyItemCancelled(productId); });
+            break;
         case SandboxSettings::Answer::Fail:
             // A declined purchase is never reported to the game.
             gx::log("sandbox store: purchase of %s declined", productId.c_str());
@@ -79,6 +134,42 @@ void SandboxHost::purchaseItem(const std::string& productId) {
         case SandboxSettings::Answer::Never:
             gx::log("sandbox store: purchase of %s left without an answer", productId.c_str());
             break;
+    }
+}
+
+void SandboxHost::report(const std::string& productId, const std::string& orderId) {
+    const int reports = std::clamp(m_settings.storeReports, 1, SandboxSettings::kMaxStoreReports);
+    gx::log("sandbox store: buying %s (reported %d time%s)", productId.c_str(), reports,
+            reports == 1 ? "" : "s");
+    for (int i = 0; i < reports; ++i) {
+        later(m_settings.storeDelayMillis,
+              [productId, orderId] { HostCallbacks::get().onBuyItemFinished(productId, orderId); });
+    }
+}
+
+void SandboxHost::deliverHeld() {
+    if (m_store.held.empty()) return;
+    gx::log("sandbox store: %zu purchase%s from before this start delivered again", m_store.held.size(),
+            m_store.held.size() == 1 ? "" : "s");
+    // Each leaves the store's file once it was handed over, so that a start killed before that
+    // delivers it yet again, as a phone store does until the game has seen it.
+    for (const SandboxStoreFile::Held& h : m_store.held) {
+        const int reports = std::clamp(m_settings.storeReports, 1, SandboxSettings::kMaxStoreReports);
+        for (int i = 0; i < reports; ++i) {
+            const bool last = i + 1 == reports;
+            later(m_settings.storeDelayMillis, [this, h, last] {
+                HostCallbacks::get().onBuyItemFinished(h.product, h.order);
+                if (!last) return;
+                auto& held = m_store.held;
+                for (auto it = held.begin(); it != held.end(); ++it) {
+                    if (it->product == h.product && it->order == h.order) {
+                        held.erase(it);
+                        break;
+                    }
+                }
+                m_store.save(m_storePath);
+            });
+        }
     }
 }
 
@@ -125,6 +216,7 @@ bool SandboxHost::queueLogin() {
             later(m_settings.loginDelayMillis, [] { HostCallbacks::get().onFacebookLogin(false); });
             return false;
         case SandboxSettings::Answer::Never:
+        case SandboxSettings::Answer::Cancel:
             gx::log("sandbox login: left without an answer");
             return false;
     }

@@ -10,11 +10,15 @@
 
 #include "hosts/sandbox/SandboxEncoder.h"
 #include "hosts/sandbox/SandboxSettings.h"
+#include "hosts/sandbox/SandboxStoreFile.h"
 #include "shell/host/GameHost.h"
 
 // Answers arrive like the phone's do: later, on the main thread, through HostCallbacks. Once
 // attached, a per-frame update on the engine's scheduler delivers every answer that is due by the
-// wall clock, in the order the requests were made; pump() does the same by hand.
+// wall clock, in the order the requests were made; pump() does the same by hand. With the store's
+// sheet on, each purchase waits for the player's buy or cancel on a sheet over the running screen
+// (one sheet at a time, in request order) before the store answers. Purchases the store holds
+// until the next start (sandbox-store.json) are delivered once the host is made again.
 class SandboxHost : public GameHost {
 public:
     static constexpr const char* kKeyFileName = "sandbox.key";
@@ -32,6 +36,12 @@ public:
     // Delivers the answers due at `nowMillis`; answers queued meanwhile wait for a later call.
     void pump(int64_t nowMillis);
     size_t pendingAnswers() const { return m_queue.size(); }
+    // Purchases waiting for the sheet (the one shown included).
+    size_t pendingSheets() const { return m_sheetQueue.size(); }
+    // The product on the sheet now ("" when none is shown).
+    std::string sheetProduct() const { return m_sheet && !m_sheetQueue.empty() ? m_sheetQueue.front() : ""; }
+    // Purchases the game asked of this host.
+    int purchasesAsked() const { return m_purchasesAsked; }
     const SandboxSettings& settings() const { return m_settings; }
     const SandboxEncoder& encoder() const { return m_encoder; }
 
@@ -61,10 +71,20 @@ private:
     void later(int64_t delayMillis, std::function<void()> deliver);
     // Queues the login's answers; false when the login will not succeed.
     bool queueLogin();
+    // The store's answer to a purchase the player has confirmed.
+    void answerPurchase(const std::string& productId);
+    void report(const std::string& productId, const std::string& orderId);
+    void showSheetIfDue();
+    void deliverHeld();
 
     SandboxSettings m_settings;
     SandboxEncoder m_encoder;
+    std::string m_storePath;
+    SandboxStoreFile m_store;
     std::deque<Answer> m_queue;
+    std::deque<std::string> m_sheetQueue;
+    class SandboxStoreSheet* m_sheet = nullptr;
+    int m_purchasesAsked = 0;
     bool m_loggedIn = false;
     bool m_attached = false;
 };

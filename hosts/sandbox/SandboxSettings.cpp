@@ -30,15 +30,19 @@ constexpr J::Text kText = J::Text::StringOrWholeNumber;
 struct Member {
     const char* key;
     std::variant<S::Answer S::*, int64_t S::*, std::string S::*, SandboxFriend S::*,
-                 std::vector<SandboxFriend> S::*, int S::*>
+                 std::vector<SandboxFriend> S::*, int S::*, bool S::*>
         field;
     const char* succeed = nullptr;  // an answer's words for Succeed and Fail ("never" is the third)
     const char* fail = nullptr;
+    const char* cancel = nullptr;  // the word for Cancel, where the answer has one
 };
 
 // The members in the order they are written.
 const Member kMembers[] = {
-    {"store", &S::store, "complete", "decline"},
+    {"store", &S::store, "complete", "decline", "cancel"},
+    {"storeSheet", &S::storeSheet},
+    {"storeOrderIds", &S::storeOrderIds},
+    {"storeHoldUntilRestart", &S::storeHoldUntilRestart},
     {"storeDelayMs", &S::storeDelayMillis},
     {"storeReports", &S::storeReports},
     {"offerWallReward", &S::offerWallReward},
@@ -74,8 +78,22 @@ void readAnswer(const Value& root, const Member& m, S::Answer& out) {
         out = S::Answer::Fail;
     } else if (text == "never") {
         out = S::Answer::Never;
+    } else if (m.cancel && text == m.cancel) {
+        out = S::Answer::Cancel;
     } else {
-        gx::log("%s: \"%s\" should be \"%s\", \"%s\" or \"never\"", kFile, m.key, m.succeed, m.fail);
+        gx::log("%s: \"%s\" should be \"%s\", \"%s\"%s%s or \"never\"", kFile, m.key, m.succeed, m.fail,
+                m.cancel ? ", " : "", m.cancel ? m.cancel : "");
+    }
+}
+
+// A switch takes true or false only; any other value is logged and keeps the default.
+void readSwitch(const Value& root, const char* key, bool& out) {
+    const Value* v = J::member(root, key);
+    if (!v) return;
+    if (v->IsBool()) {
+        out = v->GetBool();
+    } else {
+        gx::log("%s: \"%s\" should be true or false", kFile, key);
     }
 }
 
@@ -87,6 +105,8 @@ const char* answerName(S::Answer a, const Member& m) {
             return m.fail;
         case S::Answer::Never:
             return "never";
+        case S::Answer::Cancel:
+            return m.cancel ? m.cancel : "never";
     }
     return m.succeed;
 }
@@ -125,6 +145,7 @@ bool SandboxSettings::apply(const std::string& text) {
                     value = J::optInt64(root, m.key, value, J::Numbers::WholeOnly, kFile);
                 if constexpr (is<std::string, F>) value = J::optString(root, m.key, value, kText, kFile);
                 if constexpr (is<int, F>) value = J::optInt(root, m.key, value, J::Numbers::WholeOnly);
+                if constexpr (is<bool, F>) readSwitch(root, m.key, value);
                 if constexpr (is<SandboxFriend, F>) {
                     if (const Value* person = J::optObject(root, m.key, kFile)) readPerson(*person, value);
                 }
@@ -158,6 +179,7 @@ std::string SandboxSettings::toJson() const {
                 if constexpr (is<int64_t, F>) w.Int64(value);
                 if constexpr (is<std::string, F>) writeText(w, value);
                 if constexpr (is<int, F>) w.Int(value);
+                if constexpr (is<bool, F>) w.Bool(value);
                 if constexpr (is<SandboxFriend, F>) writePerson(w, value);
                 if constexpr (is<std::vector<SandboxFriend>, F>) {
                     w.StartArray();
@@ -179,8 +201,8 @@ std::string SandboxSettings::pictureLink(const std::string& picture, const std::
     return serviceUrl + picture.substr(start);
 }
 
-SandboxSettings SandboxSettings::load(const std::string& path) {
-    SandboxSettings settings;
+SandboxSettings SandboxSettings::load(const std::string& path, const SandboxSettings& defaults) {
+    SandboxSettings settings = defaults;
     auto& files = gx::FileUtils::getInstance();
     if (!files.isFileExist(path)) {
         files.writeFileAtomically(path, settings.toJson());
@@ -188,7 +210,15 @@ SandboxSettings SandboxSettings::load(const std::string& path) {
     }
     if (!settings.apply(files.getStringFromFile(path))) {
         gx::log("sandbox.json: %s is not a JSON object; the defaults apply", path.c_str());
-        return SandboxSettings();
+        return defaults;
     }
+    return settings;
+}
+
+SandboxSettings SandboxSettings::load(const std::string& path) { return load(path, SandboxSettings()); }
+
+SandboxSettings SandboxSettings::scripted() {
+    SandboxSettings settings;
+    settings.storeSheet = false;
     return settings;
 }

@@ -17,9 +17,19 @@ struct SandboxFriend {
 struct SandboxSettings {
     static constexpr const char* kFileName = "sandbox.json";
 
-    enum class Answer { Succeed, Fail, Never };
+    // Cancel is the store's alone: the player closed its sheet, which the store reports.
+    enum class Answer { Succeed, Fail, Never, Cancel };
+    static constexpr const char* kHeldFileName = "sandbox-store.json";
 
-    Answer store = Answer::Succeed;  // "complete", "decline" or "never"
+    Answer store = Answer::Succeed;  // "complete", "cancel", "decline" or "never"
+    // The store shows its sheet (product, price, buy or cancel) before it answers; false answers
+    // each purchase at once, as tests and the bot need.
+    bool storeSheet = true;
+    // Each completed purchase is reported with the store's own order id (false: a host that has none).
+    bool storeOrderIds = true;
+    // The answer to a completed purchase is kept (in kHeldFileName) and delivered at the next
+    // start only, as a phone store delivers a purchase again after the game was killed.
+    bool storeHoldUntilRestart = false;
     int64_t storeDelayMillis = 800;
     // How many times a completed purchase is reported (a phone store can repeat itself); values
     // below 1 count as 1 and above kMaxStoreReports as that.
@@ -45,9 +55,14 @@ struct SandboxSettings {
     // taken relative to `serviceUrl` (the game's web service, ending in '/').
     static std::string pictureLink(const std::string& picture, const std::string& serviceUrl);
 
-    // Reads `path`; a missing file is created with the defaults, a damaged one is logged and left
-    // alone (the defaults then apply). Members that are absent or of the wrong type keep defaults.
+    // Reads `path` over `defaults`; a missing file is created with them, a damaged one is logged
+    // and left alone (the defaults then apply). Members that are absent or of the wrong type keep
+    // their defaults.
+    static SandboxSettings load(const std::string& path, const SandboxSettings& defaults);
     static SandboxSettings load(const std::string& path);
+    // The defaults of a scripted run (the scenario runner, the bot): the store answers at once,
+    // with no sheet for a player to confirm.
+    static SandboxSettings scripted();
     // Applies a JSON text over the defaults; false when it is not a JSON object.
     bool apply(const std::string& text);
     // The settings as an indented JSON document (what a fresh sandbox.json holds).

@@ -55,9 +55,9 @@ TEST_F(ServicesTest, AStartReadsTheSavedRecordAndCreditsPurchasesAndAStopTakesTh
     GameDataSaver::getInstance()->setCurYezi(40);
     GameDataSaver::getInstance()->saveData();
     purchases::request("coconut1");
-    HostCallbacks::get().onBuyItemFinished("coconut1");  // the game's receivers: +200 leaves, saved
+    HostCallbacks::get().onBuyItemFinished("coconut1", "");  // the game's receivers: +200 leaves, saved
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 240);
-    HostCallbacks::get().onBuyItemFinished("coconut1");  // the same purchase reported again
+    HostCallbacks::get().onBuyItemFinished("coconut1", "");  // the same purchase reported again
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 240) << "one purchase, one credit";
     // The player's switch reaches the sound helper.
     GameDataSaver::getInstance()->setVoiceBtn(false);
@@ -66,7 +66,7 @@ TEST_F(ServicesTest, AStartReadsTheSavedRecordAndCreditsPurchasesAndAStopTakesTh
     services::stopAll();
     EXPECT_FALSE(services::running());
     EXPECT_TRUE(AudioUtil::isVoiceOn()) << "no record after the stop: the switches read as on";
-    HostCallbacks::get().onBuyItemFinished("coconut1");  // logged only
+    HostCallbacks::get().onBuyItemFinished("coconut1", "");  // logged only
     EXPECT_EQ(GameDataSaver::getInstance()->getCurYezi(), 0) << "a fresh record, never credited";
     GameDataSaver::resetInstance();
 

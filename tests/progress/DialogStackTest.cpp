@@ -82,6 +82,23 @@ TEST_F(DialogStackTest, TheBackKeyClosesTheNewestDialogFirst) {
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
+TEST_F(DialogStackTest, AHeldDialogTakesTheBackKeyWithoutClosingUntilItIsLetGo) {
+    auto* offer = open("buy");
+    stack().setHeld(offer, true);
+    EXPECT_TRUE(stack().closeNewest()) << "the key is taken";
+    EXPECT_EQ(stack().names(), std::vector<std::string>{"buy"});
+    EXPECT_EQ(screen->getChildrenCount(), 1u);
+    stack().setHeld(offer, false);
+    EXPECT_TRUE(stack().closeNewest());
+    EXPECT_TRUE(stack().empty());
+
+    auto* dropped = open("buy");
+    stack().setHeld(dropped, true);
+    stack().remove(dropped);
+    EXPECT_FALSE(stack().isHeld(dropped)) << "a dialog off the list holds nothing";
+    screen->removeAllChildren();
+}
+
 TEST_F(DialogStackTest, ALoginClosesEveryDialogAndLeavingTheCoverOnlyLetsThemGo) {
     open("a"), open("b"), open("c");
     stack().closeAll();

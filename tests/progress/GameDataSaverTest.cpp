@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgressFixture.h"
+#include "shell/Analytics.h"
 
 namespace {
 
@@ -337,10 +338,13 @@ TEST_F(GameDataSaverTest, PurchasesAndOfferWallRewardsCreditTheRecord) {
     EXPECT_TRUE(s->getHasPurchased());
     EXPECT_EQ(leavesPosts, 1);
     EXPECT_NE(savedJson().find("\"curYezi\":1200"), std::string::npos);
+    EXPECT_EQ(Analytics::recentEvents().back(), "pay cash=9.99 source=1 coin=1200");
 
     s->verifyPurchase("fivemoves");
     EXPECT_EQ(s->getCurYezi(), 1200);
     EXPECT_EQ(movesPosts, 1);
+    EXPECT_EQ(Analytics::recentEvents().back(), "pay cash=0.99 source=1 item=5 amount=1 price=0.99")
+        << "the moves' payment names the item and its price";
 
     s = restart();
     s->setHasPurchased(false);

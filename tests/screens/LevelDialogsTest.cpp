@@ -11,6 +11,7 @@
 #include "engine/nodes/MenuItem.h"
 #include "engine/scene/Layer.h"
 #include "progress/GameDataSaver.h"
+#include "progress/LevelResults.h"
 #include "progress/MapControl.h"
 #include "screens/GlimMapScene.h"
 #include "screens/LoseDialog.h"
@@ -95,18 +96,22 @@ TEST_F(LevelDialogsTest, TheWinCountEndsOnTheScoreInOneSecond) {
 
 TEST_F(LevelDialogsTest, TheWinGivesBackTheEntryLifeAndFullLivesRestartTheCountdown) {
     auto* saver = GameDataSaver::getInstance();
-    saver->setCurLives(4);
+    saver->setCurLives(5);
+    spendLifeOnLevelEntry();
     saver->setDisplayTime(120);
     gx::Layer* play = run(gx::Layer::create());
     play->addChild(WinDialog::create(3, 1, 10), 10);
     EXPECT_EQ(saver->getCurLives(), 5);
     EXPECT_EQ(saver->getDisplayTime(), 1800);
 
-    saver->setCurLives(2);
+    saver->setCurLives(3);
+    spendLifeOnLevelEntry();
     saver->setDisplayTime(120);
     play->addChild(WinDialog::create(3, 1, 10), 10);
     EXPECT_EQ(saver->getCurLives(), 3);
     EXPECT_EQ(saver->getDisplayTime(), 120);
+    play->addChild(WinDialog::create(3, 1, 10), 10);
+    EXPECT_EQ(saver->getCurLives(), 3) << "one entry, one life back";
 }
 
 TEST_F(LevelDialogsTest, TheRefillIsBoughtByReferenceBesideAnotherPanelOfTheSameTag) {

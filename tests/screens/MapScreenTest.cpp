@@ -2,9 +2,14 @@
 // stacks and their fan-out, and the default portrait standing in for one that cannot be read.
 #include <string>
 
+#include "engine/event/EventDispatcher.h"
 #include "engine/fx/Armature.h"
+#include "engine/fx/ArmatureAnimation.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/ScrollView.h"
 #include "progress/MapControl.h"
 #include "screens/AvatarItem.h"
 #include "screens/GlimMapLayer.h"
@@ -49,6 +54,51 @@ TEST_F(MapScreenTest, EveryDecorationPlaysAndTheThreeBirdsFlyEvenWithoutTheLoadi
     EXPECT_EQ(decorations, 10);
     EXPECT_EQ(flying, 3);
     for (int tag : {53, 54, 55}) EXPECT_NE(map->getMapLayer()->getChildByTag(tag), nullptr);
+}
+
+TEST_F(MapScreenTest, OnlyTheBackgroundRowsNearTheWindowAreInMemory) {
+    MapControl::getInstance()->setCurLevel(1);
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    gx::TextureCache& cache = *gx::Director::getInstance().getTextureCache();
+    GlimMapLayer* layer = map->getMapLayer();
+    // At the bottom the window (1091.6 high) shows rows 0 and 1; nothing above is read.
+    EXPECT_EQ(layer->loadedPieceRows(), 2);
+    EXPECT_NE(cache.getTextureForKey("Images/uibg/bg_1.jpg"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("Images/uibg/bg_12.jpg"), nullptr);
+
+    // Scrolled to the middle, the bottom rows go and the middle ones come.
+    map->getScrollView()->setContentOffset(gx::Vec2(0, -6000));
+    frames(1);
+    EXPECT_LE(layer->loadedPieceRows(), 3);
+    EXPECT_EQ(cache.getTextureForKey("Images/uibg/bg_1.jpg"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("Images/uibg/bg_12.jpg"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("Images/uibg/bg_13.jpg"), nullptr);
+}
+
+TEST_F(MapScreenTest, TheDecorationsRestAfterHalfAMinuteWithoutATouchAndWakeAtTheNext) {
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(1);
+    GlimMapLayer* layer = map->getMapLayer();
+    auto* bird = dynamic_cast<gx::Armature*>(layer->getChildByTag(53));
+    ASSERT_NE(bird, nullptr);
+    advance(29);
+    EXPECT_FALSE(layer->isResting());
+    const gx::Vec2 flying = bird->getPosition();
+    advance(2);
+    ASSERT_TRUE(layer->isResting());
+    const gx::Vec2 resting = bird->getPosition();
+    EXPECT_NE(flying, resting);
+    advance(1);
+    EXPECT_EQ(bird->getPosition(), resting);
+    EXPECT_FALSE(bird->getAnimation()->isPlaying());
+
+    // Any touch wakes it, even one the map itself does not take.
+    gx::Director::getInstance().getEventDispatcher()->dispatchTouch(gx::TouchPhase::Began, {5, 5});
+    gx::Director::getInstance().getEventDispatcher()->dispatchTouch(gx::TouchPhase::Ended, {5, 5});
+    EXPECT_FALSE(layer->isResting());
+    advance(0.5f);
+    EXPECT_NE(bird->getPosition(), resting);
 }
 
 TEST_F(MapScreenTest, FriendsOnOneLevelShareAStackThatFansOutAndFoldsBack) {

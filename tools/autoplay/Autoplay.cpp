@@ -154,7 +154,8 @@ void playBoard(scenario::HeadlessGame& game, Policy policy, const std::function<
             break;
         }
         Link link = chooseLink(board, policy, random32);
-        if (tools) {
+        // A casual player leaves the tools alone.
+        if (tools && policy != Policy::Casual) {
             const ToolUse use = chooseToolUse(board, availableTools(game));
             if (use.tool >= 0 && use.gain > linkGain(board, link)) {
                 if (useTool(game, use, error)) {

@@ -2,6 +2,8 @@
 // decision costs about the same on every board.
 #include "BotPolicy.h"
 
+#include <algorithm>
+
 #include "board/rules/Pieces.h"
 
 namespace autoplay {
@@ -121,11 +123,22 @@ int linkGain(const BotBoard& b, const Link& link) {
 bool parsePolicy(const std::string& name, Policy& out) {
     if (name == "random") out = Policy::Random;
     else if (name == "greedy") out = Policy::Greedy;
+    else if (name == "casual") out = Policy::Casual;
     else return false;
     return true;
 }
 
-const char* policyName(Policy policy) { return policy == Policy::Random ? "random" : "greedy"; }
+const char* policyName(Policy policy) {
+    switch (policy) {
+        case Policy::Random:
+            return "random";
+        case Policy::Greedy:
+            return "greedy";
+        case Policy::Casual:
+            return "casual";
+    }
+    return "greedy";
+}
 
 Link findBestLoop(const BotBoard& board) {
     Search s(board);
@@ -156,9 +169,71 @@ Link findBestLoop(const BotBoard& board) {
     return best;
 }
 
+namespace {
+
+// A chance `p` drawn from the bot's random source.
+bool chance(const std::function<uint32_t()>& random32, double p) {
+    return static_cast<double>(random32() % 1000000u) < p * 1000000.0;
+}
+
+}  // namespace
+
+Link chooseCasualLink(const BotBoard& board, const CasualEye& eye,
+                      const std::function<uint32_t()>& random32) {
+    Search s(board);
+    std::vector<std::pair<int, int>> starts;
+    for (int r = 0; r < board.rows; ++r)
+        for (int c = 0; c < board.cols; ++c) {
+            if (!s.linkable(r, c)) continue;
+            for (const auto& d : kDirs)
+                if (s.same(r, c, r + d[0], c + d[1])) {
+                    starts.push_back({r, c});
+                    break;
+                }
+        }
+    if (starts.empty()) return {};
+
+    Link best;
+    long bestKey = -1;
+    std::vector<char> used(board.cells.size(), 0);
+    for (int g = 0; g < std::max(1, eye.glances); ++g) {
+        Link path{starts[random32() % starts.size()]};
+        std::fill(used.begin(), used.end(), 0);
+        used[path[0].first * board.cols + path[0].second] = 1;
+        while (static_cast<int>(path.size()) < eye.longestLink) {
+            auto [r, c] = path.back();
+            std::vector<std::pair<int, int>> next, helping;
+            for (const auto& d : kDirs) {
+                int nr = r + d[0], nc = c + d[1];
+                if (!s.same(r, c, nr, nc) || used[nr * board.cols + nc]) continue;
+                next.push_back({nr, nc});
+                if (s.advance(nr, nc) > 0) helping.push_back({nr, nc});
+            }
+            // The first partner is always seen; every further piece only sometimes.
+            if (next.empty() || (path.size() >= 2 && !chance(random32, eye.followOn))) break;
+            const auto& from = helping.empty() ? next : helping;
+            auto pick = from[random32() % from.size()];
+            used[pick.first * board.cols + pick.second] = 1;
+            path.push_back(pick);
+        }
+        if (path.size() < 2) continue;
+        long key = static_cast<long>(linkGain(board, path)) * 1000 + static_cast<long>(path.size());
+        if (key > bestKey) {
+            bestKey = key;
+            best = path;
+        }
+    }
+    Link loop = findBestLoop(board);
+    if (!loop.empty() && chance(random32, loop.size() == 5 ? eye.seeSquare : eye.seeRing) &&
+        linkGain(board, loop) >= linkGain(board, best))
+        return loop;
+    return best;
+}
+
 Link chooseLink(const BotBoard& board, Policy policy, const std::function<uint32_t()>& random32) {
     Search s(board);
     if (board.rows <= 0 || board.cols <= 0 || board.cells.size() < size_t(board.rows * board.cols)) return {};
+    if (policy == Policy::Casual) return chooseCasualLink(board, CasualEye{}, random32);
     if (policy == Policy::Greedy) {
         Link loop = findBestLoop(board);
         if (!loop.empty()) return loop;

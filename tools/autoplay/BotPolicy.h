@@ -1,5 +1,6 @@
 // The autoplay bot's choice of move over a plain snapshot of the board: the random policy walks a
-// random link, the greedy one prefers loops, then links that advance a target, then the longest.
+// random link, the greedy one prefers loops, then links that advance a target, then the longest,
+// and the casual one plays what a player still learning the game sees at a glance.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ struct BotBoard {
     const BotCell& at(int r, int c) const { return cells[r * cols + c]; }
 };
 
-enum class Policy { Random, Greedy };
+enum class Policy { Random, Greedy, Casual };
 bool parsePolicy(const std::string& name, Policy& out);
 const char* policyName(Policy policy);
 
@@ -43,6 +44,21 @@ const char* policyName(Policy policy);
 // the board holds no two linkable neighbours of one tint.
 using Link = std::vector<std::pair<int, int>>;
 Link chooseLink(const BotBoard& board, Policy policy, const std::function<uint32_t()>& random32);
+
+// How the casual player looks at the board. It glances at a few pieces; from each it follows its
+// colour as far as the eye goes (each further piece noticed with `followOn`, never past
+// `longestLink`), taking a neighbour that helps a target when one does; of what it saw it plays
+// the link that helps the targets most, then the longest. A loop is seen with `seeSquare` when
+// it is a 2 x 2 square and `seeRing` when it is larger, and then played when it helps at least
+// as much as the best link seen.
+struct CasualEye {
+    int glances = 6;
+    double followOn = 0.65;
+    int longestLink = 6;
+    double seeSquare = 0.5;
+    double seeRing = 0.2;
+};
+Link chooseCasualLink(const BotBoard& board, const CasualEye& eye, const std::function<uint32_t()>& random32);
 
 // Exposed for tests: a closed loop in the board, if any (the best one by the greedy rule).
 Link findBestLoop(const BotBoard& board);

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The difficulty report of the shipped levels.
 
-Plays every level with the greedy bot (glim-autoplay, on several worker processes) and writes
-docs/levels.md: one row per level with its board, mechanics, targets and moves and what the bot
-made of it (win rate with its 95 % interval, stars, moves left at a win, reshuffles), the checks
-of the difficulty curve, a digest of the stage files it was made from, and a plot of the win rate
-against the level drawn with gnuplot.
+Plays every level with the greedy bot and with the casual one (glim-autoplay, on several worker
+processes) at several seeds and writes docs/levels.md: one row per level with its board,
+mechanics, targets and moves and what the bots made of it on the pooled plays (the greedy win rate
+with its 95 % interval and its range over the seeds, stars, moves left at a win, reshuffles; the
+casual win rate and the attempts a casual player expects to need), the checks of the difficulty
+curve, a digest of the stage files it was made from, and a plot of both win rates against the
+level drawn with gnuplot.
 
     levels_report.py --bot BIN --levelc BIN --stages DIR --out docs/levels.md --plot docs/levels-winrate.png
     levels_report.py --check docs/levels.md --stages DIR     # does the report match these stage files?
@@ -25,6 +27,12 @@ LEVELS = range(1, 101)
 WORLDS = [(1, 20, 'ocean'), (21, 40, 'grassland'), (41, 60, 'spring'), (61, 80, 'desert'), (81, 100, 'paradise')]
 COLOURS = {1: 'light pink', 2: 'green', 3: 'yellow', 4: 'orange', 5: 'pink', 6: 'red', 7: 'blue', 8: 'purple',
            9: 'grey', 10: 'blue-purple', 16: 'anchor', 17: 'poison', 19: 'balloon'}
+SEEDS = (1, 7, 23, 101)
+# The curve's checks, on the greedy bot's pooled plays: kept clear of what the design notes ask for
+# so that a level does not pass at one seed and fail at the next.
+FIRST_TEN_AT_LEAST = 92
+NONE_BELOW = 15
+LARGEST_JUMP = 22
 DIGEST_LABEL = 'Stage-file digest (SHA-256 of stage_1 ... stage_100, each as its name, a newline and its bytes):'
 
 
@@ -132,11 +140,11 @@ def wilson(wins, n, z=1.96):
     return max(0.0, centre - half), min(1.0, centre + half)
 
 
-def play(bot, stages, plays, seed, jobs, first, last):
+def play(bot, stages, plays, seed, jobs, first, last, policy):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, 'plays.txt')
         cmd = [bot, '--levels', '%d-%d' % (first, last), '--plays', str(plays), '--seed', str(seed), '--policy',
-               'greedy', '--jobs', str(jobs), '--stages', stages, '--plays-out', out]
+               policy, '--jobs', str(jobs), '--stages', stages, '--plays-out', out]
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
         with open(out) as f:
             lines = f.read().split('\n')
@@ -147,6 +155,18 @@ def play(bot, stages, plays, seed, jobs, first, last):
             row = dict(zip(header, line.split()))
             plays_by_level.setdefault(int(row['level']), []).append(row)
     return plays_by_level
+
+
+def play_seeds(bot, stages, plays, seeds, jobs, policy):
+    """Each level's plays at every seed, pooled, and its win rate at each seed."""
+    pooled, per_seed = {}, {}
+    for seed in seeds:
+        by_level = play(bot, stages, plays, seed, jobs, LEVELS[0], LEVELS[-1], policy)
+        for n in LEVELS:
+            rows = by_level.get(n, [])
+            pooled.setdefault(n, []).extend(rows)
+            per_seed.setdefault(n, []).append(sum(1 for r in rows if r['won'] == '1') / len(rows) if rows else 0)
+    return pooled, per_seed
 
 
 def stats(rows):
@@ -178,6 +198,7 @@ def world_of(n):
 def curve_checks(s):
     win = {n: 100 * s[n]['win'] for n in s}
     first10 = min(win[n] for n in range(1, 11))
+    first10_level = min(range(1, 11), key=lambda n: win[n])
     lowest = min(win.values())
     lowest_level = min(win, key=lambda n: win[n])
     jumps = [(abs(win[n + 1] - win[n]), n) for n in range(1, 100)]
@@ -186,22 +207,32 @@ def curve_checks(s):
     star3 = 100 * sum(s[n]['star3'] * s[n]['win'] for n in s) / max(1e-9, sum(s[n]['win'] for n in s))
     ends = ', '.join('%d: %.1f %% (level %d before it: %.1f %%)' % (b, win[b], b - 1, win[b - 1]) for a, b, _ in WORLDS)
     rows = [
-        ('levels 1-10 win 90 % or more', 'lowest %.1f %%' % first10, first10 >= 90),
-        ('no level below 15 %', 'lowest %.1f %% (level %d)' % (lowest, lowest_level), lowest >= 15),
-        ('no jump above 25 points between neighbours', 'largest %.1f points (levels %d-%d)' % (jump, at, at + 1),
-         jump <= 25),
+        ('levels 1-10 win %d %% or more' % FIRST_TEN_AT_LEAST, 'lowest %.1f %% (level %d)' % (first10, first10_level),
+         first10 >= FIRST_TEN_AT_LEAST),
+        ('no level below %d %%' % NONE_BELOW, 'lowest %.1f %% (level %d)' % (lowest, lowest_level), lowest >= NONE_BELOW),
+        ('no jump above %d points between neighbours' % LARGEST_JUMP,
+         'largest %.1f points (levels %d-%d)' % (jump, at, at + 1), jump <= LARGEST_JUMP),
         ('one star with almost every win', '%.1f %% of wins' % star1, star1 >= 95),
         ('three stars with about the best fifth of wins', '%.1f %% of wins' % star3, 12 <= star3 <= 28),
     ]
     return rows, ends
 
 
-def write_plot(path, s, gnuplot):
+def expected_attempts(st):
+    """Attempts a player with this win rate needs on average to pass (a geometric count: 1 / p)."""
+    if st['win'] <= 0:
+        return 'more than %d' % st['plays']
+    return '%.1f' % (1 / st['win'])
+
+
+def write_plot(path, s, casual, gnuplot):
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, 'win.dat')
         with open(data, 'w') as f:
             for n in sorted(s):
-                f.write('%d %.2f %.2f %.2f\n' % (n, 100 * s[n]['win'], 100 * s[n]['lo'], 100 * s[n]['hi']))
+                c = casual[n]
+                f.write('%d %.2f %.2f %.2f %.2f %.2f %.2f\n' % (n, 100 * s[n]['win'], 100 * s[n]['lo'], 100 * s[n]['hi'],
+                                                              100 * c['win'], 100 * c['lo'], 100 * c['hi']))
         bounds = ''.join('set arrow from %.1f,0 to %.1f,100 nohead dashtype 3 lc rgb "#999999"\n' % (b + 0.5, b + 0.5)
                          for _, b, _ in WORLDS[:-1])
         labels = ''.join('set label "%s" at %.1f,102 center tc rgb "#555555"\n' % (name, (a + b) / 2)
@@ -209,27 +240,31 @@ def write_plot(path, s, gnuplot):
         script = (
             'set terminal pngcairo size 1200,600 font "Sans,11"\n'
             'set output "%s"\n'
-            'set title "Greedy bot: win rate per level (95 %% interval)"\n'
+            'set title "Win rate per level, greedy and casual bots (pooled seeds, 95 %% interval)"\n'
             'set xlabel "level"\nset ylabel "win rate (%%)"\n'
             'set xrange [0.5:100.5]\nset yrange [0:105]\nset xtics 10\nset ytics 0,10,100\nset grid ytics\n'
-            'set key bottom left\n'
+            'set key right center box opaque\n'
             '%s%s'
-            'plot 90 title "90 %%" dashtype 2 lc rgb "#2e8b57", 15 title "15 %%" dashtype 2 lc rgb "#b22222", '
-            '"%s" using 1:2:3:4 with yerrorbars pt 7 ps 0.6 lc rgb "#1f5fa8" title "win rate", '
-            '"" using 1:2 with lines lc rgb "#1f5fa8" notitle\n'
-        ) % (path, bounds, labels, data)
+            'plot %d title "%d %%" dashtype 2 lc rgb "#2e8b57", %d title "%d %%" dashtype 2 lc rgb "#b22222", '
+            '"%s" using 1:2:3:4 with yerrorbars pt 7 ps 0.6 lc rgb "#1f5fa8" title "greedy", '
+            '"" using 1:2 with lines lc rgb "#1f5fa8" notitle, '
+            '"" using 1:5:6:7 with yerrorbars pt 5 ps 0.5 lc rgb "#d2691e" title "casual", '
+            '"" using 1:5 with lines lc rgb "#d2691e" notitle\n'
+        ) % (path, bounds, labels, FIRST_TEN_AT_LEAST, FIRST_TEN_AT_LEAST, NONE_BELOW, NONE_BELOW, data)
         subprocess.run([gnuplot], input=script.encode(), check=True)
 
 
-def write_report(out, plot, s, levels, digest, plays, seed):
+def write_report(out, plot, s, per_seed, casual, levels, digest, plays, seeds, jobs):
     checks, ends = curve_checks(s)
+    seed_text = ', '.join(str(x) for x in seeds)
     lines = []
     lines.append('# Level difficulty report')
     lines.append('')
-    lines.append('Made by `./glim levels-report`: every level played %d times by the greedy bot (`glim-autoplay '
-                 '--policy greedy --seed %d`, the five-moves offer always declined), on all cores; the bot\'s results '
-                 'do not depend on the number of worker processes, so the same stage files give the same report. '
-                 'Do not edit by hand.' % (plays, seed))
+    lines.append('Made by `./glim levels-report`: every level played %d times at each of the seeds %s (%d plays a '
+                 'level) by the greedy bot (`glim-autoplay --policy greedy`) and by the casual one (`--policy '
+                 'casual`), the five-moves offer always declined; this run used %d worker processes. The bots\' '
+                 'results do not depend on the number of worker processes, so the same stage files give the same '
+                 'report. Do not edit by hand.' % (plays, seed_text, plays * len(seeds), jobs))
     lines.append('')
     lines.append(DIGEST_LABEL)
     lines.append('`%s`' % digest)
@@ -237,6 +272,9 @@ def write_report(out, plot, s, levels, digest, plays, seed):
     lines.append('![win rate against level](%s)' % os.path.basename(plot))
     lines.append('')
     lines.append('## The curve')
+    lines.append('')
+    lines.append('Checked on the greedy bot\'s plays of all seeds pooled, with a margin over the design notes '
+                 '(levels 1-10 at 90 %, jumps of 25 points) so that the curve holds at any seed.')
     lines.append('')
     lines.append('| check | figure | met |')
     lines.append('|---|---|---|')
@@ -247,20 +285,25 @@ def write_report(out, plot, s, levels, digest, plays, seed):
     lines.append('')
     lines.append('## Levels')
     lines.append('')
-    lines.append('Win % is the share of plays won, with its 95 % (Wilson) interval; stars are the mean over all '
-                 'plays (0 for a loss); moves left are the mean at a win, before the payout; reshuffles are per '
-                 'play; the last two columns are the share of wins that reached one star and three stars.')
+    lines.append('Greedy: win % is the share of the pooled plays won, with its 95 % (Wilson) interval and the '
+                 'lowest and highest win rate of a single seed; stars are the mean over all plays (0 for a loss); '
+                 'moves left are the mean at a win, before the payout; reshuffles are per play; then the share of '
+                 'wins that reached one star and three stars. Casual: its win % with its interval, and the attempts '
+                 'a casual player expects to need to pass the level (1 / win rate).')
     lines.append('')
-    lines.append('| level | world | board | mechanics | targets | moves | win % | 95 % interval | stars | moves left '
-                 '| reshuffles | wins with 1+ star | wins with 3 stars |')
-    lines.append('|---|---|---|---|---|---|---|---|---|---|---|---|---|')
+    lines.append('| level | world | board | mechanics | targets | moves | win % | 95 % interval | seeds | stars '
+                 '| moves left | reshuffles | wins with 1+ star | wins with 3 stars | casual win % | casual 95 % '
+                 '| casual attempts |')
+    lines.append('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|')
     for n in sorted(s):
-        lv, st = levels[n], s[n]
+        lv, st, c = levels[n], s[n], casual[n]
         stuck = ' (%d stuck)' % st['stuck'] if st['stuck'] else ''
-        lines.append('| %d | %s | %s | %s | %s | %d | %.1f%s | %.1f-%.1f | %.2f | %.2f | %.2f | %.0f %% | %.0f %% |' % (
-            n, world_of(n), lv.size(), lv.mechanics(), lv.target_text(), lv.moves, 100 * st['win'], stuck,
-            100 * st['lo'], 100 * st['hi'], st['stars'], st['left'], st['reshuffles'], 100 * st['star1'],
-            100 * st['star3']))
+        lines.append('| %d | %s | %s | %s | %s | %d | %.1f%s | %.1f-%.1f | %.1f-%.1f | %.2f | %.2f | %.2f | %.0f %% '
+                     '| %.0f %% | %.1f | %.1f-%.1f | %s |' % (
+                         n, world_of(n), lv.size(), lv.mechanics(), lv.target_text(), lv.moves, 100 * st['win'], stuck,
+                         100 * st['lo'], 100 * st['hi'], 100 * min(per_seed[n]), 100 * max(per_seed[n]), st['stars'],
+                         st['left'], st['reshuffles'], 100 * st['star1'], 100 * st['star3'], 100 * c['win'],
+                         100 * c['lo'], 100 * c['hi'], expected_attempts(c)))
     lines.append('')
     with open(out, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines))
@@ -274,8 +317,8 @@ def main():
     ap.add_argument('--stages', required=True, help='folder of the built stage files')
     ap.add_argument('--out', default='docs/levels.md')
     ap.add_argument('--plot', default='docs/levels-winrate.png')
-    ap.add_argument('--plays', type=int, default=500)
-    ap.add_argument('--seed', type=int, default=1)
+    ap.add_argument('--plays', type=int, default=500, help='plays of each level at each seed')
+    ap.add_argument('--seeds', default=','.join(str(x) for x in SEEDS), help='comma-separated base seeds')
     ap.add_argument('--jobs', type=int, default=os.cpu_count() or 1)
     ap.add_argument('--check', metavar='REPORT', help='only compare the digest in REPORT with the stage files')
     args = ap.parse_args()
@@ -296,11 +339,14 @@ def main():
         text = subprocess.run([args.levelc, '--decompile', os.path.join(args.stages, 'stage_%d' % n)], check=True,
                               capture_output=True, text=True).stdout
         levels[n] = Level(text)
-    by_level = play(args.bot, args.stages, args.plays, args.seed, args.jobs, LEVELS[0], LEVELS[-1])
-    s = {n: stats(by_level[n]) for n in LEVELS}
+    seeds = [int(x) for x in args.seeds.split(',') if x.strip()]
+    greedy, per_seed = play_seeds(args.bot, args.stages, args.plays, seeds, args.jobs, 'greedy')
+    casual, _ = play_seeds(args.bot, args.stages, args.plays, seeds, args.jobs, 'casual')
+    s = {n: stats(greedy[n]) for n in LEVELS}
+    c = {n: stats(casual[n]) for n in LEVELS}
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    write_plot(args.plot, s, args.gnuplot)
-    write_report(args.out, args.plot, s, levels, digest, args.plays, args.seed)
+    write_plot(args.plot, s, c, args.gnuplot)
+    write_report(args.out, args.plot, s, per_seed, c, levels, digest, args.plays, seeds, args.jobs)
     for name, figure, ok in curve_checks(s)[0]:
         print('%-48s %-40s %s' % (name, figure, 'ok' if ok else 'NOT MET'))
     return 0

@@ -1,8 +1,8 @@
 // glim-autoplay: plays levels headless with the bot and prints per-level statistics, or plays a
 // campaign through the real screens.
-// Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]
+// Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy|casual [--frame SECONDS]
 //        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump] [--record-dir DIR]
-//        glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]
+//        glim-autoplay --campaign A-B [--seed S] [--policy random|greedy|casual] [--frame SECONDS]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +22,13 @@
 namespace {
 
 int usage() {
-    std::cerr
-        << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy [--frame SECONDS]\n"
-           "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] "
-           "[--dump]\n"
-           "                     [--record-dir DIR]\n"
-           "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy] [--frame SECONDS]\n";
+    std::cerr << "usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy|casual "
+                 "[--frame SECONDS]\n"
+                 "                     [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] "
+                 "[--dump]\n"
+                 "                     [--record-dir DIR]\n"
+                 "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy|casual] [--frame "
+                 "SECONDS]\n";
     return 2;
 }
 

@@ -14,8 +14,11 @@ HostCallbacks& HostCallbacks::get() {
 
 void HostCallbacks::install(HostCallbacks* callbacks) { g_installed = callbacks; }
 
-void HostCallbacks::onBuyItemFinished(const std::string& productId) {
-    gx::log("host callback: buy item finished \"%s\"", productId.c_str());
+void HostCallbacks::onBuyItemFinished(const std::string& productId, const std::string& orderId) {
+    gx::log("host callback: buy item finished \"%s\" order \"%s\"", productId.c_str(), orderId.c_str());
+}
+void HostCallbacks::onBuyItemCancelled(const std::string& productId) {
+    gx::log("host callback: buy item cancelled \"%s\"", productId.c_str());
 }
 void HostCallbacks::onGetFreeCrystal(const std::string& reward) {
     gx::log("host callback: free crystal \"%s\"", reward.c_str());

@@ -12,7 +12,10 @@ class HostCallbacks {
 public:
     virtual ~HostCallbacks() = default;
 
-    virtual void onBuyItemFinished(const std::string& productId);
+    // A purchase completed; `orderId` is the store's own id of it, "" when the host gives none.
+    virtual void onBuyItemFinished(const std::string& productId, const std::string& orderId);
+    // The player cancelled the store's sheet: nothing was bought.
+    virtual void onBuyItemCancelled(const std::string& productId);
     virtual void onGetFreeCrystal(const std::string& reward);
     virtual void onFacebookLogin(bool success);
     virtual void onFacebookLogout(bool success);

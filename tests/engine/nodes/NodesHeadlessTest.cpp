@@ -99,6 +99,36 @@ TEST_F(HeadlessNodesTest, SpritesTakeTheSizeOfTheirPictureOrFrame) {
     EXPECT_EQ(Director::getInstance().getNullRenderer().getStats().drawCalls, 1u);
 }
 
+TEST_F(HeadlessNodesTest, PicturesWhollyOutsideTheDesignAreaAreNotSubmitted) {
+    writeTestPng(m_folder, "Images/ball.png", solidImage(30, 20, {255, 0, 0, 255}));
+    Director& director = Director::getInstance();
+    director.setFrameSize(100, 100);
+    director.setDesignResolutionSize(100, 100, ResolutionPolicy::NoBorder);
+    struct Case {
+        Vec2 at;  // the ball's centre; it is 30 x 20
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {{50, 50}, 1},     // inside
+        {{-10, 50}, 1},    // straddling the left edge
+        {{110, 95}, 1},    // straddling the top-right corner
+        {{-16, 50}, 0},    // just past the left edge
+        {{50, 111}, 0},    // just above the top
+        {{400, -300}, 0},  // far away
+    };
+    for (const Case& c : cases) {
+        Scene* scene = Scene::create();
+        Sprite* ball = Sprite::create("Images/ball.png");
+        ball->setPosition(c.at);
+        scene->addChild(ball);
+        director.runWithScene(scene);
+        director.getNullRenderer().resetStats();
+        director.drawScene();
+        EXPECT_EQ(director.getNullRenderer().getStats().drawCalls, c.drawn) << c.at.x << ", " << c.at.y;
+        director.reset();
+    }
+}
+
 TEST_F(HeadlessNodesTest, DamagedSheetsAreRefused) {
     writeText("bad1.plist", "<plist><dict><key>frames</key><dict/></dict></plist>");
     writeText("bad2.plist", "<plist><dict><key>texture</key><string>x.png");

@@ -281,10 +281,26 @@ TEST_F(SandboxTest, SettingsHaveWorkingDefaultsAndAreWrittenOnFirstStart) {
     write("sandbox.json", "{ broken");
     EXPECT_EQ(SandboxSettings::load(folder + "sandbox.json").toJson(), SandboxSettings().toJson());
     EXPECT_EQ(read("sandbox.json"), "{ broken") << "a damaged settings file is left for its author to mend";
+
+    // The store's switches: true or false only; "cancel" is the store's word alone.
+    write("sandbox.json",
+          "{\"store\":\"cancel\",\"storeSheet\":\"yes\",\"storeOrderIds\":false,"
+          "\"storeHoldUntilRestart\":true,\"login\":\"cancel\"}");
+    SandboxSettings store = SandboxSettings::load(folder + "sandbox.json", SandboxSettings::scripted());
+    EXPECT_EQ(store.store, SandboxSettings::Answer::Cancel);
+    EXPECT_FALSE(store.storeSheet) << "a wrong type keeps the default given";
+    EXPECT_FALSE(store.storeOrderIds);
+    EXPECT_TRUE(store.storeHoldUntilRestart);
+    EXPECT_EQ(store.login, SandboxSettings::Answer::Succeed) << "a login cannot be cancelled";
+    std::filesystem::remove(folder + "sandbox.json");
+    EXPECT_FALSE(SandboxSettings::load(folder + "sandbox.json", SandboxSettings::scripted()).storeSheet);
+    EXPECT_NE(read("sandbox.json").find("\"storeSheet\": false"), std::string::npos)
+        << "a scripted first start writes what it plays";
 }
 
 TEST_F(SandboxTest, PurchasesCompleteAfterTheDelayOrNeverAsConfigured) {
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
+    settings.storeOrderIds = false;  // the order ids: SandboxStoreTest.cpp
     settings.storeDelayMillis = 500;
     SandboxHost host(folder, settings);
     host.purchaseItem("coconut1");
@@ -318,7 +334,7 @@ TEST_F(SandboxTest, PurchasesCompleteAfterTheDelayOrNeverAsConfigured) {
 }
 
 TEST_F(SandboxTest, TheLoginDeliversTokenPlayerAndFriendsBeforeSuccess) {
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
     settings.token = "tok";
     settings.player = {"11", "Pat", "http://p/11.png"};
     settings.friends = {{"12", "Sam", "http://p/12.png"}, {"13", "Jo", ""}, {"14", "Lee", "demo/lee.jpg"}};
@@ -359,7 +375,7 @@ TEST(SandboxPictures, APictureThatIsNoLinkIsAFileOfTheGamesWebService) {
 
 TEST_F(SandboxTest, ThroughTheGameAPurchaseReportedTwiceAndAnOfferRewardCreditTheSavedLeavesOnce) {
     HostCallbacks::install(&GameHostCallbacks::instance());  // the game's own receivers
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
     settings.offerWallReward = "75";
     settings.storeReports = 2;
     SandboxHost host(folder, settings);
@@ -389,7 +405,8 @@ TEST_F(SandboxTest, OnTheSchedulerAnswersArriveInTheFrameThatReachesTheirDelay) 
     gx::Director::getInstance().reset();
     gx::VirtualClock frames;
     frames.install();
-    SandboxSettings settings;
+    SandboxSettings settings = SandboxSettings::scripted();
+    settings.storeOrderIds = false;
     settings.storeDelayMillis = 500;
     {
         SandboxHost host(folder, settings);

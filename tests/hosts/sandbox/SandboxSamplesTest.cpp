@@ -1,5 +1,6 @@
 // The golden samples of protocol/samples/ that the desktop host reads and writes: the sandbox.json
-// written on first start, and a save file in the encoder's envelope under the sample key.
+// written on first start, the store's own file, and a save file in the encoder's envelope under the
+// sample key.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "hosts/sandbox/SandboxEncoder.h"
 #include "hosts/sandbox/SandboxSettings.h"
+#include "hosts/sandbox/SandboxStoreFile.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +85,22 @@ TEST_F(SandboxSamples, TheSampleEnvelopeDecodesUnderTheSampleKeyToTheSampleSaveD
     const std::string envelope = readFile(samples() / "envelope/gamedata.json");
     ASSERT_EQ(envelope.rfind("GS1:", 0), 0u);
     EXPECT_EQ(encoder.decode(envelope), readFile(samples() / "gamedata.json"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxSamples, TheStoresOwnFileReadsAndWritesBackByteForByte) {
+    const std::string golden = readFile(samples() / "sandbox-store.json");
+    SandboxStoreFile file;
+    ASSERT_TRUE(file.apply(golden));
+    EXPECT_EQ(file.nextOrder, 3);
+    ASSERT_EQ(file.held.size(), 2u);
+    EXPECT_EQ(file.held[0].product, "coconut1");
+    EXPECT_EQ(file.held[0].order, "sandbox-1-1700000000000");
+    EXPECT_EQ(file.held[1].order, "") << "a store without order ids";
+    EXPECT_EQ(file.toJson(), golden);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ class RecordingCallbacks : public HostCallbacks {
 public:
     std::vector<std::string> calls;
 
-    void onBuyItemFinished(const std::string& productId) override { calls.push_back("buy " + productId); }
+    void onBuyItemFinished(const std::string& productId, const std::string& orderId) override {
+        calls.push_back("buy " + productId + (orderId.empty() ? "" : " #" + orderId));
+    }
+    void onBuyItemCancelled(const std::string& productId) override { calls.push_back("cancel " + productId); }
     void onGetFreeCrystal(const std::string& reward) override { calls.push_back("crystal " + reward); }
     void onFacebookLogin(bool success) override {
         calls.push_back(std::string("login ") + (success ? "1" : "0"));

@@ -88,3 +88,36 @@ TEST(BotPolicy, RandomLinksArePlayableAndNoPairMeansNoLink) {
     EXPECT_TRUE(autoplay::chooseLink(none, autoplay::Policy::Random, rnd).empty());
     EXPECT_TRUE(autoplay::chooseLink(none, autoplay::Policy::Greedy, rnd).empty());
 }
+
+TEST(BotPolicy, CasualLinksArePlayableShortAndSeeLoopsOnlySometimes) {
+    std::mt19937 gen(5);
+    std::function<uint32_t()> rnd = [&] { return static_cast<uint32_t>(gen()); };
+    const autoplay::CasualEye eye;
+    BotBoard lines = board({"1111111", "2223333", "4545454"});
+    for (int i = 0; i < 300; ++i) {
+        Link link = autoplay::chooseCasualLink(lines, eye, rnd);
+        expectPlayable(lines, link);
+        EXPECT_LE(link.size(), static_cast<size_t>(eye.longestLink)) << "a long link is never seen whole";
+    }
+    EXPECT_TRUE(autoplay::chooseLink(board({"121", "212", "1.1"}), autoplay::Policy::Casual, rnd).empty());
+
+    // The square is worth more than any link, yet a learner misses it about half the time.
+    BotBoard square = board({"3331", "2212", "2214"});
+    int loops = 0;
+    for (int i = 0; i < 1000; ++i) {
+        Link link = autoplay::chooseLink(square, autoplay::Policy::Casual, rnd);
+        expectPlayable(square, link);
+        loops += link.size() == 5 && link.front() == link.back() ? 1 : 0;
+    }
+    EXPECT_GT(loops, 350);
+    EXPECT_LT(loops, 650);
+
+    // What it sees, it plays for the targets.
+    lines.targets.push_back({1, 3, 10});
+    int helping = 0;
+    for (int i = 0; i < 300; ++i) {
+        Link link = autoplay::chooseCasualLink(lines, eye, rnd);
+        helping += lines.at(link[0].first, link[0].second).colorId == 3 ? 1 : 0;
+    }
+    EXPECT_GT(helping, 200);
+}

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "shell/host/HostCallbacks.h"
@@ -20,7 +21,21 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 
 JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeBuyItemFinished(JNIEnv* env, jobject,
                                                                             jstring productId) {
-    HostCallbacks::get().onBuyItemFinished(JniBridge::toUtf8(env, productId));
+    HostCallbacks::get().onBuyItemFinished(JniBridge::toUtf8(env, productId), std::string());
+}
+
+// A host whose billing names its orders reports them here, so that a purchase the store delivers
+// again is known by its id. Its own name: an overload would share the short JNI name above.
+JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeBuyItemFinishedWithOrder(JNIEnv* env, jobject,
+                                                                                     jstring productId,
+                                                                                     jstring orderId) {
+    HostCallbacks::get().onBuyItemFinished(JniBridge::toUtf8(env, productId),
+                                           JniBridge::toUtf8(env, orderId));
+}
+
+JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeBuyItemCancelled(JNIEnv* env, jobject,
+                                                                             jstring productId) {
+    HostCallbacks::get().onBuyItemCancelled(JniBridge::toUtf8(env, productId));
 }
 
 JNIEXPORT void JNICALL Java_com_game_glim_AppActivity_nativeGetFreeCrystal(JNIEnv* env, jobject,

@@ -46,8 +46,11 @@ public:
     void check() {
         if (std::this_thread::get_id() != g_mainThread) offMainThread = true;
     }
-    void onBuyItemFinished(const std::string& id) override {
-        check(), RecordingCallbacks::onBuyItemFinished(id);
+    void onBuyItemFinished(const std::string& id, const std::string& order) override {
+        check(), RecordingCallbacks::onBuyItemFinished(id, order);
+    }
+    void onBuyItemCancelled(const std::string& id) override {
+        check(), RecordingCallbacks::onBuyItemCancelled(id);
     }
     void onGetFreeCrystal(const std::string& r) override { check(), RecordingCallbacks::onGetFreeCrystal(r); }
     void onFacebookLogin(bool s) override { check(), RecordingCallbacks::onFacebookLogin(s); }
@@ -132,6 +135,7 @@ TEST_F(JniHostTest, EveryHostCallReachesItsJavaMethodWithItsArguments) {
     EXPECT_EQ(Secure::decodeJni(encoded), text);
     EXPECT_EQ(getReferrerStringJni(), "utm_source=jvm-test");
     purchaseItemJNI("coconut4");
+    purchaseItemJNI("coconut5");
     showOffersJNI();
     AdBannerHelperJNI::showAd("bottom");
     AdBannerHelperJNI::hideAd();
@@ -144,18 +148,18 @@ TEST_F(JniHostTest, EveryHostCallReachesItsJavaMethodWithItsArguments) {
                              "picture-link");
     facebookhelper::shareWithLoginJni("T", "C", "D", "L", "P");
 
-    EXPECT_EQ(
-        drainJavaCalls(),
-        (std::vector<std::string>{
-            "encode " + std::to_string(JniBridge::utf8ToUtf16(text).size()),
-            "decode " + std::to_string(encoded.size()), "getReferrerString", "purchaseItem coconut4",
-            "showOffers", "showAd bottom", "hideAd", "showInterstitial", "openFeaturedDialogJni 0", "rate",
-            "login", "logout", "share GlimGlim|New Level|Come on and challenge me~|store-link|picture-link",
-            "shareWithLogin", "login", "share T|C|D|L|P"}));
+    EXPECT_EQ(drainJavaCalls(),
+              (std::vector<std::string>{
+                  "encode " + std::to_string(JniBridge::utf8ToUtf16(text).size()),
+                  "decode " + std::to_string(encoded.size()), "getReferrerString", "purchaseItem coconut4",
+                  "purchaseItem coconut5", "showOffers", "showAd bottom", "hideAd", "showInterstitial",
+                  "openFeaturedDialogJni 0", "rate", "login", "logout",
+                  "share GlimGlim|New Level|Come on and challenge me~|store-link|picture-link",
+                  "shareWithLogin", "login", "share T|C|D|L|P"}));
     const std::vector<std::string> login = {
         "token token-\xc3\xa9", "user 11|Zo\xc3\xab " + leaf + "|http://pictures.test/11.jpg",
         "friends 12|Robin|http://pictures.test/12.jpg 13|Kim|", "login 1"};
-    std::vector<std::string> expected = {"buy coconut4", "crystal 25"};
+    std::vector<std::string> expected = {"buy coconut4 #GPA.jvm-coconut4", "cancel coconut5", "crystal 25"};
     expected.insert(expected.end(), login.begin(), login.end());
     expected.insert(expected.end(), {"logout 1", "share 2"});
     expected.insert(expected.end(), login.begin(), login.end());

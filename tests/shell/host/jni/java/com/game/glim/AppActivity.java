@@ -7,5 +7,9 @@ public final class AppActivity {
 
     public static native void nativeBuyItemFinished(String productId);
 
+    public static native void nativeBuyItemFinishedWithOrder(String productId, String orderId);
+
+    public static native void nativeBuyItemCancelled(String productId);
+
     public static native void nativeGetFreeCrystal(String reward);
 }
