@@ -96,8 +96,8 @@ void startAnalytics(const Options& options) {
     const std::string channel = getReferrerStringJni();
     if (options.online) {
         Analytics::loadQueue();
-        Analytics::setTransport(
-            std::make_unique<StatsSender>(settings::serviceUrl(), settings::serviceKey(), RequestUtil::kGameId));
+        Analytics::setTransport(std::make_unique<StatsSender>(settings::serviceUrl(), settings::serviceKey(),
+                                                              RequestUtil::kGameId));
     }
     gx::Director::getInstance().getScheduler()->schedule([](float dt) { Analytics::mainLoop(dt); },
                                                          &g_analyticsLoopTarget, 0, false, kAnalyticsLoopKey);

@@ -31,10 +31,10 @@ std::string StatsSender::body(const std::string& gameId, const std::string& key,
     w.EndArray();
     const std::string data = buffer.GetString();
     return formBody({{"game", gameId},
-                             {"install", install},
-                             {"batch", batch.id},
-                             {"data", data},
-                             {"verify", md5(data + "#" + gameId + "#" + install + "#" + key)}});
+                     {"install", install},
+                     {"batch", batch.id},
+                     {"data", data},
+                     {"verify", md5(data + "#" + gameId + "#" + install + "#" + key)}});
 }
 
 void StatsSender::send(const std::string& install, const StatsBatch& batch) {
@@ -66,6 +66,7 @@ StatsTransport::Result StatsSender::poll() {
         if (batch != doc.MemberEnd() && batch->value.IsString() && m_batchId == batch->value.GetString())
             return Result::Taken;
     }
-    gx::log("statistics: an answer to batch %s that does not name it; it is sent again later", m_batchId.c_str());
+    gx::log("statistics: an answer to batch %s that does not name it; it is sent again later",
+            m_batchId.c_str());
     return Result::Failed;
 }

@@ -112,11 +112,15 @@ void Analytics::applicationDidEnterBackground() {
 }
 void Analytics::applicationWillEnterForeground() { report("foreground", stats("foreground")); }
 
-void Analytics::startLevel(const std::string& level) { report("startLevel " + level, stats("levelStart", level)); }
+void Analytics::startLevel(const std::string& level) {
+    report("startLevel " + level, stats("levelStart", level));
+}
 void Analytics::finishLevel(const std::string& level) {
     report("finishLevel " + level, stats("levelFinish", level));
 }
-void Analytics::failLevel(const std::string& level) { report("failLevel " + level, stats("levelFail", level)); }
+void Analytics::failLevel(const std::string& level) {
+    report("failLevel " + level, stats("levelFail", level));
+}
 
 void Analytics::buy(const std::string& item, int amount, double price) {
     char line[160];

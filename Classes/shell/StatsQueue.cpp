@@ -49,7 +49,8 @@ void writeReport(rapidjson::Writer<rapidjson::StringBuffer>& w, const StatsRepor
 // One report as written by writeReport; false for anything else.
 bool readReport(const rapidjson::Value& v, StatsReport& out) {
     if (!v.IsArray() || v.Size() != 5) return false;
-    if (!v[0].IsInt64() || !v[1].IsString() || !v[2].IsString() || !v[3].IsInt() || !v[4].IsNumber()) return false;
+    if (!v[0].IsInt64() || !v[1].IsString() || !v[2].IsString() || !v[3].IsInt() || !v[4].IsNumber())
+        return false;
     if (v[1].GetStringLength() == 0 || v[1].GetStringLength() > kMaxEventChars) return false;
     if (v[2].GetStringLength() > kMaxSubjectChars) return false;
     out.millis = v[0].GetInt64();
@@ -95,10 +96,12 @@ bool StatsQueue::parse(const std::string& text) {
     m_sequence = sequence->GetUint64();
     if (const rapidjson::Value* inflight = member("inflight")) {
         auto id = inflight->IsObject() ? inflight->FindMember("id") : rapidjson::Value::ConstMemberIterator();
-        auto reports = inflight->IsObject() ? inflight->FindMember("reports") : rapidjson::Value::ConstMemberIterator();
+        auto reports =
+            inflight->IsObject() ? inflight->FindMember("reports") : rapidjson::Value::ConstMemberIterator();
         if (!inflight->IsObject() || id == inflight->MemberEnd() || !id->value.IsString() ||
-            id->value.GetStringLength() == 0 || id->value.GetStringLength() > 64 || reports == inflight->MemberEnd() ||
-            !reports->value.IsArray() || reports->value.Size() > kBatchSize)
+            id->value.GetStringLength() == 0 || id->value.GetStringLength() > 64 ||
+            reports == inflight->MemberEnd() || !reports->value.IsArray() ||
+            reports->value.Size() > kBatchSize)
             return false;
         m_inflight.id = id->value.GetString();
         for (const auto& v : reports->value.GetArray()) {
