@@ -153,13 +153,15 @@ function(glim_add_fuzzer name)
 endfunction()
 
 # glim_add_bench(NAME SOURCES a.cpp LIBS x)
-#   A Google Benchmark executable; `./glim bench` runs every one of them.
+#   A Google Benchmark executable; `./glim bench` runs every one of them, each in a throwaway
+#   writable folder of its own (bench/common/ThrowawayData.cpp).
 function(glim_add_bench name)
   if(GLIM_FUZZ OR GLIM_SANITIZE)
     return()
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  # Every benchmark keeps its files in a throwaway folder of its own, never the player's.
+  add_executable(${name} ${B_SOURCES} ${CMAKE_SOURCE_DIR}/bench/common/ThrowawayData.cpp)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE GLIM_RESOURCE_DIR="${GLIM_RESOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

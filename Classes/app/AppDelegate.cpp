@@ -99,6 +99,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // seeds the platform random source as well, so that a recorded play repeats shuffle for shuffle.
     services::Options serviceOptions;
     serviceOptions.randomSeed = m_options.seed;
+    serviceOptions.online = m_online;
     if (m_options.seed) rules::seedPlatformRandom(*m_options.seed);
     services::startAll(serviceOptions);
 

@@ -41,9 +41,13 @@ public:
     void applicationWillEnterForeground() override;
 
     const Options& options() const { return m_options; }
+    // Off before the launch: the online services never reach the web service (a replayed or
+    // simulated play must not send a recorded player's old record over the cloud copy).
+    void setOnline(bool online) { m_online = online; }
 
 private:
     Options m_options;
+    bool m_online = true;
 };
 
 // The game's application factory (a gx::ApplicationFactory): installs the crash handler, then

@@ -2,6 +2,7 @@
 #include "app/OnlineServices.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -10,6 +11,7 @@
 #include "online/RequestUtil.h"
 #include "online/UserData.h"
 #include "progress/GameDataSaver.h"
+#include "progress/LeafLedger.h"
 #include "progress/MapControl.h"
 #include "shell/DeploymentSettings.h"
 
@@ -44,11 +46,16 @@ public:
                                        : CloudAchievement{});
         }
         r.scores = map->getHighScores();
+        const LeafLedger& ledger = saver->currentLedger();
+        if (ledger.hasOwnHistory()) r.ledger = ledger.toText(false);
         return r;
     }
 
     void apply(const CloudRecord& v) override {
         auto* saver = GameDataSaver::getInstance();
+        LeafLedger ledger = ledgerOf(v);
+        ledger.setInstallId(saver->currentLedger().installId());
+        saver->setLedger(std::move(ledger));
         saver->setCurYezi(v.curYezi);
         saver->setCurHammer(v.curHammer);
         saver->setCurBigMouth(v.curBigMouth);
@@ -77,8 +84,31 @@ public:
         saver->saveData();
     }
 
-    uint64_t revision() const override { return GameDataSaver::getInstance()->getSaveCount(); }
-    bool firstLogin() const override { return MapControl::getInstance()->getFirstLogin(); }
+    void mergeCurrency(const CloudRecord& local, const CloudRecord& copy,
+                       CloudRecord& merged) const override {
+        LeafLedger mine = ledgerOf(local);
+        mine.setInstallId(GameDataSaver::getInstance()->currentLedger().installId());
+        const LeafLedger both = LeafLedger::merge(mine, ledgerOf(copy));
+        const LeafCounts counts = both.balance();
+        merged.curYezi = clampToInt(counts.yezi);
+        merged.curHammer = clampToInt(counts.hammer);
+        merged.curBigMouth = clampToInt(counts.scissor);
+        merged.curMagicStick = clampToInt(counts.magic);
+        merged.curBomb = clampToInt(counts.bomb);
+        merged.ledger = both.hasOwnHistory() ? both.toText(false) : "";
+    }
+
+private:
+    static int clampToInt(int64_t v) {
+        return static_cast<int>(
+            std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    // A record's ledger, or for one without (a document of an older writer) its counts as legacy.
+    static LeafLedger ledgerOf(const CloudRecord& r) {
+        return LeafLedger::ofDocument(
+            r.ledger, LeafCounts{r.curYezi, r.curHammer, r.curBigMouth, r.curMagicStick, r.curBomb},
+            "cloud document");
+    }
 };
 
 SaveRecordCloud& recordSource() {

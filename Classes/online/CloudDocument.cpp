@@ -56,6 +56,23 @@ bool readCount(const rapidjson::Value& v, int& out) {
     return false;
 }
 
+// Whether `v` nests no deeper than `levels` (the writer that copies it recurses once a level).
+bool shallow(const rapidjson::Value& v, int levels) {
+    if (!v.IsObject() && !v.IsArray()) return true;
+    if (levels == 0) return false;
+    if (v.IsObject()) {
+        for (const auto& m : v.GetObject())
+            if (!shallow(m.value, levels - 1)) return false;
+    } else {
+        for (const auto& e : v.GetArray())
+            if (!shallow(e, levels - 1)) return false;
+    }
+    return true;
+}
+
+// After "scores", only when the record has one: a document without it is an older writer's.
+constexpr const char* kLedgerKey = "ledger";
+
 }  // namespace
 
 std::string write(const std::string& facebookId, const CloudRecord& record) {
@@ -89,6 +106,10 @@ std::string write(const std::string& facebookId, const CloudRecord& record) {
     w.StartArray();
     for (int s : record.scores) w.Int(s);
     w.EndArray();
+    if (!record.ledger.empty()) {
+        w.Key(kLedgerKey);
+        w.RawValue(record.ledger.data(), record.ledger.size(), rapidjson::kObjectType);
+    }
     w.EndObject();
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -129,6 +150,20 @@ void read(const rapidjson::Value& entry, CloudRecord& copy) {
             int score = 0;
             readCount(s, score);
             copy.scores.push_back(score);
+        }
+    }
+    // Unlike the other members, a missing ledger is not left as the last copy had it: the document
+    // is then one that a writer without the ledger made, and its counts are to be read as such.
+    copy.ledger.clear();
+    if (const rapidjson::Value* ledger = JSONHelper::member(entry, kLedgerKey)) {
+        // The ledger nests three levels (its object, the entries, an entry); a few more are allowed.
+        if (ledger->IsObject() && shallow(*ledger, 6)) {
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+            ledger->Accept(w);
+            copy.ledger.assign(buffer.GetString(), buffer.GetSize());
+        } else {
+            gx::log("cloud document: \"ledger\" is not an object of a few levels; read as absent");
         }
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct CloudAchievement {
@@ -32,6 +33,9 @@ struct CloudRecord {
     bool hasPurchased = false;
     std::vector<CloudAchievement> achievements;
     std::vector<int> scores;  // level 1 first
+    // The optional "ledger" member as compact JSON text (empty: none), which the leaves and tools
+    // are merged by; the online services carry it without reading it.
+    std::string ledger;
 };
 
 class CloudRecordSource {
@@ -39,11 +43,11 @@ public:
     virtual ~CloudRecordSource() = default;
     // The live values: the save record's, the highest open level and the levels' best scores.
     virtual CloudRecord read() const = 0;
-    // Writes leaves, tools, the nine totals, the two flags and the achievements into the save
-    // record and saves it (the level and the scores are not taken from the cloud).
+    // Writes leaves, tools, the ledger, the nine totals, the two flags and the achievements into
+    // the save record and saves it (the level and the scores are not taken from the cloud).
     virtual void apply(const CloudRecord& values) = 0;
-    // Counts the record's saves: a different value means the record changed in between.
-    virtual uint64_t revision() const = 0;
-    // A login with another account than the stored one happened in this run.
-    virtual bool firstLogin() const = 0;
+    // The leaves, the tools and the ledger of the merge of `local` and `copy` into `merged`: every
+    // leaf and tool bought or earned on either side counted once.
+    virtual void mergeCurrency(const CloudRecord& local, const CloudRecord& copy,
+                               CloudRecord& merged) const = 0;
 };

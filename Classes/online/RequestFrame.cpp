@@ -48,13 +48,17 @@ int runningTransfers() {
 
 namespace {
 std::atomic<bool> g_offline{false};
+// A worker carries whether its request was made offline: the run may end (and the switch go back)
+// before the worker gets to send, and a request made offline must never go out.
+thread_local bool t_madeOffline = false;
 }  // namespace
 
 void setOffline(bool offline) { g_offline = offline; }
-bool isOffline() { return g_offline; }
+bool isOffline() { return g_offline || t_madeOffline; }
+void setWorkerOffline(bool offline) { t_madeOffline = offline; }
 
 bool postRequest(const std::string& url, const std::string& body, std::string& response, long* status) {
-    if (g_offline) {
+    if (isOffline()) {
         gx::log("offline: %s not sent", url.c_str());
         response.clear();
         if (status) *status = 0;
@@ -78,7 +82,8 @@ bool postRequest(const std::string& url, const std::string& body, std::string& r
 
 void startLoad(std::shared_ptr<PendingLoad> load, const char* resultLog) {
     auto count = std::make_shared<TransferCount>();
-    std::thread([load, resultLog, count] {
+    std::thread([load, resultLog, count, offline = isOffline()] {
+        t_madeOffline = offline;
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             std::string response;
             long status = 0;
@@ -102,11 +107,12 @@ void UploadQueue::push(const std::string& key, const std::string& url, const std
             if (waiting.key == key) {
                 waiting.url = url;
                 waiting.body = body;
+                waiting.offline = isOffline();
                 replaced = true;
             }
         }
     }
-    if (!replaced) m_shared->waiting.push_back({key, url, body});
+    if (!replaced) m_shared->waiting.push_back({key, url, body, isOffline()});
     if (m_shared->running) return;
     m_shared->running = true;
     auto count = std::make_shared<TransferCount>();
@@ -125,6 +131,7 @@ void UploadQueue::drain(std::shared_ptr<Shared> shared) {
             item = std::move(shared->waiting.front());
             shared->waiting.pop_front();
         }
+        t_madeOffline = item.offline;
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             std::string response;
             long status = 0;

@@ -22,9 +22,13 @@ constexpr int kTotalSeconds = 60;
 constexpr size_t kMaxAnswerBytes = 4u << 20;
 constexpr size_t kMaxPictureBytes = 4u << 20;
 
-// Offline, every attempt fails at once without sending anything (runs that repeat a play).
+// Offline, every attempt fails at once without sending anything (runs that repeat a play). A
+// request made offline stays so on its worker, even if the switch is turned back before it runs.
 void setOffline(bool offline);
+// Offline now, or on a worker whose request was made offline.
 bool isOffline();
+// For a worker of the caller's own: the request it runs was made offline (see isOffline).
+void setWorkerOffline(bool offline);
 
 // One attempt: POST `body` to `url` (a GET when the body is empty). True when the transfer
 // completed, whatever the HTTP status; `response` holds the answer's body, `status` its status.
@@ -60,6 +64,7 @@ public:
 private:
     struct Item {
         std::string key, url, body;
+        bool offline = false;  // made while offline: never sent
     };
     struct Shared {
         std::mutex mutex;

@@ -107,7 +107,8 @@ void RequestHandler::downloadPics(std::vector<Picture> users) {
     checker()->start(ResultChecker::Pictures);
     const std::string folder = m_picFolder;
     auto count = std::make_shared<online::TransferCount>();
-    std::thread([batch, folder, count] {
+    std::thread([batch, folder, count, offline = online::isOffline()] {
+        online::setWorkerOffline(offline);
         for (Picture& user : batch->users) {
             user.path.clear();
             if (user.url.empty()) continue;

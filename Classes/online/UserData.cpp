@@ -1,7 +1,7 @@
-// The cloud merge. Applying never loses progress: flags kept if either side has them, lifetime
-// totals the larger of the two; leaves and tools are the copy's, as the rule decides which side
-// wins. A copy that arrives after the record changed since the load was sent is not applied over
-// that change: the record is uploaded instead.
+// The cloud sync. Whatever the copy and the record hold, both become their merge (online/CloudMerge),
+// so no branch can lose the progress of either side: a copy that arrives after the record changed
+// is merged like any other. An upload is always the merge with the service's newest copy, which is
+// loaded first, so that it cannot replace what another install put there in the meantime.
 #include "online/UserData.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
 #include "online/CloudDocument.h"
+#include "online/CloudMerge.h"
 #include "online/RequestUtil.h"
 
 namespace {
@@ -16,50 +17,6 @@ namespace {
 std::unique_ptr<UserData>& instanceSlot() {
     static std::unique_ptr<UserData> slot;
     return slot;
-}
-
-// The merged record: the copy's leaves and tools, the larger totals, both sides' flags.
-CloudRecord merged(const CloudRecord& local, const CloudRecord& copy) {
-    CloudRecord out = local;
-    out.curYezi = copy.curYezi;
-    out.curHammer = copy.curHammer;
-    out.curBigMouth = copy.curBigMouth;
-    out.curMagicStick = copy.curMagicStick;
-    out.curBomb = copy.curBomb;
-    for (int CloudRecord::*total :
-         {&CloudRecord::totalCircles, &CloudRecord::totalBombs, &CloudRecord::totalStars,
-          &CloudRecord::totalFishes, &CloudRecord::totalIces, &CloudRecord::totalHammers,
-          &CloudRecord::totalScissors, &CloudRecord::totalMagic, &CloudRecord::totalToolbombs}) {
-        out.*total = std::max(local.*total, copy.*total);
-    }
-    out.hasRated = local.hasRated || copy.hasRated;
-    out.hasPurchased = local.hasPurchased || copy.hasPurchased;
-    size_t n = std::min(local.achievements.size(), copy.achievements.size());
-    for (size_t i = 0; i < n; ++i) {
-        out.achievements[i].id = copy.achievements[i].id;
-        out.achievements[i].achieve = local.achievements[i].achieve || copy.achievements[i].achieve;
-        out.achievements[i].reward = local.achievements[i].reward || copy.achievements[i].reward;
-    }
-    return out;
-}
-
-// Whether the merged record holds progress the copy lacks (so that the service should get it).
-bool aheadOfCopy(const CloudRecord& m, const CloudRecord& copy) {
-    for (int CloudRecord::*total :
-         {&CloudRecord::totalCircles, &CloudRecord::totalBombs, &CloudRecord::totalStars,
-          &CloudRecord::totalFishes, &CloudRecord::totalIces, &CloudRecord::totalHammers,
-          &CloudRecord::totalScissors, &CloudRecord::totalMagic, &CloudRecord::totalToolbombs}) {
-        if (m.*total != copy.*total) return true;
-    }
-    if (m.hasRated != copy.hasRated || m.hasPurchased != copy.hasPurchased) return true;
-    size_t n = std::min(m.achievements.size(), copy.achievements.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (m.achievements[i].achieve != copy.achievements[i].achieve ||
-            m.achievements[i].reward != copy.achievements[i].reward) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -77,56 +34,50 @@ void UserData::init() {
         [](const std::string& result) { UserData::getInstance()->onDataLoaded(result); });
 }
 
-void UserData::loadData() {
-    m_revisionAtLoad = m_source ? m_source->revision() : 0;
-    RequestUtil::getInstance()->loadData(facebookId);
-}
+void UserData::loadData() { RequestUtil::getInstance()->loadData(facebookId); }
 
 void UserData::onDataLoaded(const std::string& result) {
     gx::log("loaded1");
+    // Whatever the answer, this load settles the upload that asked for it.
+    const bool uploadWanted = m_uploadWanted;
+    m_uploadWanted = false;
     rapidjson::Document doc;
     if (!gx::parseJson(result, doc) || !doc.IsObject()) {
-        gx::log("cloud data: the answer is no JSON object; the local record stays");
+        gx::log("cloud data: the answer is no JSON object; the local record stays%s",
+                uploadWanted ? " and nothing is uploaded over a copy not seen" : "");
         return;
     }
-    const rapidjson::Value* entry = nullptr;
     auto it = doc.FindMember(
         rapidjson::Value(facebookId.data(), static_cast<rapidjson::SizeType>(facebookId.size())));
-    if (it != doc.MemberEnd()) entry = &it->value;
-    if (!entry || !entry->IsObject()) {
+    if (it == doc.MemberEnd()) {
         gx::log("cloud data: no entry for this player; the local record stays");
+        // Nothing to merge with: the record itself creates the entry.
+        if (uploadWanted && m_source && !facebookId.empty())
+            RequestUtil::getInstance()->saveData(facebookId, cloud::write(facebookId, m_source->read()));
         return;
     }
-    parse(*entry);
+    if (!it->value.IsObject()) {
+        gx::log("cloud data: the player's entry is no object; the local record stays");
+        return;
+    }
+    parse(it->value);
 }
 
 void UserData::parse(const rapidjson::Value& entry) {
     cloud::read(entry, m_copy);
     gx::log("loaded2");
     m_apply = m_upload = false;
-    if (!m_source) {
-        m_lastDecision = SyncDecision::Nothing;
-        return;
-    }
-    const CloudRecord local = m_source->read();
-    SyncSides sides;
-    sides.firstLogin = m_source->firstLogin();
-    sides.localLevel = local.maxLevel;
-    sides.cloudLevel = m_copy.maxLevel;
-    sides.localAchievements = &local.achievements;
-    sides.cloudAchievements = &m_copy.achievements;
-    sides.localScores = &local.scores;
-    sides.cloudScores = &m_copy.scores;
-    m_lastDecision = decideSync(sides);
-    if (m_lastDecision == SyncDecision::Apply && m_source->revision() != m_revisionAtLoad) {
-        // The player went on playing while the copy was on its way: what the copy would replace
-        // is newer than the copy.
-        gx::log("cloud data: the record changed since the load was sent; uploading instead of applying");
+    m_lastDecision = SyncDecision::Nothing;
+    if (!m_source) return;
+    CloudMergeOutcome outcome = mergeWithCopy(*m_source, m_copy);
+    m_merged = std::move(outcome.merged);
+    m_apply = outcome.apply;
+    m_upload = outcome.upload;
+    if (m_apply) {
+        m_lastDecision = SyncDecision::Apply;
+    } else if (m_upload) {
         m_lastDecision = SyncDecision::Upload;
-    }
-    m_apply = m_lastDecision == SyncDecision::Apply;
-    m_upload = m_lastDecision == SyncDecision::Upload;
-    if (m_lastDecision == SyncDecision::Nothing) {
+    } else {
         gx::log("loaded3");
         gx::log("用户信息不需要同步");
         return;
@@ -136,15 +87,13 @@ void UserData::parse(const rapidjson::Value& entry) {
 
 void UserData::updateData() {
     if (!m_source || (!m_apply && !m_upload)) return;
-    if (m_upload) {
-        gx::log("服务器数据更新");
-        saveDatas();
-    } else {
+    if (m_apply) {
         gx::log("本地数据更新");
-        const CloudRecord values = merged(m_source->read(), m_copy);
-        m_source->apply(values);
-        // What only this side had (a larger total, a flag, an achievement) goes to the service too.
-        if (aheadOfCopy(values, m_copy)) saveDatas();
+        m_source->apply(m_merged);
+    }
+    if (m_upload && !facebookId.empty()) {
+        gx::log("服务器数据更新");
+        RequestUtil::getInstance()->saveData(facebookId, cloud::write(facebookId, m_merged));
     }
     gx::log("用户信息同步完成");
     gx::NotificationCenter::getInstance().postNotification("onUserDataDownload");
@@ -152,5 +101,8 @@ void UserData::updateData() {
 
 void UserData::saveDatas() {
     if (!m_source || facebookId.empty()) return;
-    RequestUtil::getInstance()->saveData(facebookId, cloud::write(facebookId, m_source->read()));
+    // The service's copy first; its answer carries the upload out (loads coalesce: the newest
+    // answer serves every upload asked for before it).
+    m_uploadWanted = true;
+    loadData();
 }

@@ -1,9 +1,8 @@
 // UserData: the player's social identity and the last copy of their cloud document read from the
-// game's web service. It uploads the live record when asked, and when a copy arrives it decides by
-// fixed rules whether the copy replaces the local record or the local record the copy.
+// game's web service. When a copy arrives, the local record and the copy become their merge: the
+// record takes what it lacks, the service what it lacks. An upload loads the newest copy first.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +29,9 @@ public:
     virtual void onDataLoaded(const std::string& result);
     // Reads the player's entry into the copy and decides.
     virtual void parse(const rapidjson::Value& entry);
-    // Carries the decision out.
+    // Carries the decision out: the merge is applied here, uploaded, or both.
     virtual void updateData();
-    // Builds the document from the live record and sends it.
+    // Loads the service's copy and uploads the merge of it with the live record.
     virtual void saveDatas();
 
     virtual std::string getFacebookId() const { return facebookId; }
@@ -63,10 +62,13 @@ public:
     const std::vector<int>& getScores() const { return m_copy.scores; }
     const CloudRecord& getCopy() const { return m_copy; }
 
-    // The two decision flags of the last decision.
+    // The two decision flags of the last decision (both may be set), and the merge they carry out.
     bool getApply() const { return m_apply; }
     bool getUpload() const { return m_upload; }
+    // Apply when the record took something of the copy (it may upload as well), Upload when only
+    // the service's copy needed the merge.
     SyncDecision getLastDecision() const { return m_lastDecision; }
+    const CloudRecord& getMerged() const { return m_merged; }
 
 protected:
     UserData() = default;
@@ -79,7 +81,8 @@ private:
     bool m_apply = false;
     bool m_upload = false;
     SyncDecision m_lastDecision = SyncDecision::Nothing;
+    CloudRecord m_merged;
     CloudRecordSource* m_source = nullptr;
-    // The record's save count when the load was sent.
-    uint64_t m_revisionAtLoad = 0;
+    // An upload waits for the load it sent.
+    bool m_uploadWanted = false;
 };

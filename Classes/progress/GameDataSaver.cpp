@@ -18,6 +18,8 @@
 #include "engine/platform/FileUtils.h"
 #include "progress/DailyBonus.h"
 #include "progress/LivesTimer.h"
+#include "progress/SaveConsistency.h"
+#include "progress/SaveFiles.h"
 #include "shell/Analytics.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/JSONHelper.h"
@@ -101,6 +103,9 @@ constexpr const char* kColorBlindKey = "colorBlind";
 constexpr const char* kShareStatisticsKey = "shareStatistics";
 // The service's clock at the last save that knew it (the lives timer's bound); written only once known.
 constexpr const char* kLivesServiceTimeKey = "livesServiceTime";
+// Then the ledger of leaves and tools, only once the record has a change booked in it: a record
+// without it reads as one written before the ledger.
+constexpr const char* kLedgerKey = "ledger";
 
 // Each entry of "achievements". "id" is written as the entry's position counted from 1 (what older
 // saves hold), not the record's own id; it is read into the record's id. An entry is taken only
@@ -180,6 +185,40 @@ void identityLoaded(const char* key, const std::string& value) {
 
 constexpr const char* kSwitchesTag = "download time";
 
+// A member the record reads has the JSON type the game writes for it: a document where one does
+// not (a number as text, a list as a number) was not written by this game and is not trusted.
+bool hasItsType(const rapidjson::Value& v, const Accessors<G, bool>&) { return v.IsBool(); }
+bool hasItsType(const rapidjson::Value& v, const Accessors<G, std::string>&) { return v.IsString(); }
+bool hasItsType(const rapidjson::Value& v, const Accessors<G, int>&) { return v.IsNumber(); }
+bool hasItsType(const rapidjson::Value& v, const Accessors<G, int64_t>&) { return v.IsNumber(); }
+
+// The whole document, or the member that gives it away.
+bool isWholeDocument(const std::string& text) {
+    rapidjson::Document doc;
+    if (!gx::parseJson(text, doc) || !doc.IsObject()) return false;
+    for (const auto& f : kSaveFields) {
+        const rapidjson::Value* v = JSONHelper::member(doc, f.key);
+        if (v && !std::visit([&](const auto& a) { return hasItsType(*v, a); }, f.access)) {
+            gx::log("%s: \"%s\" is not of the type the game writes", GameDataSaver::kFileName, f.key);
+            return false;
+        }
+    }
+    for (const char* list : {"achievements", "guideprogress"}) {
+        const rapidjson::Value* v = JSONHelper::member(doc, list);
+        if (v && !v->IsArray()) {
+            gx::log("%s: \"%s\" is not a list", GameDataSaver::kFileName, list);
+            return false;
+        }
+    }
+    const rapidjson::Value* blind = JSONHelper::member(doc, kColorBlindKey);
+    return !blind || blind->IsBool();
+}
+
+savefiles::SaveFile& recordFile() {
+    static savefiles::SaveFile file(GameDataSaver::kFileName, isWholeDocument);
+    return file;
+}
+
 }  // namespace
 
 GameDataSaver* GameDataSaver::getInstance() {
@@ -191,6 +230,7 @@ GameDataSaver* GameDataSaver::getInstance() {
 void GameDataSaver::resetInstance() {
     gx::HttpClient::getInstance().cancelAll(instanceSlot().get());
     instanceSlot().reset();
+    recordFile().forget();
 }
 
 void GameDataSaver::setOnlineHooks(OnlineHooks hooks) { onlineHooks() = std::move(hooks); }
@@ -244,15 +284,20 @@ std::string GameDataSaver::toJson() const {
         w.Key(kColorBlindKey);
         w.Bool(true);
     }
-    if (shareStatistics != settings::shareStatisticsByDefault()) {
-        w.Key(kShareStatisticsKey);
-        w.Bool(shareStatistics);
-    }
     if (livesServiceTime > 0) {
         w.Key(kLivesServiceTimeKey);
         w.Int64(livesServiceTime);
     }
     purchaseJournal.write(w);
+    if (ledger.hasOwnHistory()) {
+        w.Key(kLedgerKey);
+        const std::string text = ledger.toText(true);
+        w.RawValue(text.data(), text.size(), rapidjson::kObjectType);
+    }
+    if (shareStatistics != settings::shareStatisticsByDefault()) {
+        w.Key(kShareStatisticsKey);
+        w.Bool(shareStatistics);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -265,31 +310,28 @@ void GameDataSaver::saveData() {
 void GameDataSaver::writeRecord() {
     recordTime = gx::WallClock::get().nowSeconds();
     if (const int64_t service = LivesTimer::serviceNow(*this)) livesServiceTime = service;
+    ledger.catchUp(ownCounts());
     if (onlineHooks().identity) onlineHooks().identity(facebookId, facebookName, facebookPicPath);
     std::string text = toJson();
-    gx::log("saveData: %s", text.c_str());
-    std::string encoded = Secure::encodeJni(text);
-    if (encoded.empty()) {
-        // Writing the encoder's empty answer would wipe the previous save.
-        gx::log("saveData: the host could not encode the record; the previous save is kept");
-        lastSaveWritten = false;
-        return;
+    if (gx::isLogVerbose()) gx::log("saveData: %s", text.c_str());
+    lastSaveWritten = recordFile().save(text);
+    if (lastSaveWritten) {
+        gx::log("saveData: %s saved (lives %d, leaves %d, %zu bytes)", kFileName, curLives, curYezi,
+                text.size());
     }
-    lastSaveWritten = gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
 }
 
 void GameDataSaver::loadData() {
-    std::string raw = gx::FileUtils::getInstance().getStringFromFile(filePath());
-    if (raw.empty()) {
+    const savefiles::Loaded loaded = recordFile().load();
+    if (loaded.origin == savefiles::Origin::File || loaded.origin == savefiles::Origin::LastGood) {
+        if (gx::isLogVerbose()) gx::log("loadData: %s", loaded.text.c_str());
+        if (applyJson(loaded.text)) updateData();
+    } else if (loaded.origin == savefiles::Origin::Missing) {
         // First start (or the file was removed): nothing to read, the defaults stay.
         gx::log("loadData: %s is missing or empty; the defaults stay", kFileName);
-        return;
     }
-    std::string text = Secure::decodeJni(raw);
-    if (text.empty()) gx::log("loadData: %s cannot be decoded; the record is kept", kFileName);
-    gx::log("loadData: %s", text.c_str());
-    if (!applyJson(text)) return;
-    updateData();
+    // Whatever the record came from, it never shows fewer stars than the levels hold.
+    saveconsistency::keepTotalsWithProgress(*this);
 }
 
 bool GameDataSaver::applyJson(const std::string& text) {
@@ -348,7 +390,19 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
     purchaseJournal.read(root);
+    const rapidjson::Value* booked = JSONHelper::member(root, kLedgerKey);
+    if (!booked || !ledger.read(*booked, kDocument)) ledger = LeafLedger::fromLegacy(ownCounts());
     return true;
+}
+
+LeafCounts GameDataSaver::ownCounts() const {
+    return LeafCounts{curYezi, curHammer, curBigMouth, curMagicStick, curBomb};
+}
+
+const LeafLedger& GameDataSaver::currentLedger() {
+    LeafLedger caughtUp = ledger;
+    if (caughtUp.catchUp(ownCounts())) saveData();
+    return ledger;
 }
 
 void GameDataSaver::updateData() { LivesTimer::makeUpTimeAway(*this); }

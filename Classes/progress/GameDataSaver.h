@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "progress/Achievement.h"
+#include "progress/LeafLedger.h"
 #include "progress/LivesTimer.h"
 #include "progress/PurchaseJournal.h"
 
@@ -161,6 +162,13 @@ public:
     bool getShareStatistics() const { return shareStatistics; }
     void setShareStatistics(bool value);
 
+    // The ledger of leaves and tools the cloud merge counts by, brought up to date with the record
+    // first: a change of the counts not yet booked is booked and saved before it is handed out.
+    const LeafLedger& currentLedger();
+    // A merged ledger, whose balance the caller sets as the counts before it saves.
+    void setLedger(LeafLedger value) { ledger = std::move(value); }
+    LeafCounts ownCounts() const;
+
     // What each product gives and its price for analytics (read-only; filled by init()).
     const std::map<std::string, int>& getProductAmounts() const { return productAmounts; }
     const std::map<std::string, float>& getProductPrices() const { return productPrices; }
@@ -213,6 +221,7 @@ private:
     std::map<std::string, float> productPrices;
     PurchaseJournal purchaseJournal;
     bool lastSaveWritten = true;
+    LeafLedger ledger;
     // saveData() without counting a change (the daily state from the service's clock).
     void writeRecord();
     int64_t serviceTime = 0;

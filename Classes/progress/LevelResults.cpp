@@ -48,7 +48,9 @@ LevelWinTotals recordLevelWin(const LevelWinStats& stats) {
     if (stats.bombs > 0) saver->setTotalBombs(addClamped(saver->getTotalBombs(), stats.bombs));
     if (stats.circles > 0) saver->setTotalCircles(addClamped(saver->getTotalCircles(), stats.circles));
     for (int s : map->getStar()) totals.stars += s;
-    if (totals.stars > 0) saver->setTotalStars(totals.stars);
+    // The lifetime total may hold stars of levels won on another install (the cloud merge brings
+    // them in): this install's levels only raise it.
+    if (totals.stars > saver->getTotalStars()) saver->setTotalStars(totals.stars);
     if (stats.ices > 0) saver->setTotalIces(addClamped(saver->getTotalIces(), stats.ices));
     if (stats.hammers > 0) saver->setTotalHammers(addClamped(saver->getTotalHammers(), stats.hammers));
     if (stats.scissors > 0) saver->setTotalScissors(addClamped(saver->getTotalScissors(), stats.scissors));

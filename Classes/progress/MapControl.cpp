@@ -10,7 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "shell/host/HostCalls.h"
+#include "progress/SaveFiles.h"
 
 namespace {
 
@@ -95,6 +95,11 @@ void writeRow(std::string& text, const Row& row) {
     }
 }
 
+savefiles::SaveFile& progressFile() {
+    static savefiles::SaveFile file(MapControl::kFileName, MapControl::isWholeText);
+    return file;
+}
+
 }  // namespace
 
 MapControl* MapControl::getInstance() {
@@ -103,7 +108,10 @@ MapControl* MapControl::getInstance() {
     return slot.get();
 }
 
-void MapControl::resetInstance() { instanceSlot().reset(); }
+void MapControl::resetInstance() {
+    instanceSlot().reset();
+    progressFile().forget();
+}
 
 std::string MapControl::filePath() { return gx::FileUtils::getInstance().getWritablePath() + kFileName; }
 
@@ -123,18 +131,27 @@ void MapControl::appendFreshLevels(int fromIndex) {
 }
 
 void MapControl::getLevelData() {
-    auto& files = gx::FileUtils::getInstance();
-    std::string path = filePath();
-    if (!files.isFileExist(path)) {
-        star.clear(), complete.clear(), levelIds.clear(), highScores.clear();
-        curStageID = 1;
-        appendFreshLevels(0);
+    const savefiles::Loaded loaded = progressFile().load();
+    if (loaded.origin == savefiles::Origin::File || loaded.origin == savefiles::Origin::LastGood) {
+        applyText(loaded.text);
         return;
     }
-    auto data = files.getDataFromFile(path);
-    std::string text = Secure::decodeJni(std::string(data.begin(), data.end()));
-    if (!data.empty() && text.empty()) gx::log("getLevelData: %s cannot be decoded", kFileName);
-    applyText(text);
+    // No file, or none that can be read (and no good copy): a fresh progress of 100 levels with
+    // only level 1 open, which the first win writes.
+    star.clear(), complete.clear(), levelIds.clear(), highScores.clear();
+    curStageID = 1;
+    appendFreshLevels(0);
+}
+
+bool MapControl::isWholeText(const std::string& text) {
+    Cursor in{text.data(), text.data() + text.size()};
+    int records = 0;
+    while (!in.atEnd()) {
+        Row row;
+        if (records == kLevelCount || !readRow(in, row) || row.levelId != records + 1) return false;
+        ++records;
+    }
+    return records > 0;
 }
 
 int MapControl::applyText(const std::string& text) {
@@ -192,15 +209,7 @@ std::string MapControl::toText() const {
     return text;
 }
 
-void MapControl::saveLevelData() {
-    std::string text = getInstance()->toText();
-    std::string encoded = Secure::encodeJni(text);
-    if (encoded.empty() && !text.empty()) {
-        gx::log("saveLevelData: the host could not encode the progress; the previous file is kept");
-        return;
-    }
-    gx::FileUtils::getInstance().writeFileAtomically(filePath(), encoded);
-}
+void MapControl::saveLevelData() { progressFile().save(getInstance()->toText()); }
 
 int MapControl::getStarsAtIndex(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= star.size()) {

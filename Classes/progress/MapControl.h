@@ -33,6 +33,9 @@ public:
     // Replaces the lists with the records of a decoded progress text and updates curStageID from
     // them; returns how many records were read.
     int applyText(const std::string& text);
+    // True when a decoded progress text is what the game writes: one to 100 whole lines, levels
+    // numbered 1, 2, 3 ... in order, nothing else. Any other text counts as a damaged file.
+    static bool isWholeText(const std::string& text);
 
     virtual int getCurLevel() const { return curLevel; }
     virtual void setCurLevel(int value) { curLevel = value; }

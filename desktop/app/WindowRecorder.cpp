@@ -8,29 +8,33 @@
 #include "hosts/sandbox/SandboxSettings.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "progress/SaveFiles.h"
 
 namespace desktop {
 
-// Each file the launch reads from the writable folder: absent, its bytes, or for a save file its
-// plain text. A save file that does not open (damaged, or under a lost key) goes as its bytes:
-// the replay's key cannot open them either, and the game starts from its defaults in both.
+// Each file the launch reads from the writable folder (the save files' last good copies too, when
+// there): absent, its bytes, or for a save file its plain text. A save file that does not open (damaged, or
+// under a lost key) goes as its bytes: the replay's key cannot open them either, and the game starts from its
+// defaults in both.
 void WindowRecorder::launchFiles() {
     auto& files = gx::FileUtils::getInstance();
     const std::string folder = files.getWritablePath();
     struct LaunchFile {
-        const char* name;
+        std::string name;
         bool sealed;
+        bool onlyWhenThere;  // a last good copy: named only when there, which a replay's new folder is not
     };
+    const std::string lastGood = savefiles::kLastGoodSuffix;
     const LaunchFile launchFiles[] = {
-        {SandboxSettings::kFileName, false},
-        {GameDataSaver::kFileName, true},
-        {MapControl::kFileName, true},
+        {SandboxSettings::kFileName, false, false},     {GameDataSaver::kFileName, true, false},
+        {MapControl::kFileName, true, false},           {GameDataSaver::kFileName + lastGood, true, true},
+        {MapControl::kFileName + lastGood, true, true},
     };
     SandboxHost* host = m_host ? m_host() : nullptr;
     for (const LaunchFile& f : launchFiles) {
         const std::string path = folder + f.name;
         if (!files.isFileExist(path)) {
-            m_writer.file(f.name, "none");
+            if (!f.onlyWhenThere) m_writer.file(f.name, "none");
             continue;
         }
         const std::string bytes = files.getStringFromFile(path);

@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "desktop/app/DesktopGame.h"
 #include "desktop/app/WindowReplay.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "hosts/headless/ScenarioRunner.h"
 #include "hosts/window/WindowOptions.h"
@@ -23,17 +24,40 @@ void addResourcePaths() {
     gx::FileUtils::getInstance().addSearchPath(folder);
 }
 
+constexpr const char* kUsage =
+    "usage: glim-desktop [--size WxH] [--headless] [--screenshot FILE --frames N]\n"
+    "                    [--record FILE | --replay FILE] [--verbose] [game flags]\n"
+    "  --size WxH         window size in pixels (450x800)\n"
+    "  --headless         no window: the game on the virtual clock (with --frames N)\n"
+    "  --screenshot FILE  write the window's picture after --frames N frames (1) and end\n"
+    "  --frames N         end after N frames\n"
+    "  --record FILE      this play's recording goes to FILE (default: recordings/ in the data folder)\n"
+    "  --replay FILE      play a recording back in the window; it runs in a folder of its own and\n"
+    "                     offline, and touches neither the player's files nor the web service\n"
+    "  --verbose          detail log lines too (the whole save document at every save)\n"
+    "  --scenario FILE    run a scenario script headless instead of the game\n"
+    "  -h, --help         print this and end\n"
+    "game flags:\n"
+    "  --level N          open level N at once    --map   open the map\n"
+    "  --drop             with --level: start the opening drop at once\n"
+    "  --seed N           piece colours from seed N\n"
+    "The player's files live in $GLIM_DATA_DIR, else $XDG_DATA_HOME/glim, else ~/.local/share/glim.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     gx::desktop::WindowOptions options = gx::desktop::parseWindowOptions(argc, argv);
+    // Before anything opens or writes: asking for help only prints.
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "glim-desktop: %s\n", options.error.c_str());
-        std::fprintf(stderr,
-                     "usage: glim-desktop [--size WxH] [--headless] [--screenshot FILE --frames N] "
-                     "[--record FILE | --replay FILE] [game flags]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    gx::setLogVerbose(options.verbose);
     addResourcePaths();
     // --scenario FILE runs a scenario script on the virtual clock instead of the game.
     for (size_t i = 1; i + 1 < options.passThrough.size(); ++i)

@@ -10,10 +10,13 @@
 namespace gx {
 namespace {
 std::atomic<bool> g_enabled{std::getenv("GLIM_QUIET") == nullptr};
-}
+std::atomic<bool> g_verbose{false};
+}  // namespace
 
 void setLogEnabled(bool enabled) { g_enabled = enabled; }
 bool isLogEnabled() { return g_enabled; }
+void setLogVerbose(bool verbose) { g_verbose = verbose; }
+bool isLogVerbose() { return g_verbose; }
 
 void log(const char* format, ...) {
     if (!g_enabled) return;

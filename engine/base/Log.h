@@ -11,4 +11,9 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void setLogEnabled(bool enabled);
 bool isLogEnabled();
 
+// Detail lines (a whole save document at every save) are written only when verbose logging is on
+// (glim-desktop --verbose); the one-line summaries around them always are.
+void setLogVerbose(bool verbose);
+bool isLogVerbose();
+
 }  // namespace gx

@@ -26,7 +26,9 @@ public:
     static FileUtils& getInstance();
 
     // Resource folders, searched in the order added. Absolute paths are used as they stand.
-    void addSearchPath(const std::string& folder);
+    // `onlyUnder` ("stagedata/") limits a folder to the names below it: a folder that holds only a
+    // few files (a run's own stage files) costs no failing look-up for every other name.
+    void addSearchPath(const std::string& folder, const std::string& onlyUnder = "");
     void clearSearchPaths();
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 
@@ -52,16 +54,33 @@ public:
     // The stamp of a file (a resource name or an absolute path); false when there is no such file.
     bool getFileStamp(const std::string& filename, FileStamp& stamp) const;
 
-    // The writable folder, always ending in '/', created on first use. On the desktop:
-    // $GLIM_DATA_DIR, else $XDG_DATA_HOME/glim, else ~/.local/share/glim.
+    // The writable folder, always absolute and ending in '/', created on first use. On the
+    // desktop: $GLIM_DATA_DIR, else $XDG_DATA_HOME/glim, else ~/.local/share/glim. A relative
+    // folder is taken from the current folder once, when it is first asked for, so that reads and
+    // writes name the same files however the current folder or the search paths change later.
     std::string getWritablePath() const;
-    // Points the writable folder elsewhere (tests, tools, several profiles).
+    // Points the writable folder elsewhere (tests, tools, several profiles); a relative folder is
+    // made absolute at once.
     void setWritablePath(const std::string& folder);
 
     // Replaces `path` (absolute) with `data` so that a crash or a full disk never leaves half a
     // file: the data goes to a temporary file beside it, is flushed to disk, and is renamed over
-    // the old file. On any failure the old file is left as it was and false is returned.
+    // the old file. On any failure the old file is left as it was and false is returned. In a
+    // throwaway folder the same happens without flushing: nobody needs those files after a crash.
     bool writeFileAtomically(const std::string& path, std::string_view data) const;
+
+    // Makes `copy` hold what `path` holds now, replacing an older `copy` in one step (a second
+    // name for the same file where the file system allows it, else a copy of the bytes). False,
+    // with the older copy left, when `path` is missing or the copy cannot be made.
+    bool keepCopy(const std::string& path, const std::string& copy) const;
+    // Renames `path` to `to` unless something is already called `to`; false when not moved.
+    bool renameIfFree(const std::string& path, const std::string& to) const;
+
+    // Throwaway folders (the bot's, the scenarios', the benchmarks'): files written in them, and in
+    // their subfolders, are not flushed to disk. `folder` is absolute; unmarking forgets it.
+    void markThrowaway(const std::string& folder);
+    void unmarkThrowaway(const std::string& folder);
+    bool isThrowaway(const std::string& path) const;
 
     // Test hook: called before each step of an atomic write; returning true makes that step fail.
     enum class WriteStep { Open, Write, Sync, Rename };
@@ -70,14 +89,19 @@ public:
 private:
     FileUtils() = default;
     bool fault(WriteStep step) const { return m_faultHook && m_faultHook(step); }
+    void forgetLookupsOf(const std::string& path) const;
+    void syncFolderOf(const std::string& path) const;
 
     std::vector<std::string> m_searchPaths;
+    std::vector<std::string> m_searchOnlyUnder;  // per folder: "" or the names it is searched for
     struct Found {
         std::string path;
         size_t folder;  // index in m_searchPaths: the folders before it are checked again
     };
     mutable std::unordered_map<std::string, Found> m_fullPaths;
     mutable std::string m_writablePath;
+    mutable bool m_writableMade = false;   // the folder was created (or found) once: no stat per save
+    std::vector<std::string> m_throwaway;  // absolute folders ending in '/'
     std::function<bool(WriteStep)> m_faultHook;
 };
 

@@ -22,6 +22,10 @@ std::string nameOf(int k) {
 
 bool bit(int k, size_t i) { return (k >> (i % 16)) & 1; }
 
+// The record's star total is never below the stars the levels hold (a load raises it to them):
+// above the most 100 levels can hold, whatever record the progress file is at.
+int totalStarsOf(int k) { return k + 3 * MapControl::kLevelCount; }
+
 }  // namespace
 
 void setCountingRecord(int k) {
@@ -43,7 +47,7 @@ void setCountingRecord(int k) {
     UserData::getInstance()->setFacebookName(nameOf(k));
     s->setTotalCircles(k);
     s->setTotalBombs(k);
-    s->setTotalStars(k);
+    s->setTotalStars(totalStarsOf(k));
     s->setTotalFishes(k);
     s->setTotalIces(k);
     s->setTotalHammers(k);
@@ -79,7 +83,7 @@ int countingRecordOfSave(std::string& why) {
                 s->getMusicBtn() == bit(k, 1) && s->getNotificationBtn() == bit(k, 2) &&
                 s->getVibrationBtn() == bit(k, 3) && s->getFacebookId() == std::to_string(k) &&
                 s->getFacebookName() == nameOf(k) && s->getTotalCircles() == k && s->getTotalBombs() == k &&
-                s->getTotalStars() == k && s->getTotalFishes() == k && s->getTotalIces() == k &&
+                s->getTotalStars() == totalStarsOf(k) && s->getTotalFishes() == k && s->getTotalIces() == k &&
                 s->getTotalHammers() == k && s->getTotalScissors() == k && s->getTotalMaigic() == k &&
                 s->getTotalToolbombs() == k && s->getDailyCount() == k && s->getLastLoginTime() == k &&
                 s->getHasDailyReward() == bit(k, 0) && s->getHasRated() == bit(k, 1) &&

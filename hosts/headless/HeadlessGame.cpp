@@ -202,8 +202,12 @@ HeadlessGame::HeadlessGame(float frameStep, bool ownEnvironment, const std::stri
     m_savedSearchPaths = files.getSearchPaths();
     std::string tmpl = (fs::temp_directory_path() / "glim-scenario-XXXXXX").string();
     if (char* made = mkdtemp(tmpl.data())) m_stageDir = made;
+    // The run's own folder (its stages, and its saves unless a folder is given) is gone at its
+    // end: its files are never flushed to disk.
+    if (!m_stageDir.empty()) files.markThrowaway(m_stageDir);
     files.clearSearchPaths();
-    if (!m_stageDir.empty()) files.addSearchPath(m_stageDir);
+    // The run's folder holds only stage files: every other name goes straight to the resources.
+    if (!m_stageDir.empty()) files.addSearchPath(m_stageDir, "stagedata/");
     for (const std::string& p : m_savedSearchPaths) files.addSearchPath(p);
     if (m_ownEnvironment) {
         files.addSearchPath(resourceFolder());
@@ -234,6 +238,7 @@ HeadlessGame::~HeadlessGame() {
     if (m_ownEnvironment && !m_savedWritable.empty()) files.setWritablePath(m_savedWritable);
     m_clock->uninstall();
     if (!m_stageDir.empty()) {
+        files.unmarkThrowaway(m_stageDir);
         std::error_code ec;
         fs::remove_all(m_stageDir, ec);
     }
@@ -395,7 +400,9 @@ bool HeadlessGame::relaunch(std::string& error) {
     clearProcessTotals();
     startHost(true);
     ArgList args(m_launchFlags);
-    m_app = std::make_unique<AppDelegate>(args.argc(), args.argv());
+    auto app = std::make_unique<AppDelegate>(args.argc(), args.argv());
+    app->setOnline(m_online);
+    m_app = std::move(app);
     if (!m_app->applicationDidFinishLaunching()) {
         m_app.reset();
         error = "launch: the game did not start (its log says why)";

@@ -200,7 +200,8 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
             case Command::Dump:
                 lastDump = game.dumpState();
                 dumped = true;
-                out << writeDump(lastDump) << "\n";
+                // Flushed: a run killed later still leaves every dump it made.
+                out << writeDump(lastDump) << std::endl;
                 break;
             case Command::Expect:
                 error = checkExpect(dumped ? &lastDump : nullptr, cmd.text, cmd.op, cmd.value);

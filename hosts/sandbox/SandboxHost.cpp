@@ -14,6 +14,7 @@
 #include "hosts/sandbox/SandboxStoreSheet.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "progress/SaveFiles.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/host/HostCallbacks.h"
 
@@ -22,7 +23,9 @@ SandboxHost::SandboxHost(const std::string& folder)
 
 SandboxHost::SandboxHost(const std::string& folder, SandboxSettings settings)
     : m_settings(std::move(settings)),
-      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName}),
+      m_encoder(folder + kKeyFileName, {folder + GameDataSaver::kFileName, folder + MapControl::kFileName,
+                                        folder + GameDataSaver::kFileName + savefiles::kLastGoodSuffix,
+                                        folder + MapControl::kFileName + savefiles::kLastGoodSuffix}),
       m_storePath(folder + SandboxSettings::kHeldFileName),
       m_store(SandboxStoreFile::load(m_storePath)) {
     // The sandbox stands in for the phone's application, whose package id the platform reports.

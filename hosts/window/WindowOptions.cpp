@@ -1,5 +1,5 @@
 // Parsing of the desktop application's own flags (--size, --headless, --screenshot, --frames,
-// --record, --replay);
+// --record, --replay, --verbose, --help);
 // values out of range are refused with a message, unknown flags are kept for the game.
 #include "hosts/window/WindowOptions.h"
 
@@ -44,6 +44,10 @@ WindowOptions parseWindowOptions(int argc, const char* const* argv) {
         bool hasValue = i + 1 < argc;
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--size") {
             if (!hasValue || !parseSize(argv[++i], o.width, o.height))
                 o.error = "--size needs WxH (e.g. 450x800)";

@@ -1,7 +1,8 @@
 // Two installs of the game meet through the web service: the first logs in through the sandbox,
 // buys leaves, owns tools and wins a level; a second one with an empty folder logs in with the same
 // player and finds the leaves, the tools and the totals restored. Each install is a glim-scenario
-// process of its own, against a glim-server the test starts.
+// process of its own, against a glim-server the test starts. Runs that only repeat plays (a
+// script without online commands, a replayed recording with its launch) reach nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -58,8 +59,12 @@ TEST(CloudInstalls, ASecondInstallFindsTheFirstOnesProgress) {
     int offline = run({GLIM_SCENARIO_BINARY, "--data", work + "/first/", scripts + "/offline_run.scn"},
                       work + "/offline.log");
     EXPECT_EQ(offline, 0) << readFile(work + "/offline.log");
-    unsetenv("GLIM_SETTINGS");
     EXPECT_EQ(requests(), requestsBefore) << "an offline run sent a request";
+    // A replayed recording launches the game as the player did, in a folder of its own, offline.
+    int replay = run({GLIM_SCENARIO_BINARY, scripts + "/replayed_launch.scn"}, work + "/replay.log");
+    EXPECT_EQ(replay, 0) << readFile(work + "/replay.log");
+    unsetenv("GLIM_SETTINGS");
+    EXPECT_EQ(requests(), requestsBefore) << "a replayed launch sent a request";
 
     EXPECT_EQ(service.stop(), 0);
     std::string log = readFile(service.logPath());

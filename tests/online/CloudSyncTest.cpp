@@ -10,10 +10,12 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/net/HttpClient.h"
 #include "online/CloudDocument.h"
+#include "online/CloudMerge.h"
 #include "online/RequestUtil.h"
 #include "online/SyncDecision.h"
 #include "online/UserData.h"
 #include "progress/GameDataSaver.h"
+#include "progress/LeafLedger.h"
 #include "testkit/GameForms.h"
 #include "testkit/ServiceProcess.h"
 #include "testkit/Subprocess.h"
@@ -30,31 +32,55 @@ std::vector<CloudAchievement> achievements(std::initializer_list<std::pair<bool,
     return list;
 }
 
-// A record of the test's own in place of the save record.
+// A record of the test's own in place of the save record, merging leaves and tools by the ledger
+// as the save record does.
 class FakeRecord : public CloudRecordSource {
 public:
     CloudRecord read() const override { return values; }
     void apply(const CloudRecord& v) override {
         applied.push_back(v);
-        values.curYezi = v.curYezi;
-        values.curHammer = v.curHammer;
-        values.curBigMouth = v.curBigMouth;
-        values.curMagicStick = v.curMagicStick;
-        values.curBomb = v.curBomb;
-        values.totalStars = v.totalStars;
-        values.totalCircles = v.totalCircles;
-        values.hasPurchased = v.hasPurchased;
-        values.hasRated = v.hasRated;
-        values.achievements = v.achievements;
-        ++saves;
+        const auto keep = values.maxLevel;
+        const auto scores = values.scores;
+        const auto list = values.achievements;
+        values = v;
+        values.maxLevel = keep;
+        values.scores = scores;
+        values.achievements = list;
+        for (size_t i = 0; i < list.size() && i < v.achievements.size(); ++i)
+            values.achievements[i] = v.achievements[i];
     }
-    uint64_t revision() const override { return saves; }
-    bool firstLogin() const override { return first; }
+    void mergeCurrency(const CloudRecord& local, const CloudRecord& copy,
+                       CloudRecord& merged) const override {
+        LeafLedger mine = ledgerOf(local);
+        mine.setInstallId(kInstall);
+        const LeafLedger both = LeafLedger::merge(mine, ledgerOf(copy));
+        const LeafCounts c = both.balance();
+        merged.curYezi = static_cast<int>(c.yezi);
+        merged.curHammer = static_cast<int>(c.hammer);
+        merged.curBigMouth = static_cast<int>(c.scissor);
+        merged.curMagicStick = static_cast<int>(c.magic);
+        merged.curBomb = static_cast<int>(c.bomb);
+        merged.ledger = both.hasOwnHistory() ? both.toText(false) : "";
+    }
+    static LeafLedger ledgerOf(const CloudRecord& r) {
+        return LeafLedger::ofDocument(
+            r.ledger, LeafCounts{r.curYezi, r.curHammer, r.curBigMouth, r.curMagicStick, r.curBomb}, "test");
+    }
+    // This install earns or spends `leaves` (and changes its hammers by `hammers`), booked as the
+    // save record books every change.
+    void change(int leaves, int hammers = 0) {
+        LeafLedger ledger = ledgerOf(values);
+        ledger.setInstallId(kInstall);
+        values.curYezi += leaves;
+        values.curHammer += hammers;
+        ledger.catchUp(LeafCounts{values.curYezi, values.curHammer, values.curBigMouth, values.curMagicStick,
+                                  values.curBomb});
+        values.ledger = ledger.toText(false);
+    }
 
+    static constexpr const char* kInstall = "00000000000000aa";
     CloudRecord values;
     std::vector<CloudRecord> applied;
-    uint64_t saves = 0;
-    bool first = false;
 };
 
 CloudRecord someRecord(int level, int yezi) {
@@ -164,19 +190,21 @@ TEST_F(CloudSync, AHigherScoreOnTheServiceAppliesItsCopyWithoutLosingLocalProgre
     EXPECT_EQ(doc[kPlayer]["totalstars"].GetInt(), 10);
 }
 
-TEST_F(CloudSync, AHigherLocalLevelUploadsTheRecord) {
+TEST_F(CloudSync, AHigherLocalLevelReachesTheServiceWithoutTakingItsLeaves) {
     seed(someRecord(3, 999));
     m_record.values = someRecord(5, 10);
     load();
-    EXPECT_EQ(UserData::getInstance()->getLastDecision(), SyncDecision::Upload);
-    EXPECT_TRUE(m_record.applied.empty());
-    EXPECT_EQ(stored(), cloud::write(kPlayer, m_record.values));
+    // Neither document has a ledger: the larger count of each side stands for both.
+    EXPECT_EQ(m_record.values.curYezi, 999);
+    CloudRecord expected = m_record.values;
+    expected.maxLevel = 5;
+    EXPECT_EQ(stored(), cloud::write(kPlayer, expected));
     EXPECT_EQ(m_posted, 1);
 }
 
 TEST_F(CloudSync, EqualSidesNeedNothing) {
     seed(someRecord(4, 300));
-    m_record.values = someRecord(4, 100);
+    m_record.values = someRecord(4, 300);
     load();
     EXPECT_EQ(UserData::getInstance()->getLastDecision(), SyncDecision::Nothing);
     EXPECT_TRUE(m_record.applied.empty());
@@ -184,35 +212,142 @@ TEST_F(CloudSync, EqualSidesNeedNothing) {
     EXPECT_EQ(stored(), cloud::write(kPlayer, someRecord(4, 300)));
 }
 
-TEST_F(CloudSync, AfterALoginWithAnotherAccountALocalAchievementUploadsEvenBelowTheServicesLevel) {
-    CloudRecord service = someRecord(9, 50);
-    seed(service);
-    m_record.values = someRecord(2, 5);
-    m_record.values.achievements[4].achieve = true;  // achievement 5, which the service lacks
-    m_record.first = true;
+// A guest with one achievement and 200 leaves bought logs in to an account holding 30
+// achievements, 555 leaves and level 9: both keep everything either had.
+TEST_F(CloudSync, ALoginToAnotherAccountMergesTheGuestIntoIt) {
+    CloudRecord account = someRecord(9, 555);
+    account.achievements.clear();
+    for (int i = 1; i <= 30; ++i) account.achievements.push_back({i, true, i % 2 == 0});
+    account.achievements[4] = {5, false, false};
+    account.hasPurchased = true;
+    account.curHammer = 8;
+    seed(account);
+    m_record.values = someRecord(2, 0);
+    m_record.values.achievements =
+        achievements({{false, false}, {false, false}, {false, false}, {false, false}, {true, false}});
+    m_record.change(200);
     load();
-    EXPECT_EQ(UserData::getInstance()->getLastDecision(), SyncDecision::Upload);
-    EXPECT_EQ(stored(), cloud::write(kPlayer, m_record.values));
-
-    // Without that achievement the first-login rule applies the service's copy.
-    seed(service);
-    m_record.values = someRecord(2, 5);
-    load();
-    EXPECT_EQ(UserData::getInstance()->getLastDecision(), SyncDecision::Apply);
-    EXPECT_EQ(m_record.values.curYezi, 50);
+    const CloudRecord& r = m_record.values;
+    EXPECT_EQ(r.curYezi, 755) << "the guest's bought leaves and the account's";
+    EXPECT_EQ(r.curHammer, 8);
+    EXPECT_TRUE(r.hasPurchased);
+    for (size_t i = 0; i < r.achievements.size(); ++i) EXPECT_TRUE(r.achievements[i].achieve) << i;
+    rapidjson::Document doc;
+    doc.Parse(stored().c_str());
+    const auto& s = doc[kPlayer];
+    EXPECT_EQ(s["yezi"].GetInt(), 755);
+    EXPECT_EQ(s["maxlevel"].GetInt(), 9) << "the service's level stays";
+    EXPECT_EQ(s["achievements"].Size(), 30u);
+    EXPECT_TRUE(s["achievements"][4]["achieve"].GetBool()) << "the guest's achievement 5 joined the account";
+    EXPECT_TRUE(s["achievements"][29]["achieve"].GetBool());
+    EXPECT_EQ(s["scores"][2].GetInt(), 900);
 }
 
-TEST_F(CloudSync, ACopyThatArrivesAfterTheRecordChangedUploadsInsteadOfApplying) {
-    seed(someRecord(6, 800));
-    m_record.values = someRecord(4, 100);
+// A new install logs in and collects a present before the service's copy has arrived.
+TEST_F(CloudSync, ACopyThatArrivesAfterTheRecordChangedIsMergedWithTheChange) {
+    CloudRecord service = someRecord(6, 555);
+    service.hasPurchased = true;
+    service.curBomb = 9;
+    service.scores = {800, 900, 1000, 1100, 1200};
+    seed(service);
+    m_record.values = someRecord(1, 0);
+    m_record.values.scores = {0};
     UserData::getInstance()->loadData();
-    // The player goes on playing while the answer is on its way.
-    m_record.values.curYezi = 130;
-    ++m_record.saves;
+    m_record.change(30);
     deliver();
-    EXPECT_EQ(UserData::getInstance()->getLastDecision(), SyncDecision::Upload);
-    EXPECT_TRUE(m_record.applied.empty());
-    EXPECT_EQ(stored(), cloud::write(kPlayer, m_record.values));
+    EXPECT_EQ(m_record.values.curYezi, 585);
+    EXPECT_EQ(m_record.values.curBomb, 9);
+    EXPECT_TRUE(m_record.values.hasPurchased);
+    rapidjson::Document doc;
+    doc.Parse(stored().c_str());
+    const auto& s = doc[kPlayer];
+    EXPECT_EQ(s["yezi"].GetInt(), 585);
+    EXPECT_EQ(s["bomb"].GetInt(), 9);
+    EXPECT_TRUE(s["haspurchased"].GetBool());
+    EXPECT_EQ(s["maxlevel"].GetInt(), 6);
+    EXPECT_EQ(s["scores"][4].GetInt(), 1200) << "a short local list never zeroes the service's scores";
+    EXPECT_TRUE(s.HasMember("ledger"));
+
+    // Spending on this install and earning on another, then meeting again: bought minus spent.
+    CloudRecord other;
+    cloud::read(s, other);
+    LeafLedger theirs = FakeRecord::ledgerOf(other);
+    theirs.setInstallId("00000000000000bb");
+    theirs.catchUp(LeafCounts{other.curYezi + 1200, other.curHammer, other.curBigMouth, other.curMagicStick,
+                              other.curBomb});
+    other.ledger = theirs.toText(false);
+    other.curYezi += 1200;
+    seed(other);
+    m_record.change(-100, -1);
+    UserData::getInstance()->saveDatas();
+    deliver();
+    EXPECT_EQ(m_record.values.curYezi, 555 + 30 + 1200 - 100);
+    EXPECT_EQ(m_record.values.curHammer, 2);
+    doc.Parse(stored().c_str());
+    EXPECT_EQ(doc[kPlayer]["yezi"].GetInt(), 555 + 30 + 1200 - 100);
+    // The same copy once more credits nothing twice.
+    load();
+    EXPECT_EQ(m_record.values.curYezi, 555 + 30 + 1200 - 100);
+}
+
+// The service still holds an older state of this install (an upload that was replaced, another
+// install that took it and uploaded since): the load never takes this install's leaves back.
+TEST_F(CloudSync, ALoadNeverLowersTheLeavesThisInstallBoughtItself) {
+    m_record.values = someRecord(4, 0);
+    m_record.change(230);
+    seed(m_record.values);
+    for (int purchase = 0; purchase < 4; ++purchase) m_record.change(230);
+    m_record.change(-60, 2);
+    load();
+    EXPECT_EQ(m_record.values.curYezi, 1150 - 60);
+    EXPECT_EQ(m_record.values.curHammer, 5);
+    rapidjson::Document doc;
+    doc.Parse(stored().c_str());
+    EXPECT_EQ(doc[kPlayer]["yezi"].GetInt(), 1150 - 60) << "the service took the newer state";
+}
+
+// An upload is the merge with the service's newest copy: another install's level, totals and
+// scores that reached the service after this install loaded are not replaced.
+TEST_F(CloudSync, AnUploadNeverLowersWhatAnotherInstallPutOnTheService) {
+    seed(someRecord(4, 0));
+    m_record.values = someRecord(4, 0);
+    load();
+    CloudRecord other = someRecord(7, 0);
+    other.totalStars = 40;
+    other.scores = {500, 600, 900, 700, 300, 200};
+    seed(other);
+    m_record.values.totalCircles = 3;
+    UserData::getInstance()->saveDatas();
+    deliver();
+    rapidjson::Document doc;
+    doc.Parse(stored().c_str());
+    const auto& s = doc[kPlayer];
+    EXPECT_EQ(s["maxlevel"].GetInt(), 7);
+    EXPECT_EQ(s["totalstars"].GetInt(), 40);
+    EXPECT_EQ(s["totalcircles"].GetInt(), 3);
+    EXPECT_EQ(s["scores"].Size(), 6u);
+}
+
+TEST(CloudMerge, NothingGoesDownAndFlagsStaySet) {
+    CloudRecord local = someRecord(5, 0), copy = someRecord(3, 0);
+    local.totalBombs = 9;
+    copy.totalBombs = 4;
+    copy.totalIces = 12;
+    copy.hasRated = true;
+    local.achievements = achievements({{true, false}, {false, false}});
+    copy.achievements = achievements({{false, true}, {true, false}, {true, true}});
+    local.scores = {10, 0, 30};
+    copy.scores = {5, 20};
+    const CloudRecord m = mergeProgress(local, copy);
+    EXPECT_EQ(m.maxLevel, 5);
+    EXPECT_EQ(m.totalBombs, 9);
+    EXPECT_EQ(m.totalIces, 12);
+    EXPECT_TRUE(m.hasRated);
+    ASSERT_EQ(m.achievements.size(), 3u);
+    EXPECT_TRUE(m.achievements[0].achieve && m.achievements[0].reward);
+    EXPECT_TRUE(m.achievements[1].achieve);
+    EXPECT_TRUE(m.achievements[2].reward);
+    EXPECT_EQ(m.scores, (std::vector<int>{10, 20, 30}));
 }
 
 TEST(CloudDocument, IsWrittenInTheTablesOrder) {
@@ -253,45 +388,6 @@ TEST(CloudDocument, ReadsEachMemberOnlyWithItsTypeAndNegativeNumbersAsZero) {
     EXPECT_EQ(copy.achievements[1].id, -1);
     EXPECT_FALSE(copy.achievements[1].reward);
     EXPECT_EQ(copy.scores, (std::vector<int>{100, 0, 0, 50}));
-}
-
-TEST(SyncDecision, FollowsTheRulesInOrder) {
-    using D = SyncDecision;
-    const auto none = achievements({{false, false}, {false, false}});
-    const auto first = achievements({{true, false}, {false, false}});
-    const auto firstRewarded = achievements({{true, true}, {false, false}});
-    const std::vector<int> low = {100, 200}, high = {100, 300}, empty;
-    struct Case {
-        const char* what;
-        bool firstLogin;
-        int L, S;
-        const std::vector<CloudAchievement>* A;
-        const std::vector<CloudAchievement>* B;
-        const std::vector<int>* H;
-        const std::vector<int>* G;
-        D expected;
-    };
-    const std::vector<CloudAchievement> noList;
-    const Case cases[] = {
-        {"cloud level higher", false, 3, 5, &first, &none, &high, &low, D::Apply},
-        {"local level higher", false, 5, 3, &none, &first, &low, &high, D::Upload},
-        {"cloud has no achievements", false, 4, 4, &none, &noList, &low, &high, D::Upload},
-        {"cloud achieved more", false, 4, 4, &none, &first, &high, &low, D::Apply},
-        {"cloud rewarded more", false, 4, 4, &first, &firstRewarded, &high, &low, D::Apply},
-        {"local achieved more", false, 4, 4, &first, &none, &low, &high, D::Upload},
-        {"cloud has no scores", false, 4, 4, &none, &none, &low, &empty, D::Upload},
-        {"cloud scored higher", false, 4, 4, &none, &none, &low, &high, D::Apply},
-        {"local scored higher", false, 4, 4, &none, &none, &high, &low, D::Upload},
-        {"all equal", false, 4, 4, &none, &none, &low, &low, D::Nothing},
-        {"first login, local achievement", true, 2, 9, &first, &none, &low, &low, D::Upload},
-        {"first login, cloud below", true, 5, 3, &none, &none, &low, &low, D::Upload},
-        {"first login, otherwise", true, 3, 3, &none, &first, &high, &low, D::Apply},
-        {"first login, empty cloud list", true, 3, 4, &first, &noList, &low, &low, D::Apply},
-    };
-    for (const auto& c : cases) {
-        SyncSides s{c.firstLogin, c.L, c.S, c.A, c.B, c.H, c.G};
-        EXPECT_EQ(decideSync(s), c.expected) << c.what;
-    }
 }
 
 TEST_F(CloudSync, TheSwitchDocumentComesFromTheServiceWithItsWholeClock) {
@@ -361,6 +457,28 @@ TEST(ProtocolSamples, TheCloudDocumentReadsAndWritesBackByteForByte) {
     EXPECT_TRUE(copy.achievements[0].reward);
     EXPECT_EQ(copy.scores, (std::vector<int>{30, 1200, 0}));
     EXPECT_EQ(cloud::write("100000000000001", copy), golden);
+}
+
+TEST(ProtocolSamples, TheCloudDocumentWithALedgerCountsEveryEntryOnce) {
+    const std::string golden = sample("clouddata_ledger.json");
+    ASSERT_FALSE(golden.empty());
+    rapidjson::Document doc;
+    ASSERT_TRUE(gx::parseJson(golden, doc));
+    CloudRecord copy;
+    cloud::read(doc["100000000000001"], copy);
+    EXPECT_EQ(cloud::write("100000000000001", copy), golden);
+    LeafLedger ledger;
+    ASSERT_TRUE(ledger.readText(copy.ledger, "sample"));
+    EXPECT_EQ(ledger.toText(false), copy.ledger);
+    EXPECT_EQ(ledger.entries().size(), 3u);
+    EXPECT_EQ(ledger.balance(),
+              (LeafCounts{copy.curYezi, copy.curHammer, copy.curBigMouth, copy.curMagicStick, copy.curBomb}));
+    // The older sample has none, and the next copy read without one forgets the last one's.
+    cloud::read(doc["100000000000001"], copy);
+    rapidjson::Document older;
+    ASSERT_TRUE(gx::parseJson(sample("clouddata.json"), older));
+    cloud::read(older["100000000000001"], copy);
+    EXPECT_TRUE(copy.ledger.empty());
 }
 
 TEST(ProtocolSamples, TheSwitchDocumentReadsIntoTheRecord) {

@@ -14,6 +14,7 @@
 #include "OnlineFixture.h"
 #include "engine/platform/AppInfo.h"
 #include "online/Md5.h"
+#include "online/RequestFrame.h"
 #include "online/RequestHandler.h"
 #include "online/RequestUtil.h"
 #include "testkit/Subprocess.h"
@@ -126,6 +127,27 @@ private:
     std::atomic<int> m_accepted{0};
     std::thread m_thread;
 };
+
+// A run that repeats a play ends (and turns the switch back) right after its last request was
+// made: a request made offline stays unsent whenever its worker gets to it.
+TEST_F(RequestFrame, ARequestMadeOfflineIsNeverSentEvenOnceTheSwitchIsBack) {
+    RecordingServer server;
+    RequestUtil::getInstance()->init(server.baseUrl(), "key");
+    RequestHandler::getInstance()->init(server.baseUrl(), "key", m_folder + "/.facebook/");
+    for (int round = 0; round < 20; ++round) {
+        online::setOffline(true);
+        RequestUtil::getInstance()->loadData("42");
+        RequestUtil::getInstance()->saveData("42", "{}");
+        RequestHandler::getInstance()->saveScores("42", "{}");
+        RequestHandler::getInstance()->downloadPics({{"42", server.origin() + "/p.jpg", ""}});
+        online::setOffline(false);
+        deliver();
+    }
+    EXPECT_EQ(server.count(), 0u);
+    RequestUtil::getInstance()->saveData("42", "{}");
+    deliver();
+    EXPECT_EQ(server.count(), 1u) << "online again, the next request goes out";
+}
 
 TEST_F(RequestFrame, ALoadThatFailsThreeTimesCallsNoCompletion) {
     ClosingListener closing;

@@ -3,6 +3,8 @@
 // offer-wall credits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProgressFixture.h"
 #include "shell/Analytics.h"
 
@@ -66,6 +68,8 @@ TEST_F(GameDataSaverTest, SavesTheExactCompactDocumentThroughTheEncoder) {
     EXPECT_EQ(s->getRecordTime(), 1700000123);
     std::string file = readFile(GameDataSaver::kFileName);
     EXPECT_EQ(file.rfind("enc:", 0), 0u) << "the file holds the encoder's output, not plain JSON";
+    const std::string id = s->currentLedger().installId();
+    EXPECT_EQ(id.size(), 16u);
     EXPECT_EQ(
         savedJson(),
         "{\"curLives\":4,\"curYezi\":7,\"curHammer\":1,\"curBigMouth\":2,\"curMagicStick\":0,\"curBomb\":9,"
@@ -76,7 +80,11 @@ TEST_F(GameDataSaverTest, SavesTheExactCompactDocumentThroughTheEncoder) {
         "\"totalScissors\":17,\"totalMagic\":18,\"totalToolbombs\":19,\"dailyCount\":3,"
         "\"lastLoginTime\":1699999999,\"hasDailyReward\":true,\"hasRated\":false,\"hasPurchased\":true,"
         "\"achievements\":[{\"id\":1,\"achieve\":true,\"reward\":false},{\"id\":2,\"achieve\":false,"
-        "\"reward\":true}],\"guideprogress\":[true,false,true]}");
+        "\"reward\":true}],\"guideprogress\":[true,false,true],"
+        // The counts set above differ from the starting stock: a change of this install, booked.
+        "\"ledger\":{\"install\":\"" +
+            id + "\",\"entries\":[{\"id\":\"" + id +
+            "\",\"seq\":1,\"yezi\":7,\"hammer\":-2,\"scissor\":-1,\"magic\":-3,\"bomb\":6}]}}");
 }
 
 TEST_F(GameDataSaverTest, ASavedRecordSurvivesARestart) {
@@ -198,13 +206,15 @@ TEST_F(GameDataSaverTest, GuideProgressExtendsOrOverwritesInPlace) {
     EXPECT_EQ(restart()->getGuideProgress(), expected);
 }
 
+// The reader's own rules for members of the wrong type (a file holding such a document is not
+// trusted at all: SaveDamageTest).
 TEST_F(GameDataSaverTest, MembersOfTheWrongTypeNeverCrashAndKeepOrFalsifyTheField) {
-    writeSave(
+    auto* s = restart();
+    s->applyJson(
         "{\"curLives\":\"five\",\"curYezi\":12.9,\"curHammer\":1e300,\"curBomb\":-99999999999,\"voiceBtn\":1,"
         "\"musicBtn\":\"true\",\"displayTime\":null,\"facebookId\":77,\"facebookName\":\"a\\u0000b\","
         "\"achievements\":[{\"id\":\"x\",\"achieve\":true,\"reward\":true},{\"id\":3,\"achieve\":1},5,"
         "{\"id\":4,\"achieve\":true,\"reward\":\"yes\"}],\"guideprogress\":{\"0\":true}}");
-    auto* s = restart();
     EXPECT_EQ(s->getCurLives(), 5);
     EXPECT_EQ(s->getCurYezi(), 12);
     EXPECT_EQ(s->getCurHammer(), INT_MAX);
@@ -320,7 +330,10 @@ TEST_F(GameDataSaverTest, AFailedWriteKeepsThePreviousSave) {
     EXPECT_EQ(readFile(GameDataSaver::kFileName), good);
     EXPECT_EQ(restart()->getCurYezi(), 100);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        EXPECT_EQ(entry.path().filename(), GameDataSaver::kFileName) << "no temporary file is left behind";
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == GameDataSaver::kFileName ||
+                    name == std::string(GameDataSaver::kFileName) + ".last-good")
+            << "no temporary file is left behind: " << name;
     }
 }
 
@@ -407,6 +420,24 @@ TEST_F(GameDataSaverTest, TheColourBlindModeIsSavedOnlyWhileOnAndOlderFilesReadA
     s->saveData();
     EXPECT_FALSE(restart()->getColorBlind());
     EXPECT_EQ(savedJson().find("colorBlind"), std::string::npos);
+}
+
+// A save says so in one short line; the whole document only in a verbose run.
+TEST_F(GameDataSaverTest, ASaveLogsOneShortLineAndTheDocumentOnlyWhenVerbose) {
+    auto* s = restart();
+    s->setCurYezi(321);
+    gx::setLogEnabled(true);
+    for (bool verbose : {false, true}) {
+        gx::setLogVerbose(verbose);
+        testing::internal::CaptureStderr();
+        s->saveData();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("saveData: gamedata.json saved (lives 5, leaves 321"), std::string::npos) << log;
+        EXPECT_EQ(log.find("\"curYezi\":321") != std::string::npos, verbose) << log;
+        EXPECT_LT(std::count(log.begin(), log.end(), '\n'), verbose ? 3 : 2) << log;
+    }
+    gx::setLogVerbose(false);
+    gx::setLogEnabled(false);
 }
 
 }  // namespace

@@ -68,6 +68,18 @@ TEST_F(LevelResultsTest, AWinKeepsTheBetterResultAndAddsOnlyPositiveCounters) {
     EXPECT_EQ(map->getComplete().size(), 100u);
 }
 
+TEST_F(LevelResultsTest, AWinNeverLowersAStarTotalTheCloudBroughtIn) {
+    auto* saver = GameDataSaver::getInstance();
+    saver->setTotalStars(5);  // stars won on another install, merged from the cloud copy
+    LevelWinStats win;
+    win.level = 1, win.stars = 1, win.totalPoints = 100;
+    EXPECT_EQ(recordLevelWin(win).stars, 1);
+    EXPECT_EQ(saver->getTotalStars(), 5);
+    for (int level = 2; level <= 4; ++level) MapControl::getInstance()->getStar()[level - 1] = 2;
+    recordLevelWin(win);
+    EXPECT_EQ(saver->getTotalStars(), 7) << "this install's own stars raise it once they pass it";
+}
+
 TEST_F(LevelResultsTest, TheWinDialogGivesTheLifeBackAndWritesBothFiles) {
     auto* saver = GameDataSaver::getInstance();
     spendLifeOnLevelEntry();

@@ -102,7 +102,9 @@ struct DamagedFile {
     int stage;
 };
 
-TEST_F(MapControlTest, ADamagedFileKeepsWhatItCouldReadAndStartsTheRestFresh) {
+// What the reader keeps of a text that is not whole (a file holding one is moved aside instead and
+// never reaches it: SaveDamageTest).
+TEST_F(MapControlTest, ADamagedTextKeepsWhatItCouldReadAndStartsTheRestFresh) {
     std::string thousandLines;
     for (int i = 1; i <= 1000; ++i) thousandLines += std::to_string(i) + ",1,3,5\n";
     const DamagedFile cases[] = {
@@ -118,8 +120,9 @@ TEST_F(MapControlTest, ADamagedFileKeepsWhatItCouldReadAndStartsTheRestFresh) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeProgress(c.text);
-        auto* map = restart();
+        MapControl::resetInstance();
+        auto* map = MapControl::getInstance();
+        map->applyText(c.text);
         ASSERT_EQ(map->getLevelIds().size(), 100u);
         ASSERT_EQ(map->getStar().size(), 100u);
         ASSERT_EQ(map->getComplete().size(), 100u);

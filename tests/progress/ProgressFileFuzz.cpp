@@ -1,5 +1,6 @@
 // Fuzzes the level progress reader: any text must give exactly one entry per level, a highest open
-// level within 1-100, stars within 0-3, and must survive a save and a reload unchanged.
+// level within 1-100, stars within 0-3, and must survive a save and a reload unchanged; the
+// whole-file check must accept what the game writes after reading a whole file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (stars < 0 || stars > 3) std::abort();
     }
     std::string saved = map->toText();
+    // A file taken whole (the only kind the game reads from disk) is written back whole.
+    if (MapControl::isWholeText(text) && !MapControl::isWholeText(saved)) std::abort();
     MapControl::resetInstance();
     map = MapControl::getInstance();
     if (map->applyText(saved) != MapControl::kLevelCount || map->toText() != saved) std::abort();

@@ -125,6 +125,8 @@ std::string sample(const char* name) {
 // The service reads the same golden samples the game's tests write.
 TEST(ProtocolSamples, TheServiceTakesTheGamesDocumentsAndWritesItsOwnAnswers) {
     EXPECT_EQ(svc::checkCloudDocument(sample("clouddata.json"), "100000000000001"), svc::DocumentCheck::Ok);
+    EXPECT_EQ(svc::checkCloudDocument(sample("clouddata_ledger.json"), "100000000000001"),
+              svc::DocumentCheck::Ok);
     EXPECT_EQ(svc::switchesAnswer(1798236000, {true, 3}), sample("switches.json"));
     EXPECT_EQ(svc::scoresAnswer({{"100000000000001", svc::scoresObject({{1, 30}, {2, 1200}})},
                                  {"100000000000002", svc::scoresObject({{1, 45}})}}),

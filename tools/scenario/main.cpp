@@ -1,7 +1,8 @@
-// glim-scenario [--window] [--data DIR] FILE: runs one scenario script on the virtual clock and
-// exits 0 when it held (the ctest entry of the scenario tests). Headless by default, like
+// glim-scenario [--window] [--data DIR] [--log] FILE: runs one scenario script on the virtual clock
+// and exits 0 when it held (the ctest entry of the scenario tests). Headless by default, like
 // glim-desktop --headless --scenario FILE; --window draws into a hidden OpenGL window so that
-// `screenshot` commands write pictures; --data DIR keeps the save files in DIR.
+// `screenshot` commands write pictures; --data DIR keeps the save files in DIR; --log keeps the
+// game's debug lines on standard error (a test that kills the run at a given step watches them).
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,19 +17,21 @@
 
 int main(int argc, char** argv) {
     bool window = false;
+    bool log = false;
     scenario::RunOptions options;
     int i = 1;
     for (; i < argc - 1; ++i) {
         std::string flag = argv[i];
         if (flag == "--window") window = true;
+        else if (flag == "--log") log = true;
         else if (flag == "--data" && i + 1 < argc - 1 && *argv[i + 1]) options.dataFolder = argv[++i];
         else break;
     }
     if (i != argc - 1) {
-        std::cerr << "usage: glim-scenario [--window] [--data DIR] FILE\n";
+        std::cerr << "usage: glim-scenario [--window] [--data DIR] [--log] FILE\n";
         return 2;
     }
-    gx::setLogEnabled(false);
+    gx::setLogEnabled(log);
     gx::gl::GLWindow glWindow;
     std::unique_ptr<gx::gl::GLRenderer> renderer;
     if (window) {

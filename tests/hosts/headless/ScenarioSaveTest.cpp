@@ -101,7 +101,8 @@ TEST(ScenarioSave, DamagedSaveIsLoggedAndTheDefaultsApply) {
                       true);
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(log.find("gamedata.json cannot be decoded"), std::string::npos) << log;
+    EXPECT_NE(log.find("gamedata.json cannot be read"), std::string::npos) << log;
+    EXPECT_NE(log.find("kept as gamedata.json.unreadable-"), std::string::npos) << log;
 }
 
 TEST(ScenarioSave, CorruptTakesOnlyAPlainNameOfTheWritableFolder) {

@@ -20,6 +20,7 @@
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/Purchases.h"
+#include "progress/SaveFiles.h"
 #include "shell/Analytics.h"
 
 namespace {
@@ -101,7 +102,9 @@ TEST_F(SandboxStoreTest, APurchaseTheStoreDeliversAgainAfterARestartIsCreditedOn
 
 TEST_F(SandboxStoreTest, APurchaseReportedTwiceIsCreditedOnceWithOrWithoutTheStoresOrderId) {
     for (bool orderIds : {true, false}) {
+        // A fresh record: without its last good copy too, which a missing file would start from.
         std::filesystem::remove(folder + GameDataSaver::kFileName);
+        std::filesystem::remove(folder + GameDataSaver::kFileName + savefiles::kLastGoodSuffix);
         start(store([&](SandboxSettings& s) {
             s.storeReports = 2;
             s.storeOrderIds = orderIds;

@@ -36,6 +36,13 @@ TEST(WindowOptionsTest, OwnFlagsAreConsumedAndTheRestPassedOn) {
     EXPECT_EQ(recorded.record, "play.scn");
     EXPECT_EQ(recorded.passThrough, (std::vector<std::string>{"glim-desktop", "--level", "2"}));
     EXPECT_EQ(parse({"--replay", "play.scn"}).replay, "play.scn");
+    // Help and verbose logging are the application's own: the game never sees them.
+    const WindowOptions asked = parse({"--verbose", "--level", "2", "--help"});
+    EXPECT_TRUE(asked.help);
+    EXPECT_TRUE(asked.verbose);
+    EXPECT_EQ(asked.passThrough, (std::vector<std::string>{"glim-desktop", "--level", "2"}));
+    EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_FALSE(parse({"--level", "2"}).verbose);
 }
 
 TEST(WindowOptionsTest, UnusableValuesAreRefused) {
