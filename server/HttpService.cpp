@@ -97,7 +97,8 @@ void HttpService::routes() {
     m_server.Post(base + "([a-z]+)\\.php", [this](const httplib::Request& req, httplib::Response& res,
                                                   const httplib::ContentReader& reader) {
         auto route = kPosts.find(req.matches[1].str());
-        if (route == kPosts.end()) return send(res, Answer{404, errorAnswer("no such request")});
+        const bool stats = m_stats && req.matches[1].str() == "stats";
+        if (route == kPosts.end() && !stats) return send(res, Answer{404, errorAnswer("no such request")});
         // A content reader reads the body itself: the library's own form parsing stops at 8 KiB,
         // less than a long friends list.
         std::string body;
@@ -115,12 +116,14 @@ void HttpService::routes() {
         if (tooLarge) return send(res, Answer{413, errorAnswer("body too large")});
         if (!read) return send(res, Answer{400, errorAnswer("body not read")});
         if (!isFormBody(req)) return send(res, Answer{415, errorAnswer("the body must be a form")});
+        if (stats) return send(res, m_stats->save(FormFields::decode(body), nowSeconds()));
         send(res, (m_requests.*(route->second))(FormFields::decode(body)));
     });
     m_server.Get(base + "([a-z]+)\\.php", [this](const httplib::Request& req, httplib::Response& res) {
         std::string name = req.matches[1].str();
         if (name == "p") return send(res, m_requests.switches(FormFields::decode(queryOf(req))));
-        if (kPosts.count(name) == 0) return send(res, Answer{404, errorAnswer("no such request")});
+        if (kPosts.count(name) == 0 && !(m_stats && name == "stats"))
+            return send(res, Answer{404, errorAnswer("no such request")});
         res.set_header("Allow", "POST");
         send(res, Answer{405, errorAnswer("use POST")});
     });

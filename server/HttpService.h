@@ -10,6 +10,7 @@
 #include "AdminPage.h"
 #include "GameRequests.h"
 #include "ServiceSettings.h"
+#include "StatsRequests.h"
 
 namespace svc {
 
@@ -27,6 +28,8 @@ public:
     void stop() { m_server.stop(); }
     // Hands out the demo friends' portraits of `folder` under demo/ (before run()).
     void serveDemoPictures(const std::string& folder);
+    // Takes play statistics at stats.php (before run()).
+    void serveStats(StatsRequests& stats) { m_stats = &stats; }
 
 private:
     void routes();
@@ -34,6 +37,7 @@ private:
     GameRequests& m_requests;
     AdminPage& m_admin;
     const ServiceSettings& m_settings;
+    StatsRequests* m_stats = nullptr;
     httplib::Server m_server;
 };
 

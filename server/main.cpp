@@ -17,6 +17,8 @@
 #include "HttpService.h"
 #include "Log.h"
 #include "ServiceSettings.h"
+#include "StatsRequests.h"
+#include "storage/StatsStore.h"
 #include "storage/Store.h"
 
 namespace {
@@ -108,6 +110,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::unique_ptr<svc::StatsStore> statsStore = svc::openStatsStore(settings.db, options, error);
+    if (!statsStore) {
+        fprintf(stderr, "glim-server: %s\n", error.c_str());
+        return 1;
+    }
+
     if (!demoFolder.empty()) {
         svc::DemoFriends demo;
         if (!svc::loadDemoFriends(demoFolder, demo, error)) {
@@ -129,6 +137,8 @@ int main(int argc, char** argv) {
     svc::AdminPage admin(*store, settings);
     svc::HttpService http(requests, admin, settings);
     if (!demoFolder.empty()) http.serveDemoPictures(demoFolder);
+    svc::StatsRequests stats(*statsStore, settings);
+    http.serveStats(stats);
     int bound = http.bind(settings.listen, settings.port);
     if (bound < 0) {
         fprintf(stderr, "glim-server: cannot listen on %s:%d: %s\n", settings.listen.c_str(), settings.port,
