@@ -26,6 +26,7 @@ const std::vector<ScreenChanges::Row>& ScreenChanges::table() {
         {ScreenChange::StartLevel, Destination::Play, 0.4f},
         {ScreenChange::WinNext, Destination::MapWithStartDialog, 0.5f},
         {ScreenChange::WinRetry, Destination::Play, 0},
+        {ScreenChange::WinBack, Destination::Map, 0},
         {ScreenChange::LoseBack, Destination::Map, 0},
         {ScreenChange::LoseRetry, Destination::Play, 0},
         {ScreenChange::RestartConfirm, Destination::Play, 0.2f},

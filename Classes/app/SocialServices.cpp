@@ -84,7 +84,7 @@ void onFacebookLogin(bool success) {
 }
 
 void onFacebookScoreLoaded() {
-    gx::log("onFacebookScoreLoaded 回调函数调用成功");
+    gx::log("social: friends' scores loaded");
     UsersManager* users = UsersManager::getInstance();
     users->downloadPics();
     User* player = users->getUser();
@@ -99,7 +99,7 @@ void onFacebookScoreLoaded() {
 }
 
 void onPicsDownloaded() {
-    gx::log("onPicsDownloaded 回调函数调用成功");
+    gx::log("social: profile pictures downloaded");
     const User* player = UsersManager::getInstance()->getUser();
     UserData* data = UserData::getInstance();
     if (player && !player->getFacebookPicPath().empty() &&

@@ -9,6 +9,8 @@ class BoardDialogs {
 public:
     virtual ~BoardDialogs() = default;
 
+    // The board was built: the slide-out menu, waiting just outside its right edge.
+    virtual void addPlayMenu(GlimPlayingScene2& board) = 0;
     // The board was built: the target dialog (off screen until the board has come in).
     virtual void addTargetDialog(GlimPlayingScene2& board) = 0;
     // The transition into the board has finished: the target dialog drops in.

@@ -103,7 +103,9 @@ void GlimBottomLayer::buildToolButtons() {
                                             [this](gx::Ref* sender) { toolItemsCallback(sender); });
     itemsButton->setName("tool.items");
     menu->addChild(itemsButton);
-    LayoutUtil::layoutBottomRight(itemsButton, toolBack4, 10, 0);
+    // Tops level with the bomb's button: its count badge hangs over that button's bottom-right
+    // corner, and there is no room to its right for both.
+    LayoutUtil::layoutTopRight(itemsButton, toolBack4, 10, 0);
 
     pauseButton = gx::MenuItemImage::create("Images/gametop/menu-btn.png", "Images/gametop/menu-btn.png",
                                             [this](gx::Ref* sender) { settingCallback(sender); });

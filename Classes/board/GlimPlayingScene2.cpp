@@ -15,6 +15,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
 #include "shell/Screen.h"
 
@@ -50,6 +51,8 @@ GlimPlayingScene2::GlimPlayingScene2(int levelNumber, std::vector<uint8_t> stage
 
 bool GlimPlayingScene2::init() {
     if (!gx::Layer::init()) return false;
+    // A new board starts with no dialog listed: those of the screen it replaces go with it.
+    MapControl::getInstance()->getDialogStack().clear();
     const gx::Size window = windowSize();
     const gx::Vec2 fit = Screen::fitScales(window);
 
@@ -91,11 +94,13 @@ bool GlimPlayingScene2::init() {
 
     bottomLayer = GlimBottomLayer::create();
     if (bottomLayer) addChild(bottomLayer, 3);
-    // The slide-out menu (z 3) joins here once it exists.
-
     initGrid();
-    // The target dialog waits above the screen until the board has come in.
-    if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->addTargetDialog(*this);
+    // The slide-out menu waits just outside the right edge; the target dialog above the screen
+    // until the board has come in.
+    if (BoardDialogs* dialogs = BoardDialogs::installed()) {
+        dialogs->addPlayMenu(*this);
+        dialogs->addTargetDialog(*this);
+    }
     return true;
 }
 

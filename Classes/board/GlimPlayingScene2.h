@@ -155,7 +155,7 @@ public:
     GlimTopLayer* topLayer = nullptr;
     GlimBottomLayer* bottomLayer = nullptr;
     gx::LayerColor* shadeLayer = nullptr;
-    GlimPlayMenuLayer* playMenuLayer = nullptr;  // built by the slide-out menu when it exists
+    GlimPlayMenuLayer* playMenuLayer = nullptr;  // the slide-out menu, built by the screens' dialogs
     TargetDialog* targetDialog = nullptr;        // built by the level dialogs when they exist
     GlimCoverLayer* coverLayer = nullptr;        // the lesson cover while its lesson runs
     unsigned toolSoundId = 0;

@@ -55,6 +55,7 @@ void GlimPlayingScene2::judgeResult() {
             // The win is the player's from here on: a payout cut short by the app being killed
             // must not take it away, nor the life it gives back.
             recordWinAtPass();
+            if (step > 0) gx::log("board: level %d won with %d moves left to pay out", level, step);
         }
         pauseBoardInput(true);
         if (topLayer) topLayer->setStepNum(step);  // hides the moves warning once the level is passed
@@ -264,7 +265,7 @@ void GlimPlayingScene2::onEnterTransitionDidFinish() {
     gx::Layer::onEnterTransitionDidFinish();
     AdBannerHelperJNI::hideAd();
     if (BoardDialogs* dialogs = BoardDialogs::installed()) dialogs->showTargetDialog(*this);
-    if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playMusic(AudioUtil::levelMusic(level), true);
+    if (GameDataSaver::getInstance()->getMusicBtn()) AudioUtil::playLevelMusic(level);
 }
 
 void GlimPlayingScene2::recoverTimeUpdate(float /*dt*/) { LivesTimer::tick(*GameDataSaver::getInstance()); }

@@ -1,6 +1,8 @@
 // The handbook viewer: building its page and buttons, paging, and going home.
 #include "board/TutorialsLayer.h"
 
+#include "board/ColourSymbols.h"
+
 #include <algorithm>
 #include <string>
 
@@ -48,7 +50,9 @@ TutorialsLayer* TutorialsLayer::openOn(gx::Node* parent) {
 }
 
 std::string TutorialsLayer::pagePicture(int page) {
-    return "Images/tutorials/tutorials-" + std::to_string(page) + ".jpg";
+    // The colour-blind pages carry each dot's symbol, as the board does.
+    return "Images/tutorials/tutorials-" + std::to_string(page) + (colourblind::enabled() ? "-cb" : "") +
+           ".jpg";
 }
 
 bool TutorialsLayer::init() {

@@ -1,10 +1,10 @@
 // The cloud sync. Whatever the copy and the record hold, both become their merge (online/CloudMerge),
 // so no branch can lose the progress of either side: a copy that arrives after the record changed
 // is merged like any other. An upload is always the merge with the service's newest copy, which is
-// loaded first, so that it cannot replace what another install put there in the meantime.
+// loaded first, so that it keeps what another install put there since this one last looked. (Two
+// installs saving within the same instant can still overwrite each other on the service, which
+// stores the last document; each keeps its own record, and its next sync brings the rest back.)
 #include "online/UserData.h"
-
-#include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
@@ -37,7 +37,7 @@ void UserData::init() {
 void UserData::loadData() { RequestUtil::getInstance()->loadData(facebookId); }
 
 void UserData::onDataLoaded(const std::string& result) {
-    gx::log("loaded1");
+    gx::log("cloud data: the service's copy arrived");
     // Whatever the answer, this load settles the upload that asked for it.
     const bool uploadWanted = m_uploadWanted;
     m_uploadWanted = false;
@@ -78,8 +78,7 @@ void UserData::parse(const rapidjson::Value& entry) {
     } else if (m_upload) {
         m_lastDecision = SyncDecision::Upload;
     } else {
-        gx::log("loaded3");
-        gx::log("用户信息不需要同步");
+        gx::log("cloud data: the record and the service's copy agree; nothing to do");
         return;
     }
     updateData();
@@ -88,14 +87,14 @@ void UserData::parse(const rapidjson::Value& entry) {
 void UserData::updateData() {
     if (!m_source || (!m_apply && !m_upload)) return;
     if (m_apply) {
-        gx::log("本地数据更新");
+        gx::log("cloud data: the record takes what the service's copy adds");
         m_source->apply(m_merged);
     }
     if (m_upload && !facebookId.empty()) {
-        gx::log("服务器数据更新");
+        gx::log("cloud data: the service's copy takes what the record adds");
         RequestUtil::getInstance()->saveData(facebookId, cloud::write(facebookId, m_merged));
     }
-    gx::log("用户信息同步完成");
+    gx::log("cloud data: the record and the service's copy are merged");
     gx::NotificationCenter::getInstance().postNotification("onUserDataDownload");
 }
 

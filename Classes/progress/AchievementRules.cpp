@@ -48,6 +48,15 @@ std::string progressText(const GameDataSaver& saver, int index) {
     return text;
 }
 
+const char* postcardName(int index) {
+    static const char* const kNames[kShown] = {
+        "Sunny Bay",      "Coral Reef",   "Lighthouse",   "Green Hills", "Meadow", "Windmill",
+        "Cherry Blossom", "Spring Brook", "Tulip Field",  "Sand Dunes",  "Oasis",  "Pyramids",
+        "Cloud Garden",   "Rainbow",      "Starry Night", "Sea Sunset",  "Picnic", "Blossom Path",
+        "Desert Moon",    "Sky Island",   "Dot Champion"};
+    return kNames[index < 0 ? 0 : index >= kShown ? kShown - 1 : index];
+}
+
 std::string postcardPath(int index) {
     char path[64];
     std::snprintf(path, sizeof path, "Images/uibg/postcard/postcard-%d.jpg", index + 1);

@@ -25,6 +25,8 @@ const Rule& rule(int index);
 std::string progressText(const GameDataSaver& saver, int index);
 // "Images/uibg/postcard/postcard-7.jpg" for index 6.
 std::string postcardPath(int index);
+// The postcard's name ("Cherry Blossom" for index 6), shown under its card and on its dialog.
+const char* postcardName(int index);
 
 // Sets every entry whose goal the totals reach; never clears one. Returns how many became earned.
 int update(GameDataSaver& saver);

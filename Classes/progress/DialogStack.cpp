@@ -8,15 +8,19 @@
 
 DialogStack::~DialogStack() { clear(); }
 
-void DialogStack::push(gx::Layer* dialog) {
+void DialogStack::push(gx::Layer* dialog) { push(dialog, nullptr); }
+
+void DialogStack::push(gx::Layer* dialog, std::function<void()> back) {
     if (!dialog || contains(dialog)) return;
     dialog->retain();
     m_dialogs.push_back(dialog);
+    m_backs.push_back(std::move(back));
 }
 
 bool DialogStack::remove(gx::Layer* dialog) {
     auto it = std::find(m_dialogs.begin(), m_dialogs.end(), dialog);
     if (it == m_dialogs.end()) return false;
+    m_backs.erase(m_backs.begin() + (it - m_dialogs.begin()));
     m_dialogs.erase(it);
     setHeld(dialog, false);
     dialog->release();
@@ -41,8 +45,11 @@ bool DialogStack::closeNewest() {
     if (m_dialogs.empty()) return false;
     gx::Layer* dialog = m_dialogs.back();
     if (isHeld(dialog)) return true;
+    std::function<void()> back = std::move(m_backs.back());
     m_dialogs.pop_back();
-    dialog->removeFromParentAndCleanup(true);
+    m_backs.pop_back();
+    if (back) back();  // the dialog is still held here, whatever its Back does to the screen
+    else dialog->removeFromParentAndCleanup(true);
     dialog->release();
     return true;
 }
@@ -51,6 +58,7 @@ void DialogStack::closeAll() {
     std::vector<gx::Layer*> dialogs;
     dialogs.swap(m_dialogs);
     m_held.clear();
+    m_backs.clear();
     for (gx::Layer* dialog : dialogs) {
         dialog->removeFromParentAndCleanup(true);
         dialog->release();
@@ -61,6 +69,7 @@ void DialogStack::clear() {
     std::vector<gx::Layer*> dialogs;
     dialogs.swap(m_dialogs);
     m_held.clear();
+    m_backs.clear();
     for (gx::Layer* dialog : dialogs) dialog->release();
 }
 

@@ -2,6 +2,7 @@
 // held (retained) while it is listed. The Back key and a social login close dialogs through it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
 
     // Lists a dialog as the newest and holds it; a dialog already listed stays where it is.
     void push(gx::Layer* dialog);
+    // The same for a dialog whose Back means one of its own buttons (leaving a won or lost level
+    // for the map) rather than closing it onto a screen with nothing left to do.
+    void push(gx::Layer* dialog, std::function<void()> back);
     // Drops a dialog from the list and lets it go; false when it was not listed.
     bool remove(gx::Layer* dialog);
     bool contains(const gx::Layer* dialog) const;
@@ -29,8 +33,9 @@ public:
     gx::Layer* back() const { return m_dialogs.empty() ? nullptr : m_dialogs.back(); }
 
     // The Back key: removes the newest dialog from the screen (stopping its actions and timers)
-    // and drops it from the list. False, doing nothing, when the list is empty. A held newest
-    // dialog stays: the key is taken (true) and nothing closes.
+    // and drops it from the list, or runs its own Back when it was listed with one (it leaves the
+    // list first). False, doing nothing, when the list is empty. A held newest dialog stays: the
+    // key is taken (true) and nothing closes.
     bool closeNewest();
     // A listed dialog that must not be closed by the Back key for now (a purchase it waits for).
     void setHeld(const gx::Layer* dialog, bool held);
@@ -46,4 +51,5 @@ public:
 private:
     std::vector<gx::Layer*> m_dialogs;
     std::vector<const gx::Layer*> m_held;
+    std::vector<std::function<void()>> m_backs;  // beside m_dialogs; empty: Back closes it
 };

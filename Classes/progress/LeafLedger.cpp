@@ -30,6 +30,17 @@ LeafCounts minus(const LeafCounts& a, const LeafCounts& b) {
 
 bool isZero(const LeafCounts& c) { return c == LeafCounts{}; }
 
+// Whether version `a` of an entry replaces version `b`. One sequence with two contents happens only
+// when an install's save went back to an older copy and went on from there; every side then keeps
+// the same one of the two (the larger counts, in order), so that all of them agree.
+bool newer(const LeafLedger::Entry& a, const LeafLedger::Entry& b) {
+    if (a.seq != b.seq) return a.seq > b.seq;
+    for (const auto& m : kCounts) {
+        if (a.totals.*m.field != b.totals.*m.field) return a.totals.*m.field > b.totals.*m.field;
+    }
+    return false;
+}
+
 bool validId(const rapidjson::Value& id) {
     if (!id.IsString() || id.GetStringLength() == 0 || id.GetStringLength() > LeafLedger::kMaxIdLength)
         return false;
@@ -66,7 +77,7 @@ LeafLedger LeafLedger::merge(const LeafLedger& mine, const LeafLedger& theirs) {
         } else if (id == kLegacyId) {
             for (const auto& m : kCounts)
                 it->second.totals.*m.field = std::max(it->second.totals.*m.field, entry.totals.*m.field);
-        } else if (entry.seq > it->second.seq) {
+        } else if (newer(entry, it->second)) {
             it->second = entry;
         }
     }
@@ -178,7 +189,7 @@ bool LeafLedger::read(const rapidjson::Value& value, const char* document) {
         auto it = read.m_entries.find(key);
         if (it == read.m_entries.end()) {
             read.m_entries.emplace(key, entry);
-        } else if (entry.seq > it->second.seq) {
+        } else if (newer(entry, it->second)) {
             it->second = entry;
         }
     }

@@ -26,7 +26,8 @@ struct LeafCounts {
 
 // The balance is the starting stock (no leaves, three of each tool) plus every entry's totals.
 // An entry belongs to one install, which alone changes it, raising its sequence each time: of two
-// versions of an entry the one with the higher sequence is the newer. The entry "legacy" holds
+// versions of an entry the one with the higher sequence is the newer (of two with one sequence, the
+// one with the larger counts, so that every side keeps the same). The entry "legacy" holds
 // what a record or document written before the ledger had beyond the starting stock; it never
 // changes, and two legacy entries merge to the larger of each count (they may be one and the same
 // older record seen twice). One entry per install keeps the ledger as small as the account's

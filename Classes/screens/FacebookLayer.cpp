@@ -17,6 +17,8 @@ FacebookLayer* FacebookLayer::create(int level) { return gx::createNode<Facebook
 
 bool FacebookLayer::init() {
     if (!BaseLayer::init()) return false;
+    // The screen's width, not 768: the strip spans the window (614 on a phone), and 768 would
+    // put its edges and the ME button off a phone's screen.
     const float width = gx::Director::getInstance().getVisibleSize().width;
     setContentSize({width, kHeight});
 
@@ -32,14 +34,19 @@ bool FacebookLayer::init() {
     m_invitation = gx::Label::createWithTTF("See how your friends are doing! Connect to \nFacebook!",
                                             "fonts/HAMRFAT.TTF", 30);
     addChild(m_invitation, 1);
-    // Narrow screens would cut the long first line: it shrinks to the strip instead.
-    const float room = width - 40;
-    const float textWidth = m_invitation->getContentSize().width;
-    if (textWidth > room && room > 0) m_invitation->setScale(room / textWidth);
-    LayoutUtil::layoutParentTopLeft(m_invitation, 20, -50);
-
     gx::MenuItemImage* connect = screenkit::button("Images/slidemenu/facebook.png", "strip.connect",
                                                    [this](gx::Ref* s) { menuFacebookConnectCallback(s); });
+    // Narrow screens would cut the long first line, and its two lines at full size reach down to
+    // the connect button: it shrinks to the room between the title and the button instead.
+    const float roomWidth = width - 40;
+    const float roomHeight = kHeight - 50 - (10 + connect->getContentSize().height) - 4;
+    const gx::Size text = m_invitation->getContentSize();
+    float scale = 1;
+    if (text.width > roomWidth && roomWidth > 0) scale = roomWidth / text.width;
+    if (text.height * scale > roomHeight && roomHeight > 0) scale = roomHeight / text.height;
+    m_invitation->setScale(scale);
+    LayoutUtil::layoutParentTopLeft(m_invitation, 20, -50);
+
     m_connectMenu = gx::Menu::create(connect);
     m_connectMenu->setContentSize(getContentSize());
     m_connectMenu->setPosition(0, 0);

@@ -8,10 +8,12 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "online/UserData.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "screens/QuestionDialog.h"
 #include "screens/ScreenFlow.h"
 #include "screens/ScreenKit.h"
 #include "shell/AudioUtil.h"
@@ -72,7 +74,10 @@ void GlimGameScene::onEnter() {
     if (!m_keyListener) {
         m_keyListener = gx::EventListenerKeyboard::create();
         m_keyListener->onKeyReleased = [this](gx::KeyCode key, gx::Event*) {
-            if (key == gx::KeyCode::Back) menuCloseCallback(nullptr);
+            if (key != gx::KeyCode::Back) return;
+            // The question asked by an earlier Back goes first.
+            if (MapControl::getInstance()->getDialogStack().closeNewest()) return;
+            menuCloseCallback(nullptr);
         };
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_keyListener, this);
     }
@@ -113,4 +118,10 @@ void GlimGameScene::menuFacebookConnectCallback(gx::Ref* /*sender*/) {
     ScreenFlow::request(ScreenChange::CoverLogin);
 }
 
-void GlimGameScene::menuCloseCallback(gx::Ref* /*sender*/) { FeaturedHelperJNI::showFeaturedDialog(0); }
+void GlimGameScene::menuCloseCallback(gx::Ref* /*sender*/) {
+    FeaturedHelperJNI::showFeaturedDialog(0);
+    // Where the host shows nothing over the cover, Back would go unanswered: the game asks whether
+    // to leave, as Back on a first screen does; the cover stays unless the player says yes.
+    QuestionDialog::open(getParent() ? getParent() : this, 100, "quit", "Leave the game?",
+                         [] { gx::Director::getInstance().end(); });
+}

@@ -21,6 +21,7 @@
 #include "screens/AvatarItem.h"
 #include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/LevelButton.h"
 #include "screens/ScreenKit.h"
 #include "screens/ScrollViewMenu.h"
@@ -29,6 +30,8 @@
 #include "shell/LayoutUtil.h"
 
 namespace {
+
+constexpr int kLockedShakeTag = 61;
 
 GlimMapLayer::FriendSource& friendSource() {
     static GlimMapLayer::FriendSource source;
@@ -320,21 +323,34 @@ void GlimMapLayer::menuLevelCallback(gx::Ref* sender) {
     auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr);
     if (!scene) return;
     if (lives == 0 && level <= maprules::kLevels) {
-        scene->getTopLayer()->plusOneCallback(nullptr);
+        // With a refill bought the level opens as if it had been picked with a life.
+        scene->getTopLayer()->openRefill([scene] { scene->openStartDialog(); });
     } else if (lives >= 1 && level <= maprules::kLevels) {
         scene->openStartDialog();
     }
 }
 
-void GlimMapLayer::menuLevelCallback2(gx::Ref* /*sender*/) {}
+void GlimMapLayer::menuLevelCallback2(gx::Ref* sender) {
+    // A locked level answers the tap: the click and a short shake, so the tap is not lost.
+    AudioUtil::playSound(screenkit::kClick);
+    auto* button = dynamic_cast<gx::Node*>(sender);
+    if (!button || button->getActionByTag(kLockedShakeTag)) return;
+    gx::Action* shake = gx::Sequence::create(gx::RotateTo::create(0.05f, -10), gx::RotateTo::create(0.1f, 10),
+                                             gx::RotateTo::create(0.1f, -6), gx::RotateTo::create(0.05f, 0));
+    shake->setTag(kLockedShakeTag);
+    button->runAction(shake);
+}
 
 void GlimMapLayer::updateLevelButton(void* /*sender*/) {
     if (!m_menu) return;
     for (LevelButton* button : m_buttons) button->removeFromParentAndCleanup(true);
     m_buttons.clear();
     buildLevelButtons();
-    if (auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr))
-        scene->getTopLayer()->updateMapTopLayer();
+    auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr);
+    if (!scene) return;
+    scene->getTopLayer()->updateMapTopLayer();
+    // A merged copy may bring achievements reached or collected elsewhere: the list and its badge.
+    if (GlimMenuLayer* postcards = scene->getMenuLayer()) postcards->reload();
 }
 
 void GlimMapLayer::updateFriendPortraits(void* /*sender*/) {
@@ -345,8 +361,11 @@ void GlimMapLayer::updateFriendPortraits(void* /*sender*/) {
 }
 
 void GlimMapLayer::updateUserData(void* /*sender*/) {
-    if (auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr))
-        scene->getTopLayer()->updateMapTopLayer();
+    auto* scene = dynamic_cast<GlimMapScene*>(getParent() ? getParent()->getParent() : nullptr);
+    if (!scene) return;
+    scene->getTopLayer()->updateMapTopLayer();
+    // A merged copy may bring achievements reached or collected elsewhere: the list and its badge.
+    if (GlimMenuLayer* postcards = scene->getMenuLayer()) postcards->reload();
 }
 
 void GlimMapLayer::onFacebookLogin(void* /*sender*/) {

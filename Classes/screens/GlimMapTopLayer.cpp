@@ -22,10 +22,15 @@
 #include "shell/Screen.h"
 
 namespace {
-constexpr float kBoxGap = 12;      // between the lives box and the leaves box
-constexpr float kIconLeft = 10;    // the heart and the leaf from their box's left edge
-constexpr float kLeavesLeft = 57;  // the leaves count's left edge, just right of the leaf
-constexpr float kPlusRight = -6;   // each "+" from its box's right edge
+constexpr float kBoxGap = 20;    // between the lives box and the leaves box
+constexpr float kIconLeft = 16;  // the heart and the leaf from their box's left edge
+// The leaves count's left edge. Ours, not 100: our box is 188 wide, so the count starts just right
+// of the leaf (50 wide at 0.85, from 16) and the widest count, "99999" at 0.8, still ends left of
+// the "+"; at 100 it ran under the "+".
+constexpr float kLeavesLeft = 59;
+// Each "+" from its box's right edge. Ours, not 10: the widest count, "99999" at 0.8, needs the
+// 4 units to end left of the "+" in our 188-wide box.
+constexpr float kPlusRight = -6;
 }  // namespace
 
 GlimMapTopLayer* GlimMapTopLayer::create() { return gx::createNode<GlimMapTopLayer>(); }
@@ -59,6 +64,8 @@ bool GlimMapTopLayer::init() {
     m_livesLabel->setSpacing(-4);
     m_livesLabel->setName("head.lives");
     m_livesBox->addChild(m_livesLabel, 2);
+    // On the heart's centre (not 9 left of it): our heart is drawn symmetric, and the count sits
+    // in its middle.
     LayoutUtil::layoutCenter(m_livesLabel, heart, 0, 1.5f);
     m_countdown = screenkit::label("FULL", 28);
     m_livesBox->addChild(m_countdown, 1);
@@ -150,8 +157,11 @@ void GlimMapTopLayer::recoverTimeUpdate(float /*dt*/) {
     showCountdown();
 }
 
-void GlimMapTopLayer::plusOneCallback(gx::Ref* /*sender*/) {
+void GlimMapTopLayer::plusOneCallback(gx::Ref* /*sender*/) { openRefill(nullptr); }
+
+void GlimMapTopLayer::openRefill(std::function<void()> afterBuying) {
     if (m_refill && !m_refill->isDismissed() && m_refill->getParent()) return;  // one offer at a time
+    m_afterRefill = std::move(afterBuying);
     m_refill = RefillDialog::open(getParent(), 100, [this](RefillDialog& refill) { ackCallback(refill); });
 }
 
@@ -161,6 +171,7 @@ void GlimMapTopLayer::ackCallback(RefillDialog& refill) {
     switch (buyRefill(*GameDataSaver::getInstance(), 50)) {
         case RefillResult::Bought:
             updateMapTopLayer();
+            if (auto then = std::move(m_afterRefill)) then();
             break;
         case RefillResult::TooFewLeaves:
             plusTwoCallback(nullptr);

@@ -31,6 +31,9 @@ public:
     void recoverTimeUpdate(float dt);
     // The refill offer on the map (also what a level tapped with no lives calls).
     void plusOneCallback(gx::Ref* sender);
+    // The refill offer, and once a refill is bought what the player was about when none was left
+    // (the level they picked).
+    void openRefill(std::function<void()> afterBuying);
     void ackCallback(RefillDialog& refill);
     // The store on the map (z 100, dimmed). "map.store".
     void plusTwoCallback(gx::Ref* sender);
@@ -58,6 +61,7 @@ private:
     gx::Label* m_leavesLabel = nullptr;
     gx::MenuItemImage* m_postcards = nullptr;
     static PostcardsHook s_postcardsHook;
+    std::function<void()> m_afterRefill;
     gx::RefPtr<RefillDialog> m_refill;  // the last refill offer, held by reference, never found by tag
     bool m_counting = false;
 };

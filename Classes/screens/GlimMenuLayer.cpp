@@ -14,15 +14,20 @@
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/ScrollView.h"
 #include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "screens/GlimMapLayer.h"
+#include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
 #include "screens/PostcardDialog.h"
 #include "screens/ScreenKit.h"
+#include "screens/ScrollViewMenu.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
+#include "shell/host/HostCalls.h"
 
 namespace {
 constexpr float kGap = 17;
@@ -30,6 +35,11 @@ constexpr int kColumns = 3;
 constexpr const char* kBadge = "Images/uibg/postcard/tip.png";
 constexpr const char* kBadgeName = "postcards.badge";
 constexpr int kBadgeTag = 77;
+constexpr int kStripTag = 81;
+constexpr int kSlideTag = 0x5117;
+constexpr float kBounce = 50;
+constexpr float kNameSize = 20;
+constexpr gx::Color3B kNameColour{60, 50, 90};
 }  // namespace
 
 float GlimMenuLayer::cellWidth() {
@@ -38,6 +48,7 @@ float GlimMenuLayer::cellWidth() {
 
 bool GlimMenuLayer::init() {
     if (!gx::Layer::init()) return false;
+    setName("postcardsList");
     const gx::Size window = gx::Director::getInstance().getWinSize();
     const gx::Size size(window.width - kMargin, window.height);
     setContentSize(size);
@@ -80,7 +91,8 @@ bool GlimMenuLayer::init() {
         cell->setName("postcards." + std::to_string(i + 1));
         cell->setContentSize(gx::Size(w, cellH));
         cell->setAnchorPoint(gx::Vec2(0, 0));
-        cell->setPosition(col * (w + kGap), gridH - (row + 1) * (cellH + kGap));
+        // The cell is the card's own rectangle, so that a tap lands on the card it is on.
+        cell->setPosition(kGap + col * (w + kGap), gridH - (row + 1) * (cellH + kGap));
         menu->addChild(cell);
         m_cells.push_back(cell);
         fillCell(i);
@@ -93,19 +105,12 @@ bool GlimMenuLayer::init() {
     // Top row first.
     m_table->setContentOffset(gx::Vec2(0, window.height - 124 - gridH));
 
-    // While the list is in, the map under it takes no touch, and a touch on the strip of map
-    // still showing on the left slides the list back out (the head bar's button is under it).
-    gx::Node* strip = gx::Node::create();
-    strip->setName("postcards.hide");
-    strip->setContentSize(gx::Size(kMargin, size.height));
-    strip->setPosition(-kMargin, 0);
-    addChild(strip);
+    // While the list is in it takes every touch on it; the strip of map still showing on its left
+    // belongs to the strip layer that slides the list back out.
     auto* listener = gx::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](gx::Touch* touch, gx::Event*) {
-        if (!m_shown) return false;
-        if (convertTouchToNodeSpace(touch).x < 0) toggle();
-        return true;
+        return m_shown && convertTouchToNodeSpace(touch).x >= 0;
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
@@ -121,8 +126,16 @@ void GlimMenuLayer::fillCell(int index) {
         const float width = card->getContentSize().width;
         if (width > 0) card->setScale(w / width);
         card->setAnchorPoint(gx::Vec2(0, 0));
-        card->setPosition(kGap, 0);
+        // At the top of its cell, the name under it.
+        const float room = cell->getContentSize().height - card->getBoundingBox().size.height;
+        card->setPosition(0, room);
         image->addChild(card);
+        // The name under the card, in the room the cell keeps below it, dark on the light panel.
+        gx::Label* name = screenkit::label(achievements::postcardName(index), kNameSize, kNameColour);
+        const float nameWidth = name->getContentSize().width;
+        if (nameWidth > w) name->setScale(w / nameWidth);
+        image->addChild(name, 1);
+        name->setPosition(w / 2, room / 2);
         if (!achievements::isEarned(saver, index)) {
             graySprite(card);
         } else if (!achievements::isCollected(saver, index)) {
@@ -149,10 +162,57 @@ void GlimMenuLayer::reload() {
 }
 
 void GlimMenuLayer::toggle() {
-    const gx::Size window = gx::Director::getInstance().getWinSize();
+    const float w = gx::Director::getInstance().getWinSize().width;
+    auto* map = dynamic_cast<GlimMapScene*>(getParent());
+    if (!map) return;
     m_shown = !m_shown;
-    stopAllActions();
-    runAction(gx::MoveTo::create(0.2f, gx::Vec2(m_shown ? kMargin : window.width, 0)));
+    // The whole map screen slides, the list waiting outside its right edge comes in and a strip of
+    // map kMargin wide stays on the left; a bounce of 50 at the end. MoveTo the same points as the
+    // moves by, so that a slide cut short by the next tap ends where it should.
+    const float y = map->getPositionY();
+    const float in = -(w - kMargin);
+    map->stopActionByTag(kSlideTag);
+    gx::Action* slide = m_shown ? gx::Sequence::create(gx::MoveTo::create(0.2f, gx::Vec2(in, y)),
+                                                       gx::MoveTo::create(0.1f, gx::Vec2(in - kBounce, y)),
+                                                       gx::MoveTo::create(0.1f, gx::Vec2(in, y)))
+                                : gx::Sequence::create(gx::MoveTo::create(0.2f, gx::Vec2(0, y)),
+                                                       gx::MoveTo::create(0.1f, gx::Vec2(kBounce, y)),
+                                                       gx::MoveTo::create(0.1f, gx::Vec2(0, y)));
+    slide->setTag(kSlideTag);
+    map->runAction(slide);
+    if (gx::ScrollView* view = map->getScrollView()) view->setTouchEnabled(!m_shown);
+    gx::Node* mapLayer = map->getMapLayer();
+    // Nor do its level buttons: a tap on the strip closes the list, it opens no level.
+    if (auto* levels = mapLayer ? dynamic_cast<ScrollViewMenu*>(mapLayer->getChildByTag(10)) : nullptr)
+        levels->setEnabled(!m_shown);
+    if (m_shown) {
+        AdBannerHelperJNI::hideAd();
+        if (mapLayer && !mapLayer->getChildByTag(kStripTag))
+            mapLayer->addChild(stripLayer(*mapLayer), 2, kStripTag);
+    } else {
+        if (!GameDataSaver::getInstance()->getHasPurchased()) AdBannerHelperJNI::showAd("bottom");
+        if (mapLayer) mapLayer->removeChildByTag(kStripTag);
+    }
+}
+
+gx::Layer* GlimMenuLayer::stripLayer(gx::Node& mapLayer) {
+    // As tall as the map, against its right edge: the strip that stays in sight whatever the scroll.
+    gx::Layer* strip = gx::Layer::create();
+    strip->setName("postcards.hide");
+    strip->setContentSize(gx::Size(kMargin, mapLayer.getContentSize().height));
+    strip->setPosition(mapLayer.getContentSize().width - kMargin, 0);
+    auto* listener = gx::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [strip](gx::Touch* touch, gx::Event*) {
+        const gx::Vec2 at = strip->convertTouchToNodeSpace(touch);
+        return at.x >= 0 && at.x <= strip->getContentSize().width && at.y >= 0 &&
+               at.y <= strip->getContentSize().height;
+    };
+    listener->onTouchEnded = [this](gx::Touch*, gx::Event*) {
+        if (m_shown) toggle();
+    };
+    strip->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, strip);
+    return strip;
 }
 
 void GlimMenuLayer::openPostcard(int index) {

@@ -44,6 +44,7 @@ public:
 
 private:
     void fillCell(int index);
+    gx::Layer* stripLayer(gx::Node& mapLayer);
     GlimMapTopLayer* m_topLayer;
     gx::ScrollView* m_table = nullptr;
     std::vector<gx::MenuItemSprite*> m_cells;

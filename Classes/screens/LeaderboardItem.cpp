@@ -42,10 +42,14 @@ bool LeaderboardItem::init() {
     setContentSize({kWidth, kHeight});
     frame = gx::Sprite::create("Images/highscore/touxiangBG.png");
     addChild(frame, 1);
-    LayoutUtil::layoutParentTopLeft(frame, 10, -22);
+    // 12 from the top (not 22) leaves the score, two lines under the frame, clear of the cell's
+    // bottom, which is the window's bottom edge under the start dialog.
+    LayoutUtil::layoutParentTopLeft(frame, 10, -12);
     portrait = gx::Sprite::create(AvatarItem::kDefaultPortrait);
     addChild(portrait, 0);
     LayoutUtil::layoutCenter(portrait, frame, 0, 2);
+    // In the game's font: the desktop has no system "Arial", and the engine's fallback would set
+    // the names apart from every other text.
     nameLabel = screenkit::label("", 20);
     addChild(nameLabel, 2);
     scoreLabel = screenkit::label("0", 24);
@@ -92,6 +96,6 @@ void LeaderboardItem::placeTexts() {
     const float room = 2 * std::min(frame->getPositionX(), kWidth - frame->getPositionX()) - 4;
     const float nameWidth = nameLabel->getContentSize().width;
     nameLabel->setScale(nameWidth > room && room > 0 ? room / nameWidth : 1.0f);
-    nameLabel->setPosition(frame->getPositionX(), below - 12);
-    scoreLabel->setPosition(frame->getPositionX(), below - 34);
+    nameLabel->setPosition(frame->getPositionX(), below - 11);
+    scoreLabel->setPosition(frame->getPositionX(), below - 35);
 }

@@ -17,7 +17,8 @@ bool LeaderboardLayer::init() {
     m_table->setDirection(gx::ScrollView::Direction::Horizontal);
     m_table->setDelegate(this);
     addChild(m_table);
-    LayoutUtil::layoutParentBottom(m_table, 10, 0);
+    // Centred: the strip is 614 wide on a phone, and 10 to the right ran the last cell off it.
+    LayoutUtil::layoutParentBottom(m_table, 0, 0);
     rebuildDots();
     m_table->reloadData();
     return true;

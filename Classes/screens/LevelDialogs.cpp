@@ -1,6 +1,9 @@
 // Where each level dialog goes on the board, at which z-order, and which are listed as open.
 #include "screens/LevelDialogs.h"
 
+#include "screens/GlimPlayMenuLayer.h"
+#include "shell/LayoutUtil.h"
+
 #include "board/BottomBarPanels.h"
 #include "board/GlimBottomLayer.h"
 #include "board/GlimPlayingScene2.h"
@@ -34,6 +37,14 @@ void LevelDialogs::install() {
     static PlayBarPanels panels;
     BoardDialogs::install(&dialogs);
     BottomBarPanels::install(&panels);
+}
+
+void LevelDialogs::addPlayMenu(GlimPlayingScene2& board) {
+    GlimPlayMenuLayer* menu = GlimPlayMenuLayer::create(&board);
+    if (!menu) return;
+    board.addChild(menu, 3);
+    LayoutUtil::layoutParentRight(menu, menu->getContentSize().width, 0);
+    board.playMenuLayer = menu;
 }
 
 void LevelDialogs::addTargetDialog(GlimPlayingScene2& board) {

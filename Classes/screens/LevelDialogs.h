@@ -9,6 +9,7 @@ public:
     // Installs the one set of level dialogs into the board's slot.
     static void install();
 
+    void addPlayMenu(GlimPlayingScene2& board) override;
     void addTargetDialog(GlimPlayingScene2& board) override;
     void showTargetDialog(GlimPlayingScene2& board) override;
     void openWinDialog(GlimPlayingScene2& board) override;

@@ -13,6 +13,7 @@
 #include "progress/Ads.h"
 #include "progress/GameDataSaver.h"
 #include "progress/LivesRefill.h"
+#include "progress/MapControl.h"
 #include "screens/RefillDialog.h"
 #include "screens/ScreenFlow.h"
 #include "screens/StorePanel.h"
@@ -28,6 +29,7 @@ constexpr const char* kLoseSound = "music/16-lose.mp3";
 LoseDialog* LoseDialog::create(int level) { return gx::createNode<LoseDialog>(level); }
 
 bool LoseDialog::onInitDialog() {
+    setName("lose");
     gx::NineSliceSprite* panel =
         screenkit::panel("Images/dialog/buydialog/buy-back.png", 472, gx::Size(520, 472));
     addChild(panel, 1);
@@ -69,6 +71,8 @@ bool LoseDialog::onInitDialog() {
 
 void LoseDialog::onEnter() {
     DialogLayer::onEnter();
+    // Back means the back button: the life is spent already and there is nothing left to ask.
+    MapControl::getInstance()->getDialogStack().push(this, [this] { backMenuItemCallback(nullptr); });
     AudioUtil::preLoadSound(kLoseSound);
     if (m_reported) return;
     m_reported = true;
@@ -85,6 +89,7 @@ void LoseDialog::onEnterTransitionDidFinish() {
 
 void LoseDialog::onExit() {
     AudioUtil::unloadSound(kLoseSound);
+    screenkit::forgetDialog(this);
     DialogLayer::onExit();
 }
 
@@ -111,6 +116,8 @@ void LoseDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
     gx::Node* board = refill.getParent();
     refill.dismiss();
-    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves)
-        StorePanel::open(board, 150, false);
+    const RefillResult result = buyRefill(*GameDataSaver::getInstance(), 100);
+    if (result == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
+    // The player asked to play the level again: with the lives bought, it starts.
+    if (result == RefillResult::Bought) retryMenuItemCallback(nullptr);
 }

@@ -15,11 +15,13 @@
 #include "progress/AchievementRules.h"
 #include "progress/GameDataSaver.h"
 #include "screens/GlimMenuLayer.h"
+#include "screens/QuestionDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 
 namespace {
 constexpr const char* kLeaf = "Images/uibg/yezi.png";
+constexpr float kTextMargin = 40;
 
 std::string times(int n) {
     char buf[16];
@@ -69,16 +71,29 @@ void PostcardDialog::fill() {
         if (earned) m_picture->setShaderProgram("");
         else graySprite(m_picture);
     }
+    gx::Label* name = screenkit::label(achievements::postcardName(m_index), 40);
+    m_content->addChild(name);
+    LayoutUtil::layoutParentTop(name, 0, -12);
     gx::Label* description = screenkit::label(rule.description, earned ? 24 : 26);
+    // Inside the panel's border, which is about 24 wide on each side.
+    screenkit::fitWidth(description, m_dialogSprite->getContentSize().width - 2 * kTextMargin);
     m_content->addChild(description);
     LayoutUtil::layoutParentBottom(description, 0, 118);
+    // A description on two lines starts under the picture instead.
+    if (m_picture) {
+        const float top = description->getBoundingBox().getMaxY();
+        const float under = m_picture->getBoundingBox().getMinY() - 6;
+        if (top > under) description->setPositionY(description->getPositionY() - (top - under));
+    }
     if (!earned) {
         gx::Label* progress = screenkit::label(achievements::progressText(saver, m_index), 26);
         m_content->addChild(progress);
         LayoutUtil::layoutBottom(progress, description, 0, -20);
         if (gx::Sprite* leaf = screenkit::picture(kLeaf)) {
             m_content->addChild(leaf);
-            LayoutUtil::layoutBottom(leaf, description, -20, -40);
+            // Under the progress text, which in our font reaches 47 below the description: 40
+            // below the description put the leaf and its amount on it.
+            LayoutUtil::layoutBottom(leaf, progress, -20, -8);
             gx::Label* amount = screenkit::label(times(rule.reward), 32);
             m_content->addChild(amount);
             LayoutUtil::layoutRight(amount, leaf, 5, 0);
@@ -126,7 +141,15 @@ void PostcardDialog::rewardCallback(int /*reward*/) {
 
 void PostcardDialog::shareCallback() {
     if (m_closing) return;
-    feedpost::post(feedpost::Source::PostcardDialog, UsersManager::getInstance()->getUser() != nullptr);
+    // Without a known player the share would sign the player in to Facebook: asked first.
+    if (UsersManager::getInstance()->getUser() == nullptr) {
+        AudioUtil::playSound(screenkit::kClick);
+        QuestionDialog::open(getParent(), getLocalZOrder() + 1, "sharelogin",
+                             "Sign in to Facebook\nto share?",
+                             [] { feedpost::post(feedpost::Source::PostcardDialog, false); });
+        return;
+    }
+    feedpost::post(feedpost::Source::PostcardDialog, true);
     AudioUtil::playSound(screenkit::kClick);
 }
 

@@ -51,8 +51,9 @@ void RestartAckDialog::buyAckCallback(RefillDialog& refill) {
     const RefillResult result = buyRefill(*GameDataSaver::getInstance(), 50);
     if (result == RefillResult::TooFewLeaves) plusTwoCallback(nullptr);
     if (result != RefillResult::Bought) return;
-    // Only a bought refill closes the offer; this question stays open for the restart.
+    // Only a bought refill closes the offer, and the restart the player asked for goes on.
     refill.dismiss();
+    restartAckCallback(nullptr);
 }
 
 void RestartAckDialog::plusTwoCallback(gx::Ref* /*sender*/) {

@@ -11,6 +11,7 @@ enum class ScreenChange {
     StartLevel,      // the start dialog's button: the level, 0.4 s fade
     WinNext,         // "next" in the win dialog: the map (its start dialog 0.5 s later), 0.5 s fade
     WinRetry,        // "retry" in the win dialog: the same level, at once
+    WinBack,         // Back on the win dialog: the map, at once
     LoseBack,        // "back" in the lose dialog: the map, at once
     LoseRetry,       // "retry" in the lose dialog: the same level, at once
     RestartConfirm,  // confirming the restart question: the same level, 0.2 s fade

@@ -1,6 +1,9 @@
 // The shared builders of the screens: one look for every label, panel and button.
 #include "screens/ScreenKit.h"
 
+#include <cstdlib>
+
+#include "board/ColourSymbols.h"
 #include "board/LevelRecords.h"
 #include "board/PieceArt.h"
 #include "board/rules/Pieces.h"
@@ -81,6 +84,26 @@ gx::Label* label(const std::string& text, float size, gx::Color3B colour) {
     return l;
 }
 
+void fitWidth(gx::Label* label, float width) {
+    if (!label || width <= 0 || label->getContentSize().width <= width) return;
+    const std::string text = label->getString();
+    if (text.find('\n') == std::string::npos) {
+        // Two lines broken at the space nearest the middle.
+        size_t best = std::string::npos;
+        for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
+            if (best == std::string::npos ||
+                std::abs(static_cast<long>(i) - static_cast<long>(text.size() / 2)) <
+                    std::abs(static_cast<long>(best) - static_cast<long>(text.size() / 2)))
+                best = i;
+        if (best != std::string::npos) {
+            label->setHorizontalAlignment(gx::TextHAlignment::Center);
+            label->setString(text.substr(0, best) + "\n" + text.substr(best + 1));
+        }
+    }
+    const float wide = label->getContentSize().width;
+    if (wide > width) label->setScale(label->getScale() * width / wide);
+}
+
 gx::NineSliceSprite* panel(const std::string& picture, float h, const gx::Size& size) {
     gx::NineSliceSprite* p =
         gx::NineSliceSprite::create(picture, gx::Rect(0, 0, 56, h), gx::Rect(20, 0, 16, h));
@@ -99,7 +122,10 @@ gx::Sprite* targetIcon(const TargetConfig& target) {
     const char* picture = pieces::isIceTarget(target.getTargetType())
                               ? pieceart::kPlainIce
                               : pieceart::piecePicture(target.getTargetId());
-    return gx::Sprite::create(picture ? picture : pieceart::kPlainIce);
+    if (!picture || pieces::isIceTarget(target.getTargetType()))
+        return gx::Sprite::create(picture ? picture : pieceart::kPlainIce);
+    // A colour target shows its colour's symbol in colour-blind mode, as its pieces do.
+    return SymbolSprite::create(picture, target.getTargetId());
 }
 
 gx::Action* popIn(float settle) {

@@ -53,6 +53,9 @@ gx::Sprite* picture(const std::string& path);
 gx::Armature* armature(const std::string& name);
 // A label in the game font, white unless told, centred on its position.
 gx::Label* label(const std::string& text, float size, gx::Color3B colour = gx::Color3B::white());
+// A text wider than `width` goes on two lines, broken at the space nearest its middle and centred,
+// and shrinks if it is still too wide.
+void fitWidth(gx::Label* label, float width);
 // A panel cut from a picture 56 wide: source (0, 0, 56, h), centre (20, 0, 16, h), stretched to `size`.
 gx::NineSliceSprite* panel(const std::string& picture, float h, const gx::Size& size);
 // An image button showing the same picture in both states, named `id` for the scenario runner.

@@ -71,29 +71,30 @@ bool SettingsPanel::init() {
     LayoutUtil::layoutParentTop(m_portraitFrame, 0, -90);
     showIdentity();
 
-    gx::Node* above = m_facebook;
+    // Everything below hangs from the identity row, placed again when the player logs in.
+    gx::Node* above = nullptr;
     const float gap = map ? -30 : -12;
     if (map) {
         gx::MenuItemImage* back = screenkit::button("Images/slidemenu/back.png", "settings.back",
                                                     [this](gx::Ref*) { backCallback(); });
         menu->addChild(back);
-        LayoutUtil::layoutBottom(back, above, 0, gap);
+        m_column.push_back({back, above, 0, gap});
         above = back;
     } else {
         gx::MenuItemImage* restart = screenkit::button("Images/slidemenu/restart.png", "settings.restart",
                                                        [this](gx::Ref*) { restartCallback(); });
         menu->addChild(restart);
-        LayoutUtil::layoutBottom(restart, above, 0, gap);
+        m_column.push_back({restart, above, 0, gap});
         gx::MenuItemImage* leave = screenkit::button("Images/slidemenu/backtomap.png", "settings.leave",
                                                      [this](gx::Ref*) { backCallback(); });
         menu->addChild(leave);
-        LayoutUtil::layoutBottom(leave, restart, 0, gap);
+        m_column.push_back({leave, restart, 0, gap});
         above = leave;
     }
     gx::MenuItemImage* handbook = screenkit::button("Images/slidemenu/handbook.png", "settings.handbook",
                                                     [this](gx::Ref*) { handbookCallback(); });
     menu->addChild(handbook);
-    LayoutUtil::layoutBottom(handbook, above, 0, gap);
+    m_column.push_back({handbook, above, 0, gap});
     above = handbook;
 
     auto* saver = GameDataSaver::getInstance();
@@ -109,10 +110,10 @@ bool SettingsPanel::init() {
          {std::tuple{m_voice, "Sound", -1.0f}, std::tuple{m_music, "Music", 0.0f},
           std::tuple{m_colourBlind, "Colour-blind", 1.0f}}) {
         menu->addChild(button);
-        LayoutUtil::layoutBottom(button, above, side * 160, map ? -40 : -16);
+        m_column.push_back({button, above, side * 160, map ? -40.0f : -12.0f});
         gx::Label* text = screenkit::label(label, 24);
         m_panel->addChild(text, 5);
-        LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
+        m_column.push_back({text, button, 0, map ? 0.0f : -5.0f});
     }
 
     // The two switches the play screen's slide-out menu would show (nothing slides it in): stored
@@ -125,11 +126,13 @@ bool SettingsPanel::init() {
     for (auto [button, label, side] :
          {std::tuple{m_notification, "Notification", -1.0f}, std::tuple{m_vibration, "Vibration", 1.0f}}) {
         menu->addChild(button);
-        LayoutUtil::layoutBottom(button, m_music, side * 80, map ? -36 : -40);
+        m_column.push_back({button, m_music, side * 80, map ? -36.0f : -40.0f});
         gx::Label* text = screenkit::label(label, 24);
         m_panel->addChild(text, 5);
-        LayoutUtil::layoutBottom(text, button, 0, map ? 0 : -5);
+        m_column.push_back({text, button, 0, map ? 0.0f : -5.0f});
     }
+
+    placeColumn();
 
     screenkit::outsideTapLayer(this, m_panel, 1, [this] { close(); });
 
@@ -155,7 +158,8 @@ void SettingsPanel::showIdentity() {
     const bool known = !saver->getFacebookId().empty();
     m_facebook->setVisible(!known);
     m_portraitFrame->setVisible(known);
-    if (!known) return;
+    if (m_name) m_name->setVisible(known);
+    if (!known) return placeColumn();
     m_portraitFrame->removeAllChildrenWithCleanup(true);
     const std::string path = saver->getFacebookPicPath();
     gx::Sprite* picture = path.empty() ? nullptr : gx::Sprite::create(path);
@@ -165,9 +169,20 @@ void SettingsPanel::showIdentity() {
         m_portraitFrame->addChild(picture, -1);
         LayoutUtil::layoutParentCenter(picture, 0, 0);
     }
-    gx::Label* name = screenkit::label(saver->getFacebookName(), 20);
-    m_portraitFrame->addChild(name);
-    LayoutUtil::layoutParentBottom(name, 0, -15);
+    if (m_name) m_name->removeFromParent();
+    m_name = screenkit::label(saver->getFacebookName(), 20);
+    m_panel->addChild(m_name, 4);
+    LayoutUtil::layoutBottom(m_name, m_portraitFrame, 0, -15 + m_name->getContentSize().height);
+    placeColumn();
+}
+
+void SettingsPanel::placeColumn() {
+    // Under the Facebook button, or under the player's name once one is known: the name hangs
+    // below the portrait frame, lower than the button's bottom.
+    const bool known = m_name && m_portraitFrame->isVisible();
+    gx::Node* identity = known ? static_cast<gx::Node*>(m_name) : m_facebook;
+    for (const Placement& p : m_column)
+        LayoutUtil::layoutBottom(p.node, p.target ? p.target : identity, p.dx, p.dy);
 }
 
 void SettingsPanel::showSwitch(gx::MenuItemImage* button, bool on, bool& shown) {

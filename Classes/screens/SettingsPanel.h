@@ -56,6 +56,15 @@ public:
 
 private:
     void showIdentity();
+    void placeColumn();
+    // One button or label of the column, laid below its target (nullptr: the identity row).
+    struct Placement {
+        gx::Node* node;
+        gx::Node* target;
+        float dx, dy;
+    };
+    std::vector<Placement> m_column;
+    gx::Label* m_name = nullptr;
     void showSwitch(gx::MenuItemImage* button, bool on, bool& shown);
     void stopObserving();
     Screen m_screen;

@@ -6,6 +6,7 @@
 
 #include "board/LevelConfig.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/NineSliceSprite.h"
@@ -88,8 +89,13 @@ void StartDialog::startCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
     if (GameDataSaver::getInstance()->getCurLives() < 1) {
         // Lives are tested like a tap on the map: none left opens the refill offer.
-        if (auto* map = dynamic_cast<GlimMapScene*>(getParent()))
-            map->getTopLayer()->plusOneCallback(nullptr);
+        // With a refill bought the level starts, if this dialog is still up.
+        if (auto* map = dynamic_cast<GlimMapScene*>(getParent())) {
+            gx::RefPtr<StartDialog> self(this);
+            map->getTopLayer()->openRefill([self] {
+                if (self->getParent() && !self->isClosing()) self->startCallback(nullptr);
+            });
+        }
         return;
     }
     // A level the install has no stage file for would open an empty board and spend a life on it.

@@ -24,6 +24,7 @@
 #include "progress/LivesRefill.h"
 #include "progress/MapControl.h"
 #include "screens/FacebookLayer.h"
+#include "screens/QuestionDialog.h"
 #include "screens/RateDialog.h"
 #include "screens/RefillDialog.h"
 #include "screens/ScreenFlow.h"
@@ -51,6 +52,7 @@ WinDialog* WinDialog::create(int level, int stars, int score) {
 }
 
 bool WinDialog::onInitDialog() {
+    setName("win");
     gx::ArmatureDataManager::getInstance().addArmatureFileInfo("Effects/xingxing2");
     panel = screenkit::panel("Images/dialog/jiesuankuang.png", 612, gx::Size(520, 612));
     addChild(panel, 1);
@@ -108,7 +110,9 @@ bool WinDialog::onInitDialog() {
     nextButton =
         iconButton("Images/dialog/next.png", "win.next", 10, [this](gx::Ref* s) { nextMenuItemCallback(s); });
     const gx::Size b = retryButton->getContentSize();
-    share->setPosition(300 - b.width / 2, 330 - b.height / 2);
+    // Its right edge 300 right of the centre by its own width, not the retry button's: our share
+    // picture is the wider, and by the retry button's it ran 8 off a phone's right edge.
+    share->setPosition(300 - share->getContentSize().width / 2, 330 - b.height / 2);
     retryButton->setPosition(-16 - b.width / 2, -270 + b.height / 2);
     nextButton->setPosition(16 + b.width / 2, -270 + b.height / 2);
     pushMenu(share);
@@ -187,6 +191,8 @@ void WinDialog::showAdCallback() {
 
 void WinDialog::onEnter() {
     DialogLayer::onEnter();
+    // Back leaves the won level for the map, where the next level is open.
+    MapControl::getInstance()->getDialogStack().push(this, [this] { backKeyCallback(); });
     for (const char* sound :
          {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
         AudioUtil::preLoadSound(sound);
@@ -213,12 +219,19 @@ void WinDialog::onExit() {
     for (const char* sound :
          {"music/15-great.mp3", "music/18-star1.mp3", "music/18-star2.mp3", "music/18-star3.mp3"})
         AudioUtil::unloadSound(sound);
+    screenkit::forgetDialog(this);
     DialogLayer::onExit();
 }
 
 void WinDialog::shareMenuItemCallback(gx::Ref* /*sender*/) {
     AudioUtil::playSound(screenkit::kClick);
-    feedpost::post(feedpost::Source::WinDialog, UsersManager::getInstance()->getUser() != nullptr);
+    // Without a known player the share would sign the player in to Facebook: asked first.
+    if (UsersManager::getInstance()->getUser() == nullptr) {
+        QuestionDialog::open(this, 20, "sharelogin", "Sign in to Facebook\nto share?",
+                             [] { feedpost::post(feedpost::Source::WinDialog, false); });
+        return;
+    }
+    feedpost::post(feedpost::Source::WinDialog, true);
 }
 
 void WinDialog::retryMenuItemCallback(gx::Ref* /*sender*/) {
@@ -237,8 +250,17 @@ void WinDialog::buyAckCallback(RefillDialog& refill) {
     AudioUtil::playSound(screenkit::kClick);
     gx::Node* board = refill.getParent();
     refill.dismiss();
-    if (buyRefill(*GameDataSaver::getInstance(), 100) == RefillResult::TooFewLeaves)
-        StorePanel::open(board, 150, false);
+    const RefillResult result = buyRefill(*GameDataSaver::getInstance(), 100);
+    if (result == RefillResult::TooFewLeaves) StorePanel::open(board, 150, false);
+    // The player asked to play the level again: with the lives bought, it starts.
+    if (result == RefillResult::Bought) retryMenuItemCallback(nullptr);
+}
+
+void WinDialog::backKeyCallback() {
+    if (m_leaving) return;
+    m_leaving = true;
+    AudioUtil::playSound(screenkit::kClick);
+    ScreenFlow::request(ScreenChange::WinBack);
 }
 
 void WinDialog::nextMenuItemCallback(gx::Ref* /*sender*/) {

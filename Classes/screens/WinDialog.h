@@ -28,6 +28,8 @@ public:
     void shareMenuItemCallback(gx::Ref* sender);
     void retryMenuItemCallback(gx::Ref* sender);
     void nextMenuItemCallback(gx::Ref* sender);
+    // The Back key: the map.
+    void backKeyCallback();
     void buyAckCallback(RefillDialog& refill);
     void particlePlayAction(gx::Sprite* star);
     void increaseCallback(float dt);

@@ -79,6 +79,11 @@ void AudioUtil::playMusic(const std::string& path, bool loop) {
     audio().playBackgroundMusic(path, loop);
 }
 
+void AudioUtil::playLevelMusic(int level) {
+    if (!isMusicOn()) return;
+    audio().playBackgroundMusic(levelMusic(level), true);
+}
+
 void AudioUtil::pauseBgm() { audio().pauseBackgroundMusic(); }
 
 void AudioUtil::resumeBgm() {

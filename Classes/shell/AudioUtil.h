@@ -32,6 +32,9 @@ public:
 
     // The music of a level's world on the play screen.
     static const char* levelMusic(int level);
+    // Starts that music looped, when the music switch is on, at the volume last set: unlike
+    // playMusic it leaves the volume alone.
+    static void playLevelMusic(int level);
     // The linking sound for a chain of n pieces: "music/02.mp3" for one up to "music/11.mp3".
     static std::string linkSoundPath(int chainLength);
 

@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 bin=build/release/bin
 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/glim-scenario" --window docs/screens/screens.scn >/dev/null
+xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/glim-scenario" --window docs/screens/mended.scn >/dev/null
 docs/screens/leaderboard.sh >/dev/null
 shots=(
   cover.png "Cover" loading.png "Loading" map-bottom.png "Map: bottom" map-middle.png "Map: middle"
@@ -29,6 +30,9 @@ more=(
   rate-prompt.png "Rating prompt" handbook.png "Handbook" store-sheet.png "Store sheet"
   five-moves-sheet.png "Five moves: sheet" five-moves-waiting.png "Five moves: waiting"
   five-moves-paid.png "Five moves: paid"
+  cover-quit.png "Back on the cover" start-dialog-friends.png "Start: friends" settings-play-friends.png "Settings: logged in"
+  play-menu.png "Slide-out menu" win-dialog-friends.png "Win: friends" share-question.png "Share question"
+  handbook-colour-blind.png "Handbook: colour-blind"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi

@@ -1,4 +1,5 @@
-// Desktop file utilities: POSIX reads, the XDG data folder, and temp-file-plus-rename writes.
+// Desktop file utilities: POSIX reads, the XDG data folder (made absolute once), temp-file-plus-
+// rename writes flushed to disk outside throwaway folders, and copies kept as second names.
 // Relative names are resolved against the search paths in order; the first existing file wins.
 #include "engine/platform/FileUtils.h"
 
@@ -270,17 +271,13 @@ void FileUtils::syncFolderOf(const std::string& path) const {
 }
 
 bool FileUtils::keepCopy(const std::string& path, const std::string& copy) const {
-    // A second name of the file: no bytes move. The old copy goes only once the file is known to
-    // be there, and the file itself is whole all along, so a crash in between costs only a copy
-    // of a file that still exists.
-    if (::link(path.c_str(), copy.c_str()) == 0) return true;
-    if (errno == EEXIST) {
-        if (::unlink(copy.c_str()) != 0) {
-            log("copy %s: cannot replace the old copy (%s)", copy.c_str(), std::strerror(errno));
-            return false;
-        }
-        if (::link(path.c_str(), copy.c_str()) == 0) return true;
+    // A second name of the file: no bytes move. The file itself is whole all along, so a crash
+    // between dropping the old copy and naming the new one costs only a copy of a file that exists.
+    if (::unlink(copy.c_str()) != 0 && errno != ENOENT) {
+        log("copy %s: cannot replace the old copy (%s)", copy.c_str(), std::strerror(errno));
+        return false;
     }
+    if (::link(path.c_str(), copy.c_str()) == 0) return true;
     if (errno == ENOENT) return false;
     // A file system without hard links: the bytes themselves, written as any other file.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

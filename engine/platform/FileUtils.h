@@ -69,9 +69,9 @@ public:
     // throwaway folder the same happens without flushing: nobody needs those files after a crash.
     bool writeFileAtomically(const std::string& path, std::string_view data) const;
 
-    // Makes `copy` hold what `path` holds now, replacing an older `copy` in one step (a second
-    // name for the same file where the file system allows it, else a copy of the bytes). False,
-    // with the older copy left, when `path` is missing or the copy cannot be made.
+    // Makes `copy` hold what `path` (a file the caller has just seen) holds now, replacing an
+    // older `copy` (a second name for the same file where the file system allows it, else a copy
+    // of the bytes). False when the copy cannot be made; a `path` gone meanwhile leaves no copy.
     bool keepCopy(const std::string& path, const std::string& copy) const;
     // Renames `path` to `to` unless something is already called `to`; false when not moved.
     bool renameIfFree(const std::string& path, const std::string& to) const;

@@ -69,6 +69,12 @@ bool TextureCache::isCurrent(const std::string& key, Entry& entry) const {
     return true;
 }
 
+std::string TextureCache::keyOf(const Texture2D* texture) const {
+    for (const auto& [key, entry] : m_textures)
+        if (entry.texture == texture) return key;
+    return {};
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = m_textures.find(key);
     if (it == m_textures.end()) it = m_textures.find(keyFor(key));

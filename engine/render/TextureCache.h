@@ -27,6 +27,8 @@ public:
     void addTexture(Texture2D* texture, const std::string& key);
     // The cached texture of a path or key, or nullptr; never loads.
     Texture2D* getTextureForKey(const std::string& key) const;
+    // The key a cached texture is kept under (a picture's resolved path), or "" when not cached.
+    std::string keyOf(const Texture2D* texture) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     // Drops textures nothing else holds.

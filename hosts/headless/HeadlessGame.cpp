@@ -2,6 +2,8 @@
 // renderer; stage files given by a script go into a private folder searched first.
 #include "hosts/headless/HeadlessGame.h"
 
+#include "screens/GlimPlayMenuLayer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -319,6 +321,21 @@ void HeadlessGame::setColourBlind(bool on) {
 void HeadlessGame::setShowRate(bool on) {
     Call call(*this, [&] { return std::string("showrate ") + (on ? "on" : "off"); });
     GameDataSaver::getInstance()->setNeedToPopRate(on);
+}
+
+bool HeadlessGame::slidePlayMenu(std::string& error) {
+    Call call(*this, [] { return std::string("playmenu"); });
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    GlimPlayingScene2* board = nullptr;
+    if (scene && !scene->getChildren().empty())
+        board = dynamic_cast<GlimPlayingScene2*>(scene->getChildren().front());
+    if (!board || !board->playMenuLayer) {
+        error = "playmenu: no play screen with its menu is running";
+        return false;
+    }
+    board->playMenuLayer->slideIn();
+    m_clock->runFrames(1);
+    return true;
 }
 
 bool HeadlessGame::openHandbook(std::string& error) {
@@ -854,6 +871,11 @@ void addScreenSections(DumpState& s) {
     postcards.AddMember("uncollected", achievements::uncollected(*saver), allocator);
     postcards.AddMember("dailyCount", saver->getDailyCount(), allocator);
     postcards.AddMember("hasDailyReward", saver->getHasDailyReward(), allocator);
+    const auto* sandbox = dynamic_cast<const SandboxHost*>(&GameHost::get());
+    postcards.AddMember("banner", sandbox && sandbox->bannerShown(), allocator);
+    postcards.AddMember("mapScrolls",
+                        mapScene && mapScene->getScrollView() && mapScene->getScrollView()->isTouchEnabled(),
+                        allocator);
     addSection(s, "postcards", postcards);
 }
 

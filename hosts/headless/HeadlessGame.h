@@ -103,6 +103,8 @@ public:
     void setShowRate(bool on);
     // Opens the handbook viewer on the running screen (a screen of its own when none runs).
     bool openHandbook(std::string& error);
+    // Slides the play screen's menu in, as a control for it would; fails without a play screen.
+    bool slidePlayMenu(std::string& error);
     // Moves the wall clock alone by `seconds` (time passing while the game is not looking).
     void moveWallClock(double seconds);
     // Ends the running game (screen, save record and level progress in memory, the host) and

@@ -13,7 +13,11 @@
 #include "engine/scene/VirtualClock.h"
 #include "hosts/headless/CountingRecord.h"
 #include "hosts/headless/HeadlessGame.h"
+#include "hosts/headless/LayoutCheck.h"
 #include "hosts/headless/ScenarioScript.h"
+#include "online/User.h"
+#include "online/UserData.h"
+#include "online/UsersManager.h"
 #include "progress/GameDataSaver.h"
 #include "progress/Purchases.h"
 #include "shell/host/HostCalls.h"
@@ -67,6 +71,27 @@ bool drag(HeadlessGame& game, const std::vector<std::pair<int, int>>& cells, std
     for (size_t i = 1; i < points.size(); ++i) game.touch(gx::TouchPhase::Moved, points[i]);
     game.touch(gx::TouchPhase::Ended, points.back());
     return true;
+}
+
+// A logged-in player named "Alexandrina Q" and n friends with long names and five-digit scores
+// on every level: the widest the leaderboard strips and the settings panels have to show.
+void seedFriends(int n) {
+    UserData::getInstance()->setFacebookId("me");
+    UserData::getInstance()->setFacebookName("Alexandrina Q");
+    UsersManager* users = UsersManager::getInstance();
+    users->setUser("me", "Alexandrina Q", "");
+    std::vector<std::string> ids, names, pics;
+    for (int i = 0; i < n; ++i) {
+        ids.push_back("friend" + std::to_string(i));
+        names.push_back("Friend Number " + std::to_string(i + 1));
+        pics.push_back("");
+    }
+    users->setFriends(ids, names, pics);
+    for (const auto& [id, friendUser] : users->getFriends())
+        for (int level = 1; level <= 100; ++level)
+            friendUser->setHighScore(level, 10000 + 977 * level % 89999);
+    if (User* me = users->getUser())
+        for (int level = 1; level <= 100; ++level) me->setHighScore(level, 12345);
 }
 
 }  // namespace
@@ -284,6 +309,15 @@ int runScenarioText(const std::string& text, const std::string& name, std::ostre
                 break;
             case Command::TouchCancel:
                 ok = touchAt(game, gx::TouchPhase::Cancelled, cmd, error);
+                break;
+            case Command::PlayMenu:
+                ok = game.slidePlayMenu(error);
+                break;
+            case Command::Friends:
+                seedFriends(static_cast<int>(cmd.number));
+                break;
+            case Command::Layout:
+                ok = checkScreenLayout(cmd.text, cmd.value, error);
                 break;
             case Command::Screenshot:
                 if (!options.screenshot) {

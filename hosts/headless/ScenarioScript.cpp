@@ -381,6 +381,27 @@ Script parseScript(std::string_view text) {
             cmd.text = w[1];
             cmd.op = w[2];
             cmd.value = w[3];
+        } else if (key == "playmenu") {
+            if (argc != 0) {
+                fail(lineNo, "playmenu takes no arguments");
+                continue;
+            }
+            cmd.type = Command::PlayMenu;
+        } else if (key == "friends") {
+            if (argc != 1 || !toInt(w[1], n) || n < 0 || n > 50) {
+                fail(lineNo, "usage: friends N (0..50)");
+                continue;
+            }
+            cmd.type = Command::Friends;
+            cmd.number = n;
+        } else if (key == "layout") {
+            if (argc != 1 && argc != 2) {
+                fail(lineNo, "usage: layout NAME [FRONT]");
+                continue;
+            }
+            cmd.type = Command::Layout;
+            cmd.text = w[1];
+            if (argc == 2) cmd.value = w[2];
         } else if (key == "screenshot") {
             if (argc != 1) {
                 fail(lineNo, "usage: screenshot FILE");

@@ -70,7 +70,13 @@ struct Command {
         ColourBlind,
         Handbook,
         // The switch document's "showrate", as the service's answer sets it.
-        ShowRate
+        ShowRate,
+        // The layout check of what the running screen shows, named for its report.
+        Layout,
+        // A logged-in player with friends and their scores, without the web service.
+        Friends,
+        // The play screen's slide-out menu slid in.
+        PlayMenu
     };
     Type type;
     int line = 0;

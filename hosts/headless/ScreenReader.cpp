@@ -147,6 +147,16 @@ ScreenView readScreen() {
     return view;
 }
 
+gx::Node* topmostDialog() {
+    gx::Scene* scene = gx::Director::getInstance().getRunningScene();
+    gx::Node* top = nullptr;
+    inDrawingOrder(scene, [&](gx::Node* node) {
+        const auto* kind = dynamic_cast<const screenkit::DialogKind*>(node);
+        if (kind && kind->isOpen()) top = node;
+    });
+    return top;
+}
+
 bool findButton(const ScreenView& view, const std::string& id, gx::Vec2& point) {
     for (const PressableButton& b : view.buttons)
         if (b.id == id) {

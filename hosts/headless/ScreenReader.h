@@ -7,6 +7,10 @@
 
 #include "engine/base/Types.h"
 
+namespace gx {
+class Node;
+}
+
 namespace scenario {
 
 struct OpenDialog {
@@ -44,6 +48,9 @@ struct ScreenView {
 };
 
 ScreenView readScreen();
+
+// The topmost open dialog of the running screen (it takes every touch), or nullptr.
+gx::Node* topmostDialog();
 
 // The pressable button `id`; false when no button of that id can be pressed now.
 bool findButton(const ScreenView& view, const std::string& id, gx::Vec2& point);

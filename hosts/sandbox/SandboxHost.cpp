@@ -183,9 +183,13 @@ void SandboxHost::showOffers() {
 }
 
 void SandboxHost::showAd(const std::string& position) {
+    m_banner = true;
     gx::log("sandbox ads: banner shown at %s", position.c_str());
 }
-void SandboxHost::hideAd() { gx::log("sandbox ads: banner hidden"); }
+void SandboxHost::hideAd() {
+    m_banner = false;
+    gx::log("sandbox ads: banner hidden");
+}
 void SandboxHost::showInterstitial() { gx::log("sandbox ads: full-screen advertisement"); }
 void SandboxHost::openFeaturedDialog(int which) { gx::log("sandbox: featured games dialog %d", which); }
 void SandboxHost::rate() { gx::log("sandbox: store page opened for rating"); }

@@ -52,6 +52,8 @@ public:
     std::string getReferrerString() override { return m_settings.referrer; }
     void showAd(const std::string& position) override;
     void hideAd() override;
+    // Whether the banner is up: shown since it was last hidden.
+    bool bannerShown() const { return m_banner; }
     void showInterstitial() override;
     void openFeaturedDialog(int which) override;
     void rate() override;
@@ -87,4 +89,5 @@ private:
     int m_purchasesAsked = 0;
     bool m_loggedIn = false;
     bool m_attached = false;
+    bool m_banner = false;
 };

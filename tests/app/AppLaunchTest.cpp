@@ -215,11 +215,17 @@ TEST_F(LaunchTest, EveryScreenChangeOpensItsScreenAtOnceOrThroughItsFade) {
         float fade;
     };
     const Case cases[] = {
-        {ScreenChange::CoverGuest, "loading", 0},   {ScreenChange::CoverLogin, "loading", 0},
-        {ScreenChange::LoadingDone, "map", 0},      {ScreenChange::MapBack, "cover", 0},
-        {ScreenChange::StartLevel, "play 3", 0.4f}, {ScreenChange::WinNext, "map", 0.5f},
-        {ScreenChange::WinRetry, "play 3", 0},      {ScreenChange::LoseBack, "map", 0},
-        {ScreenChange::LoseRetry, "play 3", 0},     {ScreenChange::RestartConfirm, "play 3", 0.2f},
+        {ScreenChange::CoverGuest, "loading", 0},
+        {ScreenChange::CoverLogin, "loading", 0},
+        {ScreenChange::LoadingDone, "map", 0},
+        {ScreenChange::MapBack, "cover", 0},
+        {ScreenChange::StartLevel, "play 3", 0.4f},
+        {ScreenChange::WinNext, "map", 0.5f},
+        {ScreenChange::WinRetry, "play 3", 0},
+        {ScreenChange::WinBack, "map", 0},
+        {ScreenChange::LoseBack, "map", 0},
+        {ScreenChange::LoseRetry, "play 3", 0},
+        {ScreenChange::RestartConfirm, "play 3", 0.2f},
         {ScreenChange::LeaveConfirm, "map", 0.2f},
     };
     EXPECT_EQ(ScreenChanges::table().size(), std::size(cases) + 1);  // and the launch

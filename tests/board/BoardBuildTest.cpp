@@ -241,13 +241,13 @@ TEST_F(BoardTest, StoredTintsFollowTheColourTable) {
 
 namespace {
 
-// The list outlives screen changes: only the cover, the map and the Back key empty it.
-TEST_F(BoardTest, BuildingABoardKeepsTheOpenDialogList) {
+// A new board starts with an empty list: the dialogs of the screen it replaces go with that screen,
+// and the Back key on the new board must not reach them.
+TEST_F(BoardTest, BuildingABoardEmptiesTheOpenDialogList) {
     gx::Layer* dialog = gx::Layer::create();
     MapControl::getInstance()->getDialogStack().push(dialog);
     build(level(1, 1, {101}));
-    EXPECT_EQ(MapControl::getInstance()->getDialogStack().size(), 1u);
-    MapControl::getInstance()->getDialogStack().clear();
+    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/event/Touch.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/NineSliceSprite.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -203,9 +204,13 @@ TEST_F(LessonCover, EveryColourHasItsOwnSymbolShownOnlyInTheColourBlindMode) {
     for (gx::Node* symbol : board->linkSymbols->getChildren())
         EXPECT_EQ(static_cast<gx::Sprite*>(symbol)->getTexture(),
                   gx::Sprite::create(colourblind::symbolPicture(left->colorId))->getTexture());
+    // The handbook's pages come with every dot's symbol drawn on.
+    EXPECT_EQ(TutorialsLayer::pagePicture(3), "Images/tutorials/tutorials-3-cb.jpg");
+    EXPECT_TRUE(gx::FileUtils::getInstance().isFileExist(TutorialsLayer::pagePicture(3)));
     game->setColourBlind(false);
     board->drawLink();
     EXPECT_TRUE(board->linkSymbols->getChildren().empty());
+    EXPECT_EQ(TutorialsLayer::pagePicture(3), "Images/tutorials/tutorials-3.jpg");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //
 // A new fault is one line of kFaults (a debug line to kill at, or a random moment); a new action one
 // line of kActions (the script lines and the leaves it changes when it goes through). `--long` runs
-// many more seeds and rounds.
+// many more seeds and rounds; GLIM_RACE_VERBOSE=1 prints each round's leaves after every step, and
+// GLIM_RACE_SEED=N plays seed N alone.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -54,6 +56,7 @@ const Action kActions[] = {
     {"buy three hammers for 60 leaves",
      "stock 0 3 3 3\nlevel 45\nstart\nwait 1\ntool hammer\nwait 0.5\npress toolbuy.ok\nwait 0.5\n", -60},
     {"win a level", "level %d\nstart\nwait 1\nlink 0,0 0,1\nwait 2\n", 0},
+    {"win a level with moves left to pay out", "level 46\nstart\nwait 1\nlink 0,0 0,1\nwait 6\n", 0},
 };
 
 // How a round may end early. `marker` is a debug line the run is killed at (its k-th showing, k
@@ -68,13 +71,19 @@ const Fault kFaults[] = {
     {"killed while loading the cloud copy", "loaddata.php, params"},
     {"killed while uploading", "savedata.php, params"},
     {"killed while a purchase is credited", "verifyPurchase: "},
+    {"killed while a win's best score is sent", "savescore.php, params"},
+    {"killed during a win's payout", "moves left to pay out"},
 };
 
-// Levels 40 to 45 share one board won with the first link; 45 is only opened for its tool bar.
+// Levels 40 to 46 share one board won with the first link; 45 is only opened for its tool bar, and
+// 46 leaves three moves to pay out after the win.
 std::string stages() {
     std::string s = "seed 1\n";
-    for (int level = 40; level <= 45; ++level) {
-        s += "stage " + std::to_string(level) + "\nmoves " + (level == 45 ? "20" : "1") +
+    for (int level = 40; level <= 46; ++level) {
+        s += "stage " + std::to_string(level) + "\nmoves " +
+             (level == 45   ? "20"
+              : level == 46 ? "4"
+                            : "1") +
              "\ntarget green 2\nstars 100 250 1000\nspawn yellow 25 orange 25 pink 25 blue 25\ngrid\n"
              "  Y O P Y\n  O P Y O\n  P Y O P\n  G G P Y\nend\nendstage\n";
     }
@@ -201,7 +210,6 @@ private:
         ASSERT_TRUE(o.killed || o.exitStatus == 0)
             << at << ": the round failed\n"
             << o.err.substr(o.err.size() > 4000 ? o.err.size() - 4000 : 0);
-        in.started = true;
         std::vector<Dump> dumps = readDumps(o.out);
         if (o.killed && dumps.size() < steps.size() + 1) {
             // What the killed run left in its folder, read by a run that sends nothing.
@@ -219,6 +227,8 @@ private:
                 dumps.push_back(left[0]);
             }
         }
+        // The install is under way once its files show the reach: a run killed before that reaches again.
+        if ((!dumps.empty() ? dumps.back().stage : in.last.stage) >= 40) in.started = true;
         EXPECT_EQ(m_trapped, trappedBefore) << at << ": a run without online commands sent a request";
         if (getenv("GLIM_RACE_VERBOSE")) {
             fprintf(stderr, "%s%s:", at.c_str(), o.killed ? " (killed)" : "");
@@ -392,7 +402,10 @@ private:
 TEST(CloudRace, TwoInstallsOfOneAccountNeverLoseProgressOrCountALeafTwice) {
     const int seeds = g_long ? 200 : 6;
     const int rounds = g_long ? 40 : 10;
-    for (int seed = 1; seed <= seeds && !HasFailure(); ++seed) {
+    // GLIM_RACE_SEED=N plays that seed alone, to replay a failure the long run found.
+    const char* only = getenv("GLIM_RACE_SEED");
+    const int from = only ? std::atoi(only) : 1;
+    for (int seed = from; seed <= (only ? from : seeds) && !HasFailure(); ++seed) {
         Race race(static_cast<uint32_t>(seed));
         race.SetUp();
         if (HasFailure()) return;

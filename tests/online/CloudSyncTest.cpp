@@ -1,6 +1,7 @@
-// The cloud save against the real service on loopback: each branch of the decision from a seeded
-// service (no entry, apply, upload, nothing to do, first login), what applying keeps, the reader's
-// type checks, and the switch document.
+// The cloud save against the real service on loopback: the merge from a seeded service (no entry,
+// apply, upload, nothing to do, a login to another account, a copy arriving after a change, an
+// upload after another install's), leaves and tools counted by the ledger, the reader's type
+// checks, the golden samples and the switch document.
 #include <gtest/gtest.h>
 
 #include "Digest.h"

@@ -33,6 +33,11 @@ TEST(LeafLedger, TwoInstallsThatEarnAndSpendApartMergeToBoughtMinusSpent) {
     // An older version of an entry never replaces a newer one, in either order.
     EXPECT_EQ(LeafLedger::merge(again, b).balance(), again.balance());
     EXPECT_EQ(LeafLedger::merge(b, again).entries().at("bbbb").seq, 2u);
+    // An install whose save went back one change and went on differently: both sides keep the same.
+    LeafLedger forked = install("aaaa");
+    forked.catchUp(leaves(200));
+    forked.catchUp(leaves(210, 1));
+    EXPECT_EQ(LeafLedger::merge(a, forked).balance(), LeafLedger::merge(forked, a).balance());
 }
 
 TEST(LeafLedger, LegacyCountsAreTakenOnceAsTheLargerOfEachSide) {

@@ -81,7 +81,10 @@ const Damage kDamages[] = {
      }},
     {"truncated", [](const std::string& s, SandboxHost&) { return s.substr(0, s.size() / 2); }},
     {"garbage",
-     [](const std::string&, SandboxHost&) { return std::string("\x7f\x80\xfe garbage \x01\x02", 16); }},
+     [](const std::string&, SandboxHost&) {
+         static const char kGarbage[] = "\x7f\x80\xfe garbage \x01\x02";
+         return std::string(kGarbage, sizeof kGarbage - 1);
+     }},
     {"plain JSON",
      [](const std::string&, SandboxHost&) { return std::string("{\"curLives\":5,\"curYezi\":500}"); }},
     {"wrong types",

@@ -4,6 +4,7 @@
 // level starts from the win dialog's "next".
 #include <vector>
 
+#include "board/ColourSymbols.h"
 #include "board/GlimPlayingScene2.h"
 #include "board/levelfile/LevelSource.h"
 #include "board/levelfile/StageWriter.h"
@@ -29,6 +30,14 @@ gx::MenuItem* findItem(gx::Node* node, const std::string& name) {
     for (gx::Node* child : node->getChildren())
         if (gx::MenuItem* found = findItem(child, name)) return found;
     return nullptr;
+}
+
+// The target icons under `node` that show a colour-blind symbol now.
+int symbolsShown(gx::Node* node) {
+    int n = 0;
+    if (auto* icon = dynamic_cast<SymbolSprite*>(node); icon && icon->symbolColour() != 0) ++n;
+    for (gx::Node* child : node->getChildren()) n += symbolsShown(child);
+    return n;
 }
 
 class LevelDialogsTest : public ScreensTest {
@@ -70,6 +79,21 @@ TEST_F(LevelDialogsTest, TheTargetDialogClosesOnceAndTheOpeningDropRunsOnce) {
     EXPECT_EQ(dialog->getParent(), nullptr) << "removed once it has fallen away";
     dialog->release();
     EXPECT_EQ(b->openingDrops, 1);
+}
+
+TEST_F(LevelDialogsTest, TheStartAndTargetDialogsShowTheTargetsSymbolsInColourBlindMode) {
+    colourblind::setEnabled(true);
+    GlimPlayingScene2* b = board();
+    frames(1);
+    ASSERT_NE(b->targetDialog, nullptr);
+    EXPECT_EQ(symbolsShown(b->targetDialog), 1) << "the green target";
+    MapControl::getInstance()->setCurLevel(1);
+    StartDialog* start = StartDialog::create();
+    ASSERT_NE(start, nullptr);
+    b->addChild(start, 100);
+    EXPECT_GE(symbolsShown(start), 1);
+    colourblind::setEnabled(false);
+    EXPECT_EQ(symbolsShown(start), 0);
 }
 
 TEST_F(LevelDialogsTest, AWinScoreOfZeroShowsZeroAndSchedulesNoCount) {
@@ -138,10 +162,13 @@ TEST_F(LevelDialogsTest, TheRefillIsBoughtByReferenceBesideAnotherPanelOfTheSame
     EXPECT_EQ(refill->getParent(), nullptr);
     refill->release();
     EXPECT_EQ(settings->getParent(), b);
-    EXPECT_TRUE(MapControl::getInstance()->getDialogStack().empty());
-    win->retryMenuItemCallback(nullptr);
+    EXPECT_EQ(MapControl::getInstance()->getDialogStack().back(), win)
+        << "only the win dialog is left listed";
+    // The player asked to play again: with the lives bought, the level starts at once.
     ASSERT_EQ(changes.changes.size(), 1u);
     EXPECT_EQ(changes.changes[0], std::make_pair(ScreenChange::WinRetry, 3));
+    win->retryMenuItemCallback(nullptr);
+    EXPECT_EQ(changes.changes.size(), 1u) << "once";
 }
 
 TEST_F(LevelDialogsTest, RetryFromTheLoseDialogNeedsALifeAndTooFewLeavesBuyNothing) {

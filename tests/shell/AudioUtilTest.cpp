@@ -97,6 +97,19 @@ TEST_F(AudioUtilTest, MusicFollowsTheMusicSwitch) {
     EXPECT_TRUE(audio->isMusicLoaded("music/mossrunbackmusic/1.electioninterface.mp3"));
 }
 
+TEST_F(AudioUtilTest, ALevelsMusicKeepsTheVolumeLastSet) {
+    musicOn = true;
+    audio->setBackgroundMusicVolume(0.5f);
+    AudioUtil::playLevelMusic(30);
+    EXPECT_EQ(audio->currentMusic(), "music/mossrunbackmusic/3.grassland.mp3");
+    EXPECT_TRUE(audio->isMusicLooping());
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
+    AudioUtil::stopBgm();
+    musicOn = false;
+    AudioUtil::playLevelMusic(30);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+}
+
 TEST_F(AudioUtilTest, StopAllSilencesMusicAndEffects) {
     AudioUtil::playMusic("music/mossrunbackmusic/2.ocean.mp3", true);
     AudioUtil::playSound("music/29-bigmouth.mp3", true);

@@ -10,6 +10,9 @@ namespace assetgen {
 
 namespace {
 
+// Set while the colour-blind pages are drawn (the pages are drawn in one job, on one thread).
+thread_local bool tl_symbols = false;
+
 constexpr int kW = 768, kH = 1136;
 
 Rgb tintOf(int id) { return pieceColours()[id - 1].tint; }
@@ -42,6 +45,8 @@ void miniBoard(cairo_t* cr, double x, double y, double cell, const std::vector<s
             double rad = cell * 0.36;
             if (ch >= '1' && ch <= '9') glossBall(cr, cx, cy, rad, tintOf(ch - '0'));
             else if (ch == 'T') glossBall(cr, cx, cy, rad, tintOf(10));
+            if (tl_symbols && ch >= '1' && ch <= '9') drawColourSymbol(cr, ch - '0', cx, cy, rad * 1.25);
+            if (tl_symbols && ch == 'T') drawColourSymbol(cr, 10, cx, cy, rad * 1.25);
             else if (ch == 'a') {
                 cairo_arc(cr, cx, cy, rad, 0, 2 * M_PI);
                 setColor(cr, rgb255(255, 236, 170));
@@ -115,143 +120,152 @@ void page(Output& out, int n, const std::string& heading, const std::function<vo
     text(cr, heading, fitText(cr, heading, 44, 500), kW / 2.0, 178, pal::white, 3, rgb255(40, 80, 150));
     body(cr);
     text(cr, std::to_string(n) + " / 9", 26, kW / 2.0, 1040, rgb255(170, 140, 110));
-    out.jpg("Images/tutorials/tutorials-" + std::to_string(n) + ".jpg", p, 90);
+    out.jpg("Images/tutorials/tutorials-" + std::to_string(n) + (tl_symbols ? "-cb" : "") + ".jpg", p, 90);
+}
+
+void allPages(Output& out) {
+    page(out, 1, "Link the dots", [](cairo_t* cr) {
+        miniBoard(cr, 234, 290, 75, {"2332", "2732", "2225", "6352"},
+                  {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 2);
+        lines(
+            cr,
+            {"Drag across dots of one colour,", "up, down, left or right.", "Lift your finger and they pop!"},
+            660);
+        lines(cr, {"The longer the link,", "the more points you score."}, 860);
+    });
+    page(out, 2, "Loops make bombs", [](cairo_t* cr) {
+        miniBoard(cr, 196, 280, 75, {"33333", "35653", "36663", "33333"},
+                  {{0, 0},
+                   {0, 1},
+                   {0, 2},
+                   {0, 3},
+                   {0, 4},
+                   {1, 4},
+                   {2, 4},
+                   {3, 4},
+                   {3, 3},
+                   {3, 2},
+                   {3, 1},
+                   {3, 0},
+                   {2, 0},
+                   {1, 0},
+                   {0, 0}},
+                  3);
+        lines(cr,
+              {"Close a loop to clear every dot", "of that colour on the board.",
+               "Dots inside the loop turn into bombs,", "which blast their eight neighbours."},
+              660);
+        glossBall(cr, 300, 930, 30, tintOf(6));
+        arrow(cr, 350, 930, 420, 930);
+        drawBomb(cr, 480, 930, 32);
+    });
+    page(out, 3, "Moves and targets", [](cairo_t* cr) {
+        roundRect(cr, 160, 280, 448, 220, 30);
+        cairo_set_source_rgba(cr, 0.25, 0.45, 0.75, 0.85);
+        cairo_fill(cr);
+        text(cr, "Moves", 30, 520, 318, pal::white);
+        text(cr, "18", 64, 520, 380, pal::white);
+        glossBall(cr, 250, 350, 30, tintOf(4));
+        text(cr, "0/25", 30, 250, 410, pal::white);
+        drawIceBlock(cr, 330, 320, 60, 60, rgb255(200, 230, 255), 1.0);
+        text(cr, "0/8", 30, 360, 410, pal::white);
+        lines(cr,
+              {"Every level gives you a number", "of moves and one or more targets.",
+               "Reach every target before the", "moves run out to win the level."},
+              600);
+        lines(cr, {"Moves left at the end turn into", "bombs and bonus points."}, 860);
+    });
+    page(out, 4, "Score and stars", [](cairo_t* cr) {
+        for (int i = 0; i < 3; ++i) drawStarIcon(cr, 264 + i * 120, 340 - (i == 1 ? 30 : 0), 50, true);
+        roundRect(cr, 164, 440, 440, 30, 15);
+        cairo_set_source_rgba(cr, 0.1, 0.18, 0.38, 0.6);
+        cairo_fill(cr);
+        roundRect(cr, 168, 444, 300, 22, 11);
+        verticalGradient(cr, 444, rgb255(255, 238, 120), 466, rgb255(255, 160, 30));
+        cairo_fill(cr);
+        lines(cr,
+              {"Fill the score bar to earn stars:", "one, two or three for a level.",
+               "Your best stars show on the map,", "and stars unlock achievements."},
+              600);
+    });
+    page(out, 5, "Ice", [](cairo_t* cr) {
+        const char* names[3] = {"Ice", "Cracked", "Broken"};
+        for (int i = 0; i < 3; ++i) {
+            double x = 214 + i * 170;
+            glossBall(cr, x + 45, 345, 28, tintOf(7));
+            if (i < 2) drawIceBlock(cr, x, 300, 90, 90, tintOf(7), 0.7);
+            if (i == 1) {
+                cairo_move_to(cr, x + 20, 315);
+                cairo_line_to(cr, x + 45, 345);
+                cairo_line_to(cr, x + 75, 330);
+                cairo_move_to(cr, x + 45, 345);
+                cairo_line_to(cr, x + 40, 380);
+                setColor(cr, pal::white);
+                cairo_set_line_width(cr, 3);
+                cairo_stroke(cr);
+            }
+            text(cr, names[i], 26, x + 45, 430, pal::navy);
+        }
+        lines(cr,
+              {"Ice covers some dots.", "Clear the dot under it three times",
+               "to crack the ice and break it.", "Broken ice counts toward ice targets."},
+              560);
+    });
+    page(out, 6, "Anchors", [](cairo_t* cr) {
+        miniBoard(cr, 272, 270, 75, {"3a3", "252", "333"});
+        arrow(cr, 384, 520, 384, 600);
+        lines(cr,
+              {"Anchors sink as dots below them", "are cleared. Bring each anchor",
+               "to the bottom row and it leaves", "the board, counting toward your target."},
+              700);
+    });
+    page(out, 7, "Poison and balloons", [](cairo_t* cr) {
+        miniBoard(cr, 160, 280, 75, {"pp2", "p23", "223"});
+        miniBoard(cr, 440, 280, 75, {"2b2", "222", "535"});
+        lines(cr,
+              {"Poison spreads to a neighbour", "after every move that does not",
+               "clear poison. Link next to it", "to wipe it out."},
+              600);
+        lines(cr, {"Balloons pop when a dot", "next to them is cleared."}, 870);
+    });
+    page(out, 8, "Holes and slopes", [](cairo_t* cr) {
+        miniBoard(cr, 160, 280, 75, {"232", "2h2", "323"});
+        miniBoard(cr, 440, 280, 75, {"332", "s23", "223"});
+        lines(cr,
+              {"Dots fall straight through holes.", "Slopes block the way down,", "and dots slide past them",
+               "diagonally to fill the gaps."},
+              600);
+    });
+    page(out, 9, "Tools and lives", [](cairo_t* cr) {
+        drawHammer(cr, 230, 330, 110);
+        drawScissors(cr, 340, 330, 100);
+        drawWand(cr, 450, 330, 110);
+        drawBomb(cr, 550, 340, 42);
+        lines(cr,
+              {"Hammer: smash one dot.", "Scissors: clear a row.", "Magic wand: clear one colour.",
+               "Bomb: blast the dots around one."},
+              470);
+        heart(cr, 300, 820, 80);
+        setColor(cr, rgb255(240, 80, 100));
+        cairo_fill(cr);
+        drawLeaf(cr, 470, 820, 80);
+        lines(cr,
+              {"A level costs a life; a win gives it back.", "Lives refill every 30 minutes.",
+               "Spend leaves on tools and moves."},
+              900, 28);
+    });
 }
 
 }  // namespace
 
+// Each page twice: as it is, and for the colour-blind mode with every dot's symbol on it.
 void handbookPages(std::vector<Job>& jobs) {
     jobs.push_back([](Output& out) {
-        page(out, 1, "Link the dots", [](cairo_t* cr) {
-            miniBoard(cr, 234, 290, 75, {"2332", "2732", "2225", "6352"},
-                      {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 2);
-            lines(cr,
-                  {"Drag across dots of one colour,", "up, down, left or right.",
-                   "Lift your finger and they pop!"},
-                  660);
-            lines(cr, {"The longer the link,", "the more points you score."}, 860);
-        });
-        page(out, 2, "Loops make bombs", [](cairo_t* cr) {
-            miniBoard(cr, 196, 280, 75, {"33333", "35653", "36663", "33333"},
-                      {{0, 0},
-                       {0, 1},
-                       {0, 2},
-                       {0, 3},
-                       {0, 4},
-                       {1, 4},
-                       {2, 4},
-                       {3, 4},
-                       {3, 3},
-                       {3, 2},
-                       {3, 1},
-                       {3, 0},
-                       {2, 0},
-                       {1, 0},
-                       {0, 0}},
-                      3);
-            lines(cr,
-                  {"Close a loop to clear every dot", "of that colour on the board.",
-                   "Dots inside the loop turn into bombs,", "which blast their eight neighbours."},
-                  660);
-            glossBall(cr, 300, 930, 30, tintOf(6));
-            arrow(cr, 350, 930, 420, 930);
-            drawBomb(cr, 480, 930, 32);
-        });
-        page(out, 3, "Moves and targets", [](cairo_t* cr) {
-            roundRect(cr, 160, 280, 448, 220, 30);
-            cairo_set_source_rgba(cr, 0.25, 0.45, 0.75, 0.85);
-            cairo_fill(cr);
-            text(cr, "Moves", 30, 520, 318, pal::white);
-            text(cr, "18", 64, 520, 380, pal::white);
-            glossBall(cr, 250, 350, 30, tintOf(4));
-            text(cr, "0/25", 30, 250, 410, pal::white);
-            drawIceBlock(cr, 330, 320, 60, 60, rgb255(200, 230, 255), 1.0);
-            text(cr, "0/8", 30, 360, 410, pal::white);
-            lines(cr,
-                  {"Every level gives you a number", "of moves and one or more targets.",
-                   "Reach every target before the", "moves run out to win the level."},
-                  600);
-            lines(cr, {"Moves left at the end turn into", "bombs and bonus points."}, 860);
-        });
-        page(out, 4, "Score and stars", [](cairo_t* cr) {
-            for (int i = 0; i < 3; ++i) drawStarIcon(cr, 264 + i * 120, 340 - (i == 1 ? 30 : 0), 50, true);
-            roundRect(cr, 164, 440, 440, 30, 15);
-            cairo_set_source_rgba(cr, 0.1, 0.18, 0.38, 0.6);
-            cairo_fill(cr);
-            roundRect(cr, 168, 444, 300, 22, 11);
-            verticalGradient(cr, 444, rgb255(255, 238, 120), 466, rgb255(255, 160, 30));
-            cairo_fill(cr);
-            lines(cr,
-                  {"Fill the score bar to earn stars:", "one, two or three for a level.",
-                   "Your best stars show on the map,", "and stars unlock achievements."},
-                  600);
-        });
-        page(out, 5, "Ice", [](cairo_t* cr) {
-            const char* names[3] = {"Ice", "Cracked", "Broken"};
-            for (int i = 0; i < 3; ++i) {
-                double x = 214 + i * 170;
-                glossBall(cr, x + 45, 345, 28, tintOf(7));
-                if (i < 2) drawIceBlock(cr, x, 300, 90, 90, tintOf(7), 0.7);
-                if (i == 1) {
-                    cairo_move_to(cr, x + 20, 315);
-                    cairo_line_to(cr, x + 45, 345);
-                    cairo_line_to(cr, x + 75, 330);
-                    cairo_move_to(cr, x + 45, 345);
-                    cairo_line_to(cr, x + 40, 380);
-                    setColor(cr, pal::white);
-                    cairo_set_line_width(cr, 3);
-                    cairo_stroke(cr);
-                }
-                text(cr, names[i], 26, x + 45, 430, pal::navy);
-            }
-            lines(cr,
-                  {"Ice covers some dots.", "Clear the dot under it three times",
-                   "to crack the ice and break it.", "Broken ice counts toward ice targets."},
-                  560);
-        });
-        page(out, 6, "Anchors", [](cairo_t* cr) {
-            miniBoard(cr, 272, 270, 75, {"3a3", "252", "333"});
-            arrow(cr, 384, 520, 384, 600);
-            lines(cr,
-                  {"Anchors sink as dots below them", "are cleared. Bring each anchor",
-                   "to the bottom row and it leaves", "the board, counting toward your target."},
-                  700);
-        });
-        page(out, 7, "Poison and balloons", [](cairo_t* cr) {
-            miniBoard(cr, 160, 280, 75, {"pp2", "p23", "223"});
-            miniBoard(cr, 440, 280, 75, {"2b2", "222", "535"});
-            lines(cr,
-                  {"Poison spreads to a neighbour", "after every move that does not",
-                   "clear poison. Link next to it", "to wipe it out."},
-                  600);
-            lines(cr, {"Balloons pop when a dot", "next to them is cleared."}, 870);
-        });
-        page(out, 8, "Holes and slopes", [](cairo_t* cr) {
-            miniBoard(cr, 160, 280, 75, {"232", "2h2", "323"});
-            miniBoard(cr, 440, 280, 75, {"332", "s23", "223"});
-            lines(cr,
-                  {"Dots fall straight through holes.", "Slopes block the way down,",
-                   "and dots slide past them", "diagonally to fill the gaps."},
-                  600);
-        });
-        page(out, 9, "Tools and lives", [](cairo_t* cr) {
-            drawHammer(cr, 230, 330, 110);
-            drawScissors(cr, 340, 330, 100);
-            drawWand(cr, 450, 330, 110);
-            drawBomb(cr, 550, 340, 42);
-            lines(cr,
-                  {"Hammer: smash one dot.", "Scissors: clear a row.", "Magic wand: clear one colour.",
-                   "Bomb: blast the dots around one."},
-                  470);
-            heart(cr, 300, 820, 80);
-            setColor(cr, rgb255(240, 80, 100));
-            cairo_fill(cr);
-            drawLeaf(cr, 470, 820, 80);
-            lines(cr,
-                  {"A level costs a life; a win gives it back.", "Lives refill every 30 minutes.",
-                   "Spend leaves on tools and moves."},
-                  900, 28);
-        });
+        for (bool symbols : {false, true}) {
+            tl_symbols = symbols;
+            allPages(out);
+        }
+        tl_symbols = false;
     });
 }
 

@@ -49,6 +49,8 @@ inline const Rgb ink = rgb255(54, 62, 92);
 
 // Shapes used by several modules.
 void drawLeaf(cairo_t* cr, double cx, double cy, double size);
+// One colour's symbol (ids 1-10) centred on (cx, cy), `size` across, as the game lays it on a dot.
+void drawColourSymbol(cairo_t* cr, int id, double cx, double cy, double size);
 void drawStarIcon(cairo_t* cr, double cx, double cy, double r, bool filled);
 void drawAnchor(cairo_t* cr, double cx, double cy, double s, Rgb body);
 void drawHammer(cairo_t* cr, double cx, double cy, double s);

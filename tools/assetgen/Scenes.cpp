@@ -408,12 +408,6 @@ void loadingBack(Output& out) {
     out.jpg("Effects/loading_output/loading-back.jpg", p, 90);
 }
 
-const char* kPostcardNames[21] = {
-    "Sunny Bay",      "Coral Reef",   "Lighthouse",   "Green Hills", "Meadow", "Windmill",
-    "Cherry Blossom", "Spring Brook", "Tulip Field",  "Sand Dunes",  "Oasis",  "Pyramids",
-    "Cloud Garden",   "Rainbow",      "Starry Night", "Sea Sunset",  "Picnic", "Blossom Path",
-    "Desert Moon",    "Sky Island",   "Dot Champion"};
-
 void postcard(Output& out, int n) {
     Pic p(480, 360);
     cairo_t* cr = p.cr();
@@ -438,17 +432,14 @@ void postcard(Output& out, int n) {
         cairo_restore(cr);
     }
     if (n == 21) title(cr, 240, 170, 70);
-    // White card border and caption.
+    // A white card border. The game writes the card's name beside the picture, where it can be
+    // read at the size the card is shown (a caption drawn here shrinks to a few pixels in the list).
     cairo_rectangle(cr, 0, 0, 480, 360);
     cairo_rectangle(cr, 12, 12, 456, 336);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     setColor(cr, pal::white);
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    roundRect(cr, 140, 300, 200, 40, 20);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-    cairo_fill(cr);
-    text(cr, kPostcardNames[n - 1], fitText(cr, kPostcardNames[n - 1], 22, 180), 240, 320, pal::navy);
     out.jpg("Images/uibg/postcard/postcard-" + std::to_string(n) + ".jpg", p, 90);
 }
 

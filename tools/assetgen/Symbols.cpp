@@ -69,6 +69,23 @@ const std::function<void(cairo_t*)> kShapes[] = {
 
 }  // namespace
 
+void drawColourSymbol(cairo_t* cr, int id, double cx, double cy, double size) {
+    if (id < 1 || id > 10) return;
+    cairo_save(cr);
+    cairo_translate(cr, cx - size / 2, cy - size / 2);
+    cairo_scale(cr, size / kSize, size / kSize);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(cr);
+    kShapes[id - 1](cr);
+    setColor(cr, rgb255(40, 40, 58));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    setColor(cr, pal::white);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void symbolJobs(std::vector<Job>& jobs) {
     jobs.push_back([](Output& out) {
         for (int id = 1; id <= 10; ++id) {

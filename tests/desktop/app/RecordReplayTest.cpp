@@ -3,7 +3,7 @@
 // window, a finger held down while the window is minimised and restored, the Back key, a
 // restart), with a dump taken at each resting point. The recording, run headless in a process of
 // its own as `./glim scenario` runs it, prints the same dumps line for line and meets the expects
-// of the state the play ended in.
+// of the state the play ended in; a launch that starts from a save's last good copy replays from it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "hosts/headless/ScenarioDump.h"
+#include "hosts/sandbox/SandboxHost.h"
 #include "hosts/window/WindowOptions.h"
 
 namespace {
@@ -185,6 +186,60 @@ TEST_F(RecordReplayTest, AWindowPlayReplaysHeadlessToTheSameDumps) {
     // Every dump of the window, then the one the recording ends with.
     ASSERT_EQ(dumps.size(), windowDumps.size() + 1);
     for (size_t i = 0; i < windowDumps.size(); ++i) EXPECT_EQ(dumps[i], windowDumps[i]) << "dump " << i;
+}
+
+// A launch that finds its record damaged starts from the record's last good copy; the recording
+// carries the copy, so that its replay starts from the same one.
+TEST_F(RecordReplayTest, AReplayStartsFromTheSameLastGoodCopy) {
+    const std::string folder = m_folder.string() + "/";
+    auto write = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    {
+        SandboxHost sealer(folder);
+        write(folder + "gamedata.json.last-good", sealer.secureEncode("{\"curYezi\":77,\"curHammer\":9}"));
+    }
+    write(folder + "gamedata.json", "GS1:damaged");
+    const std::string recording = (m_folder / "copy.scn").string();
+    const char* argv[] = {"glim-desktop", "--record", recording.c_str(), "--level", "1", "--seed", "3"};
+    const gx::desktop::WindowOptions options = gx::desktop::parseWindowOptions(7, argv);
+    desktop::WindowRecorder* recorder = nullptr;
+    std::string windowDump;
+    Steps steps;
+    steps.add(boardShown);
+    steps.add([&] {
+        windowDump = scenario::writeDump(recorder->dump());
+        pushQuit();
+        return true;
+    });
+    desktop::PlayHooks hooks;
+    hooks.beforeFrame = [&](int frame, desktop::WindowRecorder* r) {
+        recorder = r;
+        if (frame > 60 * 60) pushQuit();
+        steps.runOne();
+    };
+    ASSERT_EQ(desktop::playGame(options, hooks), 0);
+    ASSERT_TRUE(steps.finished());
+    EXPECT_NE(windowDump.find("\"leaves\":77"), std::string::npos) << windowDump;
+
+    std::ifstream in(recording);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nfile gamedata.json.last-good sealed "), std::string::npos);
+    EXPECT_NE(text.str().find("\nfile gamedata.json raw "), std::string::npos);
+    const CommandRun replay =
+        runCommand("GLIM_QUIET=1 " + std::string(GLIM_DESKTOP_BIN) + " --headless --scenario " + recording);
+    EXPECT_EQ(replay.code, 0);
+    std::vector<std::string> dumps;
+    for (const std::string& line : replay.lines)
+        if (line.rfind("{\"screen\"", 0) == 0) dumps.push_back(line);
+    ASSERT_FALSE(dumps.empty());
+    // The saved state the launch started from (the moment's sounds may fall a frame apart).
+    auto saved = [](const std::string& dump) {
+        const size_t from = dump.find("\"save\":"), to = dump.find(",\"progress\":", from);
+        return from == std::string::npos || to == std::string::npos ? dump : dump.substr(from, to - from);
+    };
+    EXPECT_EQ(saved(dumps.front()), saved(windowDump));
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ TEST_F(FileUtilsTest, CopiesReplaceTheOldCopyAndMovesNeverReplaceAnything) {
     FileUtils& f = FileUtils::getInstance();
     const std::string file = (dir / "save").string(), copy = file + ".copy", aside = file + ".aside";
     EXPECT_FALSE(f.keepCopy(file, copy)) << "nothing to copy";
+    EXPECT_FALSE(fs::exists(copy));
     ASSERT_TRUE(f.writeFileAtomically(file, "one"));
     ASSERT_TRUE(f.keepCopy(file, copy));
     ASSERT_TRUE(f.keepCopy(file, copy)) << "a second copy of the same file";
