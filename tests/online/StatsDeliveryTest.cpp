@@ -23,7 +23,8 @@ long long figure(const std::string& db, const std::string& sql) {
     long long value = -1;
     if (sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
             value = sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
     }
@@ -56,7 +57,8 @@ TEST(StatsDelivery, ReportsMadeWhileTheServiceIsAwayArriveOnceAtTheNextStart) {
     const std::string away = service.baseUrl();
     service.stop();
     pointAt(away);
-    EXPECT_EQ(run({GLIM_SCENARIO_BINARY, "--data", install, scripts + "/stats_level.scn"}, work + "/a.log"), 0)
+    EXPECT_EQ(run({GLIM_SCENARIO_BINARY, "--data", install, scripts + "/stats_level.scn"}, work + "/a.log"),
+              0)
         << readFile(work + "/a.log");
     const std::string queued = readFile(install + "stats-queue.json");
     EXPECT_NE(queued.find("\"ID40\""), std::string::npos) << queued;
@@ -64,7 +66,8 @@ TEST(StatsDelivery, ReportsMadeWhileTheServiceIsAwayArriveOnceAtTheNextStart) {
     // Back: the next start sends them.
     ASSERT_TRUE(service.start(config, error, true)) << error;
     pointAt(service.baseUrl());
-    EXPECT_EQ(run({GLIM_SCENARIO_BINARY, "--data", install, scripts + "/stats_later.scn"}, work + "/b.log"), 0)
+    EXPECT_EQ(run({GLIM_SCENARIO_BINARY, "--data", install, scripts + "/stats_later.scn"}, work + "/b.log"),
+              0)
         << readFile(work + "/b.log");
     EXPECT_EQ(figure(db, starts), 1);
     EXPECT_EQ(figure(db, wins), 1);
@@ -72,7 +75,8 @@ TEST(StatsDelivery, ReportsMadeWhileTheServiceIsAwayArriveOnceAtTheNextStart) {
 
     // The answer lost: the install still holds the batch it had sent, and sends it again.
     ASSERT_TRUE(writeFile(install + "stats-queue.json", queued));
-    EXPECT_EQ(run({GLIM_SCENARIO_BINARY, "--data", install, scripts + "/stats_later.scn"}, work + "/c.log"), 0)
+    EXPECT_EQ(run({GLIM_SCENARIO_BINARY, "--data", install, scripts + "/stats_later.scn"}, work + "/c.log"),
+              0)
         << readFile(work + "/c.log");
     EXPECT_EQ(figure(db, starts), 1);
     EXPECT_EQ(figure(db, wins), 1);
