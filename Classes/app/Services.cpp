@@ -2,16 +2,19 @@
 // receivers that credit it), the sound table, the colour source, analytics; stopped in reverse.
 #include "app/Services.h"
 
+#include <memory>
 #include <string>
 
 #include "app/GameHostCallbacks.h"
 #include "app/OnlineServices.h"
 #include "app/ScreenChanges.h"
 #include "app/SocialServices.h"
+#include "app/StatsSender.h"
 #include "board/BottomBarPanels.h"
 #include "board/RandomGenerator.h"
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
+#include "online/RequestUtil.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "progress/Purchases.h"
@@ -87,15 +90,23 @@ void stopScreens() {
     GlimMapTopLayer::setPostcardsHook(nullptr);
 }
 
-// Analytics: its channel is the install referrer, its tick runs every frame.
-void startAnalytics(const Options&) {
+// Analytics: its channel is the install referrer, its tick runs every frame. Play statistics are
+// kept and sent only by a run that may go online: a repeated or simulated play is no player's.
+void startAnalytics(const Options& options) {
     const std::string channel = getReferrerStringJni();
+    if (options.online) {
+        Analytics::loadQueue();
+        Analytics::setTransport(std::make_unique<StatsSender>(settings::serviceUrl(), settings::serviceKey(),
+                                                              RequestUtil::kGameId));
+    }
     gx::Director::getInstance().getScheduler()->schedule([](float dt) { Analytics::mainLoop(dt); },
                                                          &g_analyticsLoopTarget, 0, false, kAnalyticsLoopKey);
     Analytics::startWithAppkey(settings::analyticsKey(), channel);
 }
 void stopAnalytics() {
     gx::Director::getInstance().getScheduler()->unschedule(kAnalyticsLoopKey, &g_analyticsLoopTarget);
+    Analytics::setTransport(nullptr);
+    Analytics::unloadQueue();
 }
 
 }  // namespace

@@ -86,9 +86,11 @@ void startLoad(std::shared_ptr<PendingLoad> load, const char* resultLog) {
         t_madeOffline = offline;
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             std::string response;
-            if (postRequest(load->url, load->body, response)) {
+            long status = 0;
+            if (postRequest(load->url, load->body, response, &status)) {
                 gx::log(resultLog, response.c_str());
                 load->result = std::move(response);
+                load->status = status;
                 load->completed = true;
                 break;
             }

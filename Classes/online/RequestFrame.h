@@ -41,6 +41,7 @@ struct PendingLoad {
     std::string url;
     std::string body;
     std::string result;
+    long status = 0;  // the completed transfer's HTTP status
     bool completed = false;
     std::atomic<bool> done{false};
 };

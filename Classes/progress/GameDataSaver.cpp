@@ -21,6 +21,7 @@
 #include "progress/SaveConsistency.h"
 #include "progress/SaveFiles.h"
 #include "shell/Analytics.h"
+#include "shell/DeploymentSettings.h"
 #include "shell/JSONHelper.h"
 #include "shell/host/HostCalls.h"
 
@@ -97,6 +98,9 @@ const SaveField kSaveFields[] = {
 // Then "achievements" (one object per entry, members below), "guideprogress" (true/false each) and,
 // only while the mode is on, "colorBlind".
 constexpr const char* kColorBlindKey = "colorBlind";
+// Written only when it differs from the build's default, so that a player who never touched the
+// switch follows the default of the build they play.
+constexpr const char* kShareStatisticsKey = "shareStatistics";
 // The service's clock at the last save that knew it (the lives timer's bound); written only once known.
 constexpr const char* kLivesServiceTimeKey = "livesServiceTime";
 // Then the ledger of leaves and tools, only once the record has a change booked in it: a record
@@ -246,9 +250,15 @@ void GameDataSaver::init() {
     for (const auto& p : kProducts) productPrices.emplace(p.id, static_cast<float>(p.price));
     for (int id = 1; id <= 30; ++id) achievements.push_back(std::make_shared<Achievement>(id, false, false));
     guideprogress.insert(guideprogress.end(), 12, false);
+    setShareStatistics(settings::shareStatisticsByDefault());
     loadData();
     // Step 5, the online services (the request clients, the cloud copy, the switch document), is
     // started by the service list right after the save record, which the online services never see.
+}
+
+void GameDataSaver::setShareStatistics(bool value) {
+    shareStatistics = value;
+    Analytics::setSharing(value);
 }
 
 std::string GameDataSaver::toJson() const {
@@ -283,6 +293,10 @@ std::string GameDataSaver::toJson() const {
         w.Key(kLedgerKey);
         const std::string text = ledger.toText(true);
         w.RawValue(text.data(), text.size(), rapidjson::kObjectType);
+    }
+    if (shareStatistics != settings::shareStatisticsByDefault()) {
+        w.Key(kShareStatisticsKey);
+        w.Bool(shareStatistics);
     }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -367,6 +381,7 @@ bool GameDataSaver::applyJson(const std::string& text) {
         }
     }
     colorBlind = JSONHelper::optBool(root, kColorBlindKey, colorBlind);
+    setShareStatistics(JSONHelper::optBool(root, kShareStatisticsKey, shareStatistics));
     if (const rapidjson::Value* stamp = JSONHelper::member(root, kLivesServiceTimeKey)) {
         if (stamp->IsInt64() && stamp->GetInt64() >= 0) {
             livesServiceTime = stamp->GetInt64();

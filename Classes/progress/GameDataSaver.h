@@ -158,6 +158,9 @@ public:
     // is the document older versions wrote, and their files (which lack it) read as off.
     virtual bool getColorBlind() const { return colorBlind; }
     virtual void setColorBlind(bool value) { colorBlind = value; }
+    // Whether the player shares play statistics; turning it off empties their queue at once.
+    bool getShareStatistics() const { return shareStatistics; }
+    void setShareStatistics(bool value);
 
     // The ledger of leaves and tools the cloud merge counts by, brought up to date with the record
     // first: a change of the counts not yet booked is booked and saved before it is handed out.
@@ -213,6 +216,7 @@ private:
     int adStartLevel = 2;
     std::vector<bool> guideprogress;
     bool colorBlind = false;
+    bool shareStatistics = true;
     std::map<std::string, int> productAmounts;
     std::map<std::string, float> productPrices;
     PurchaseJournal purchaseJournal;

@@ -27,9 +27,10 @@
 namespace {
 constexpr const char* kOn = "Images/slidemenu/btn-on.png";
 constexpr const char* kOff = "Images/slidemenu/btn-off.png";
-// Taller than the other panels: the handbook button and the second row of switches.
+// Taller than the other panels: the handbook button, the second row of switches and the statistics
+// switch.
 constexpr const char* kPanel = "Images/dialog/settingskuang.png";
-constexpr float kPanelHeight = 636;
+constexpr float kPanelHeight = 720;
 }  // namespace
 
 SettingsPanel* SettingsPanel::open(gx::Node* parent, Screen screen) {
@@ -123,6 +124,7 @@ bool SettingsPanel::init() {
     m_vibration = screenkit::button(kOn, "settings.vibration", [this](gx::Ref*) { vibrationCallback(); });
     showSwitch(m_notification, saver->getNotificationBtn(), m_shown.notification);
     showSwitch(m_vibration, saver->getVibrationBtn(), m_shown.vibration);
+    gx::Node* lastRow = nullptr;
     for (auto [button, label, side] :
          {std::tuple{m_notification, "Notification", -1.0f}, std::tuple{m_vibration, "Vibration", 1.0f}}) {
         menu->addChild(button);
@@ -130,7 +132,17 @@ bool SettingsPanel::init() {
         gx::Label* text = screenkit::label(label, 24);
         m_panel->addChild(text, 5);
         m_column.push_back({text, button, 0, map ? 0.0f : -5.0f});
+        lastRow = text;
     }
+
+    // Play statistics, alone on the last row: its words need the panel's width.
+    m_statistics = screenkit::button(kOn, "settings.statistics", [this](gx::Ref*) { statisticsCallback(); });
+    showSwitch(m_statistics, saver->getShareStatistics(), m_shown.statistics);
+    menu->addChild(m_statistics);
+    m_column.push_back({m_statistics, lastRow, -80, map ? -16.0f : -12.0f});
+    gx::Label* statisticsText = screenkit::label("Share play statistics", 24);
+    m_panel->addChild(statisticsText, 5);
+    m_column.push_back({statisticsText, m_statistics, 0, map ? 0.0f : -5.0f});
 
     placeColumn();
 
@@ -249,6 +261,16 @@ void SettingsPanel::vibrationCallback() {
     AudioUtil::playSound(screenkit::kClick);
     showSwitch(m_vibration, switches::flip(*GameDataSaver::getInstance(), switches::Switch::Vibration),
                m_shown.vibration);
+}
+
+void SettingsPanel::statisticsCallback() {
+    if (m_closed) return;
+    AudioUtil::playSound(screenkit::kClick);
+    // Off stops collecting and sending at once and empties the queue; the choice is saved.
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    saver->setShareStatistics(!saver->getShareStatistics());
+    saver->saveData();
+    showSwitch(m_statistics, saver->getShareStatistics(), m_shown.statistics);
 }
 
 void SettingsPanel::colourBlindCallback() {

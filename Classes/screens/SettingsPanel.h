@@ -13,12 +13,12 @@ class Sprite;
 
 // Contract: open() adds a full-window layer at z 100 (tag 100) to `parent`, listed as an open
 // dialog. Buttons: "settings.facebook", "settings.sound", "settings.music",
-// "settings.colourblind", "settings.notification", "settings.vibration", "settings.handbook", and on the map
-// "settings.back" (to the cover), in play "settings.restart" and "settings.leave" (their questions replace
-// the panel). The switches flip the save record's own values; the handbook opens over the panel, listed as an
-// open dialog, and closing it (Home or Back) shows the panel again. While the panel is on screen it observes
-// the social login and the picture download; leaving the screen stops both, so no notification
-// reaches its freed nodes.
+// "settings.colourblind", "settings.notification", "settings.vibration", "settings.statistics",
+// "settings.handbook", and on the map "settings.back" (to the cover), in play "settings.restart" and
+// "settings.leave" (their questions replace the panel). The switches flip the save record's own values; the
+// handbook opens over the panel, listed as an open dialog, and closing it (Home or Back) shows the panel
+// again. While the panel is on screen it observes the social login and the picture download; leaving the
+// screen stops both, so no notification reaches its freed nodes.
 class SettingsPanel : public gx::Layer, public screenkit::DialogKind {
 public:
     enum class Screen { Map, Play };
@@ -38,6 +38,7 @@ public:
     void vibrationCallback();
     void colourBlindCallback();
     void handbookCallback();
+    void statisticsCallback();
     void onFacebookLogin();
     void onFacebookPicDownloaded();
     void close();
@@ -51,6 +52,7 @@ public:
     // What the switches show now (the scenario runner's dump).
     struct Shown {
         bool sound = false, music = false, colourBlind = false, notification = false, vibration = false;
+        bool statistics = false;
     };
     const Shown& shown() const { return m_shown; }
 
@@ -77,5 +79,6 @@ private:
     gx::MenuItemImage* m_colourBlind = nullptr;
     gx::MenuItemImage* m_notification = nullptr;
     gx::MenuItemImage* m_vibration = nullptr;
+    gx::MenuItemImage* m_statistics = nullptr;
     Shown m_shown;
 };

@@ -26,7 +26,10 @@ struct Values {
     std::string serviceKey;
     std::string shareLink = "https://play.google.com/store/apps/details?id=com.game.glim";
     std::string sharePictureLink = "http://127.0.0.1:8080/img/glim_glim.jpg";
+    std::string shareStatistics = "on";
 };
+
+bool isOnOff(const std::string& value) { return value == "on" || value == "off"; }
 
 bool isAnalyticsKey(const std::string& key) {
     if (key.size() != 24) return false;
@@ -77,6 +80,7 @@ const Setting kSettings[] = {
     {"serviceKey", &Values::serviceKey, isServiceKey, "32 letters and digits"},
     {"shareLink", &Values::shareLink, isLink, "an http:// or https:// URL"},
     {"sharePictureLink", &Values::sharePictureLink, isLink, "an http:// or https:// URL"},
+    {"shareStatistics", &Values::shareStatistics, isOnOff, "on or off"},
 };
 
 // $GLIM_SETTINGS names the file when set (`./glim play` hands the game its local service that
@@ -127,6 +131,7 @@ std::string serviceUrl() { return current().serviceUrl; }
 std::string serviceKey() { return current().serviceKey; }
 std::string shareLink() { return current().shareLink; }
 std::string sharePictureLink() { return current().sharePictureLink; }
+bool shareStatisticsByDefault() { return current().shareStatistics == "on"; }
 
 std::string toJson() {
     rapidjson::StringBuffer buffer;

@@ -18,6 +18,9 @@ std::string serviceKey();
 // The feed posts' links: "shareLink", the game's page in the store, and "sharePictureLink", the
 // promotional picture on the game's content server.
 std::string shareLink();
+// Whether a player who never touched the switch shares play statistics: "shareStatistics", "on"
+// (the default) or "off".
+bool shareStatisticsByDefault();
 std::string sharePictureLink();
 
 // The settings in force as the text of a settings.json holding all of them (two-space indent, a

@@ -1000,6 +1000,7 @@ void addSettingsSection(DumpState& s) {
     settings.AddMember("colourBlind", shown.colourBlind, allocator);
     settings.AddMember("notification", shown.notification, allocator);
     settings.AddMember("vibration", shown.vibration, allocator);
+    settings.AddMember("statistics", shown.statistics, allocator);
     addSection(s, "settings", settings);
 }
 

@@ -43,10 +43,19 @@ bool waitFor(HeadlessGame& game, const std::function<bool(const ScreenView&)>& d
     }
 }
 
-// Waits for button `id` and presses it.
+// Waits for button `id` and presses it. A day's present that opens over the map on the way (an
+// online run knows the service's day) is collected first, as a player would.
 bool pressWhenThere(HeadlessGame& game, const std::string& id, double maxSeconds, std::string& failure) {
     if (!waitFor(
-            game, [&id](const ScreenView& v) { return hasButton(v, id); }, maxSeconds)) {
+            game,
+            [&](const ScreenView& v) {
+                if (hasButton(v, id)) return true;
+                std::string ignored;
+                if (hasDialog(v, "daily") && hasButton(v, "daily.reward"))
+                    game.press("daily.reward", ignored);
+                return false;
+            },
+            maxSeconds)) {
         const ScreenView view = scenario::readScreen();
         failure = "no " + id + " on the " + view.screen + " screen";
         return false;

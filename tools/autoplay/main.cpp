@@ -3,6 +3,8 @@
 // Usage: glim-autoplay --levels A-B --plays K --seed S --policy random|greedy|casual [--frame SECONDS]
 //        [--jobs N] [--stages DIR] [--plays-out FILE] [--tools N] [--lessons] [--dump] [--record-dir DIR]
 //        glim-autoplay --campaign A-B [--seed S] [--policy random|greedy|casual] [--frame SECONDS]
+//        glim-autoplay --campaign A-B --installs N [--quit P] ...: N installs, each online with play
+//        statistics on, each giving up after a level with chance P (the service the settings name)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,8 @@ int usage() {
                  "[--dump]\n"
                  "                     [--record-dir DIR]\n"
                  "       glim-autoplay --campaign A-B [--seed S] [--policy random|greedy|casual] [--frame "
-                 "SECONDS]\n";
+                 "SECONDS]\n"
+                 "                     [--installs N [--quit P]]\n";
     return 2;
 }
 
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
     bool dump = false;
     std::string playsOut;
     bool campaign = false;
+    int installs = 0;
+    double quit = 0.08;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--dump") {
@@ -95,6 +100,12 @@ int main(int argc, char** argv) {
             if (!parseCount(value, 0, 999, options.toolStock)) return usage();
         } else if (arg == "--plays-out") {
             playsOut = value;
+        } else if (arg == "--installs") {
+            if (!parseCount(value, 1, 100000, installs)) return usage();
+        } else if (arg == "--quit") {
+            char* end = nullptr;
+            quit = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || !(quit >= 0 && quit < 1)) return usage();
         } else if (arg == "--record-dir") {
             if (value.empty()) return usage();
             options.recordDir = value;
@@ -117,6 +128,13 @@ int main(int argc, char** argv) {
         }
     }
     gx::setLogEnabled(false);
+    if (campaign && installs > 0) {
+        return autoplay::playInstalls(std::cout, first, last, options.policy, seed, installs, quit,
+                                      options.frame)
+                   ? 0
+                   : 1;
+    }
+    if (installs > 0) return usage();
     if (campaign) {
         scenario::HeadlessGame game(options.frame);
         const autoplay::CampaignResult result =
