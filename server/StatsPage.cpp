@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "AdminPage.h"
@@ -16,7 +17,9 @@ namespace {
 
 constexpr int64_t kDefaultDays = 30;
 constexpr int64_t kMaxRangeDays = 3660;
-constexpr int64_t kGoneSeconds = 7 * 86'400;
+// "Where players stop" counts installs not seen for this many days unless the page asks otherwise.
+constexpr int64_t kDefaultGoneDays = 7;
+constexpr int64_t kMaxGoneDays = 365;
 
 std::string percentText(double v) { return figureText(std::round(v * 10) / 10); }
 
@@ -40,6 +43,15 @@ std::string StatsPage::section(const std::string& game, const FormFields& query,
     const std::string* from = query.find("from");
     const std::string* to = query.find("to");
     const std::string* channel = query.find("channel");
+    const std::string* gone = query.find("gone");
+    int64_t goneDays = kDefaultGoneDays;
+    if (gone && !gone->empty()) {
+        char* end = nullptr;
+        const long long n = std::strtoll(gone->c_str(), &end, 10);
+        if (end == gone->c_str() || *end != '\0' || n < 0 || n > kMaxGoneDays || gone->size() > 3)
+            problems.push_back("The days an install is gone for are a whole number from 0 to 365.");
+        else goneDays = n;
+    }
     int64_t first = filter.firstDay, last = filter.lastDay;
     bool datesOk = true;
     if (from && !from->empty() && !parseDay(*from, first)) {
@@ -75,6 +87,7 @@ std::string StatsPage::section(const std::string& game, const FormFields& query,
            htmlEscape(game) + "\">" + field("From", "from", "stats-from", "date", dayText(filter.firstDay)) +
            field("to", "to", "stats-to", "date", dayText(filter.lastDay)) +
            field("Channel", "channel", "stats-channel", "text", filter.channel) +
+           field("gone for (days)", "gone", "stats-gone", "number", std::to_string(goneDays)) +
            "<button type=\"submit\" id=\"stats-filter\">Show</button></form>";
     for (const auto& p : problems) out += "<p class=\"error stats-problem\">" + htmlEscape(p) + "</p>";
     out +=
@@ -83,7 +96,7 @@ std::string StatsPage::section(const std::string& game, const FormFields& query,
         ". Per-level figures count on the day of each report.</p>";
 
     StatsFigures f;
-    if (!m_store.figures(game, filter, now - kGoneSeconds, f)) {
+    if (!m_store.figures(game, filter, now - goneDays * 86'400, f)) {
         return out + "<p class=\"error\">The database did not answer.</p></section>";
     }
     if (f.levels.empty() && f.days.empty() && f.stops.empty()) {
@@ -177,9 +190,10 @@ std::string StatsPage::section(const std::string& game, const FormFields& query,
             static_cast<double>(s.installs), 0, 0,
             L + std::to_string(s.level) + ": " + std::to_string(s.installs) + " installs stopped here"};
     }
-    stops.series.push_back(
-        {"installs not seen for 7 days", "stopped", ChartSeries::Bars, "#b83280", stopPoints});
-    out += figure(stops, "the last level started by installs not seen for 7 days (whatever the days above)");
+    stops.series.push_back({"installs not seen for " + std::to_string(goneDays) + " days", "stopped",
+                            ChartSeries::Bars, "#b83280", stopPoints});
+    out += figure(stops, "the last level started by installs not seen for " + std::to_string(goneDays) +
+                             " days (whatever the days above)");
 
     Chart tools{"tools", "Tools used per level", levels, false, {}};
     tools.series.push_back({"tools used", "tools", ChartSeries::Bars, "#2f855a",

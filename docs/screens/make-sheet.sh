@@ -33,7 +33,7 @@ more=(
   cover-quit.png "Back on the cover" start-dialog-friends.png "Start: friends" settings-play-friends.png "Settings: logged in"
   play-menu.png "Slide-out menu" win-dialog-friends.png "Win: friends" share-question.png "Share question"
   handbook-colour-blind.png "Handbook: colour-blind"
-  admin-page.png "Operator page" admin-stats.png "Operator: statistics"
+  admin-page.png "Operator page" admin-stats.png "Operator: statistics" admin-campaign.png "Operator: 200 installs"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi

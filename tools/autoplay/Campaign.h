@@ -39,10 +39,11 @@ CampaignResult playCampaign(scenario::HeadlessGame& game, int first, int last, P
 void printCampaign(std::ostream& out, const CampaignResult& result);
 
 // Many players, each a fresh install online with play statistics on: install i plays from `first`
-// with seed `seed + i`, gives up after each level won with chance `quit` (or at `last`), starts
-// 6 hours after the one before on the wall clock, and sends its statistics before it goes. One line
-// an install on `out` ("install I levels L..M starts S wins W fails F") and the totals; false when
-// an install could not play or its statistics did not all reach the service.
+// with seed `seed + i`, gives up after each level won with chance `quit` (or at `last`), starts on
+// the wall clock at its share of the two weeks up to today, and sends its statistics before it
+// goes. One line an install on `out` ("install I levels L..M starts S wins W fails F attempts
+// A,B,...", each level's play screens with "w" where it was won) and the totals; false when an
+// install could not play or its statistics did not all reach the service.
 bool playInstalls(std::ostream& out, int first, int last, Policy policy, uint32_t seed, int installs,
                   double quit, float frameStep);
 

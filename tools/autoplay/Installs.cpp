@@ -1,11 +1,14 @@
 // Many players for the play statistics: fresh installs, each online, each playing a campaign to
 // the level where it gives up, its reports sent to the service before the next install starts.
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <ostream>
 #include <random>
 #include <thread>
 
 #include "Campaign.h"
+#include "engine/base/Clock.h"
 #include "hosts/headless/HeadlessGame.h"
 #include "online/RequestFrame.h"
 #include "shell/Analytics.h"
@@ -13,6 +16,8 @@
 namespace autoplay {
 
 namespace {
+
+constexpr double kSpreadSeconds = 14 * 86'400.0;
 
 // Sends what the install still holds; true once the service has taken every report.
 bool deliverStatistics(scenario::HeadlessGame& game) {
@@ -40,17 +45,25 @@ bool playInstalls(std::ostream& out, int first, int last, Policy policy, uint32_
         int stop = first;
         while (stop < last && !givesUp(gives)) ++stop;
         scenario::HeadlessGame game(frameStep, true, "", true);
-        game.moveWallClock(6.0 * 3600 * i);
+        // The installs start over the two weeks up to today, one after the other, so that the
+        // operator page's days show them where its filters look by default.
+        const double start = static_cast<double>(std::time(nullptr)) - kSpreadSeconds +
+                             kSpreadSeconds * i / std::max(1, installs);
+        game.moveWallClock(std::max(0.0, start - static_cast<double>(gx::WallClock::get().nowSeconds())));
         const CampaignResult result =
             playCampaign(game, first, stop, policy, seed + static_cast<uint32_t>(i));
         long s = 0, w = 0;
+        std::string attempts;
         for (const CampaignLevel& level : result.levels) {
             s += level.attempts;
             w += level.finished ? 1 : 0;
+            attempts +=
+                (attempts.empty() ? "" : ",") + std::to_string(level.attempts) + (level.finished ? "w" : "");
         }
         const bool delivered = deliverStatistics(game);
         out << "install " << i << " levels " << first << ".." << stop << " starts " << s << " wins " << w
-            << " fails " << (s - w) << (result.failure.empty() ? "" : " stopped: " + result.failure)
+            << " fails " << (s - w) << " attempts " << (attempts.empty() ? "-" : attempts)
+            << (result.failure.empty() ? "" : " stopped: " + result.failure)
             << (delivered ? "" : " (statistics not all delivered)") << "\n";
         ok = ok && delivered && result.failure.empty();
         starts += s;
