@@ -88,9 +88,14 @@ void GlimMapScene::onEnterTransitionDidFinish() {
     if (!gx::AudioEngine::getInstance().isBackgroundMusicPlaying()) AudioUtil::playMusic(kCoverMusic, true);
     // The loading screen read every background, postcard and board picture so that the first
     // frames come at once; what the map does not show now goes again (the map loads its rows as
-    // they scroll into view, a board its picture when it opens).
-    if (gx::TextureCache* cache = gx::Director::getInstance().getTextureCache())
-        cache->removeUnusedTextures();
+    // they scroll into view, a board its picture when it opens). A frame later, once the screen
+    // before has let go of its own pictures too.
+    scheduleOnce(
+        [](float) {
+            if (gx::TextureCache* cache = gx::Director::getInstance().getTextureCache())
+                cache->removeUnusedTextures();
+        },
+        0, "dropUnusedPictures");
 }
 
 void GlimMapScene::onExit() {

@@ -95,7 +95,6 @@ bool GlimMenuLayer::init() {
         cell->setPosition(kGap + col * (w + kGap), gridH - (row + 1) * (cellH + kGap));
         menu->addChild(cell);
         m_cells.push_back(cell);
-        fillCell(i);
     }
     m_table = gx::ScrollView::create(gx::Size(size.width, window.height - 124), container);
     m_table->setDirection(gx::ScrollView::Direction::Vertical);
@@ -153,8 +152,13 @@ void GlimMenuLayer::fillCell(int index) {
     cell->setNormalImage(image);
 }
 
-void GlimMenuLayer::reload() {
+void GlimMenuLayer::fillCells() {
     for (int i = 0; i < static_cast<int>(m_cells.size()); ++i) fillCell(i);
+    m_filled = true;
+}
+
+void GlimMenuLayer::reload() {
+    if (m_filled) fillCells();
     if (m_topLayer) {
         m_topLayer->updateMapTopLayer();
         refreshBadge(*m_topLayer);
@@ -166,6 +170,9 @@ void GlimMenuLayer::toggle() {
     auto* map = dynamic_cast<GlimMapScene*>(getParent());
     if (!map) return;
     m_shown = !m_shown;
+    // The 21 pictures take memory a map that never shows the list does without: read at the first
+    // slide in.
+    if (m_shown && !m_filled) fillCells();
     // The whole map screen slides, the list waiting outside its right edge comes in and a strip of
     // map kMargin wide stays on the left; a bounce of 50 at the end. MoveTo the same points as the
     // moves by, so that a slide cut short by the next tap ends where it should.

@@ -44,9 +44,11 @@ public:
 
 private:
     void fillCell(int index);
+    void fillCells();
     gx::Layer* stripLayer(gx::Node& mapLayer);
     GlimMapTopLayer* m_topLayer;
     gx::ScrollView* m_table = nullptr;
     std::vector<gx::MenuItemSprite*> m_cells;
     bool m_shown = false;
+    bool m_filled = false;  // the cells hold their pictures
 };

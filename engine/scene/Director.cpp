@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/Memory.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/null/NullRenderer.h"
 #include "engine/scene/Scene.h"
@@ -27,6 +28,7 @@ Director::Director()
       m_eventDispatcher(std::make_unique<EventDispatcher>()),
       m_textureCache(std::make_unique<TextureCache>()),
       m_nullRenderer(std::make_unique<NullRenderer>()) {
+    returnLargeBlocksToTheSystem();
     m_renderer = m_nullRenderer.get();
     m_textureCache->setRenderer(m_renderer);
     setFrameSize(720, 1280);

@@ -10,11 +10,13 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/ScrollView.h"
+#include "progress/AchievementRules.h"
 #include "progress/MapControl.h"
 #include "screens/AvatarItem.h"
 #include "screens/GlimMapLayer.h"
 #include "screens/GlimMapScene.h"
 #include "screens/GlimMapTopLayer.h"
+#include "screens/GlimMenuLayer.h"
 #include "screens/ScreensFixture.h"
 
 namespace {
@@ -74,6 +76,12 @@ TEST_F(MapScreenTest, OnlyTheBackgroundRowsNearTheWindowAreInMemory) {
     EXPECT_EQ(cache.getTextureForKey("Images/uibg/bg_1.jpg"), nullptr);
     EXPECT_NE(cache.getTextureForKey("Images/uibg/bg_12.jpg"), nullptr);
     EXPECT_NE(cache.getTextureForKey("Images/uibg/bg_13.jpg"), nullptr);
+
+    // The postcards' pictures are read when the list first slides in.
+    const std::string card = achievements::postcardPath(0);
+    EXPECT_EQ(cache.getTextureForKey(card), nullptr);
+    map->getMenuLayer()->toggle();
+    EXPECT_NE(cache.getTextureForKey(card), nullptr);
 }
 
 TEST_F(MapScreenTest, TheDecorationsRestAfterHalfAMinuteWithoutATouchAndWakeAtTheNext) {
