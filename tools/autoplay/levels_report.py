@@ -317,7 +317,7 @@ def main():
     ap.add_argument('--stages', required=True, help='folder of the built stage files')
     ap.add_argument('--out', default='docs/levels.md')
     ap.add_argument('--plot', default='docs/levels-winrate.png')
-    ap.add_argument('--plays', type=int, default=500, help='plays of each level at each seed')
+    ap.add_argument('--plays', type=int, default=200, help='plays of each level at each seed')
     ap.add_argument('--seeds', default=','.join(str(x) for x in SEEDS), help='comma-separated base seeds')
     ap.add_argument('--jobs', type=int, default=os.cpu_count() or 1)
     ap.add_argument('--check', metavar='REPORT', help='only compare the digest in REPORT with the stage files')
