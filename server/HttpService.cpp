@@ -10,6 +10,7 @@
 #include "DemoFriends.h"
 #include "Log.h"
 #include "Payloads.h"
+#include "WebRoot.h"
 
 namespace svc {
 namespace {
@@ -162,6 +163,27 @@ void HttpService::serveDemoPictures(const std::string& folder) {
                      res.status = 200;
                      res.set_content(picture.str(), "image/jpeg");
                  });
+}
+
+void HttpService::serveWebRoot(const std::string& folder) {
+    auto root = std::make_shared<const WebRoot>(folder);
+    m_server.Get("/.*", [root](const httplib::Request& req, httplib::Response& res) {
+        auto answer = std::make_shared<WebAnswer>(root->get(req.path, req.get_header_value("Accept-Encoding"),
+                                                            req.get_header_value("If-None-Match")));
+        res.status = answer->status;
+        std::string type = "application/octet-stream";
+        for (const auto& [name, value] : answer->headers) {
+            if (name == "Content-Type") type = value;
+            else res.set_header(name.c_str(), value);
+        }
+        if (answer->status == 304) return;
+        // Sent as it stands through a provider of known length, which the HTTP layer never
+        // compresses again: the answer is already in the form the browser asked for.
+        res.set_content_provider(answer->body.size(), type.c_str(),
+                                 [answer](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(answer->body.data() + offset, length);
+                                 });
+    });
 }
 
 int HttpService::bind(const std::string& address, int port) {

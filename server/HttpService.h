@@ -27,6 +27,8 @@ public:
     void stop() { m_server.stop(); }
     // Hands out the demo friends' portraits of `folder` under demo/ (before run()).
     void serveDemoPictures(const std::string& folder);
+    // Hands out the web build in `folder` (WebRoot) for every GET no other route takes (before run()).
+    void serveWebRoot(const std::string& folder);
 
 private:
     void routes();

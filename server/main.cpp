@@ -24,14 +24,15 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
-            "                   [--demo-friends DIR]\n"
+            "                   [--demo-friends DIR] [--web-root DIR]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
             "  --db URL         sqlite:FILE (relative to DIR) or postgresql://user:password@host:port/db\n"
             "  --listen ADDRESS the address to listen on (default: the settings' listen, 127.0.0.1)\n"
             "  --demo-friends DIR  seeds the demo friends of DIR/scores.json (only players without\n"
-            "                   scores) and hands out their portraits of DIR under demo/\n");
+            "                   scores) and hands out their portraits of DIR under demo/\n"
+            "  --web-root DIR   serves the game's browser build in DIR (./glim web) at /\n");
 }
 
 bool parsePort(const char* text, int& port) {
@@ -46,7 +47,7 @@ bool parsePort(const char* text, int& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = ".", settingsPath, db, listen, demoFolder;
+    std::string dir = ".", settingsPath, db, listen, demoFolder, webRoot;
     int port = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         else if (a == "--db" && hasValue) db = argv[++i];
         else if (a == "--listen" && hasValue) listen = argv[++i];
         else if (a == "--demo-friends" && hasValue) demoFolder = argv[++i];
+        else if (a == "--web-root" && hasValue) webRoot = argv[++i];
         else if (a == "--port" && hasValue) {
             if (!parsePort(argv[++i], port)) {
                 fprintf(stderr, "glim-server: --port needs a number from 0 to 65535\n");
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     svc::AdminPage admin(*store, settings);
     svc::HttpService http(requests, admin, settings);
     if (!demoFolder.empty()) http.serveDemoPictures(demoFolder);
+    if (!webRoot.empty()) http.serveWebRoot(webRoot);
     int bound = http.bind(settings.listen, settings.port);
     if (bound < 0) {
         fprintf(stderr, "glim-server: cannot listen on %s:%d: %s\n", settings.listen.c_str(), settings.port,

@@ -187,6 +187,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view da
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (m_afterWrite) m_afterWrite(path);
     return true;
 }
 

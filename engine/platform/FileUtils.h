@@ -63,6 +63,12 @@ public:
     // the old file. On any failure the old file is left as it was and false is returned.
     bool writeFileAtomically(const std::string& path, std::string_view data) const;
 
+    // Called with the path after each atomic write that succeeded (the browser host copies its
+    // file system to the browser's storage then); none by default.
+    void setAfterWriteHook(std::function<void(const std::string& path)> hook) {
+        m_afterWrite = std::move(hook);
+    }
+
     // Test hook: called before each step of an atomic write; returning true makes that step fail.
     enum class WriteStep { Open, Write, Sync, Rename };
     void setWriteFaultHook(std::function<bool(WriteStep)> hook) { m_faultHook = std::move(hook); }
@@ -79,6 +85,7 @@ private:
     mutable std::unordered_map<std::string, Found> m_fullPaths;
     mutable std::string m_writablePath;
     std::function<bool(WriteStep)> m_faultHook;
+    std::function<void(const std::string&)> m_afterWrite;
 };
 
 }  // namespace gx

@@ -1,0 +1,100 @@
+// The page's loader for the game's WebAssembly build: the player's storage (IndexedDB under /data),
+// the page's service settings, the game's flags from the address, the back gesture, sound started
+// at the first touch, offline play through the service worker, and what tests read of the page.
+(function () {
+  'use strict';
+  const params = new URLSearchParams(location.search);
+  const files = window.GLIM_FILES || {};
+  const message = document.getElementById('message');
+  const show = (text) => { message.textContent = text; message.style.display = text ? 'flex' : 'none'; };
+
+  // The game's flags: ?level=N, ?map, ?seed=N as on the desktop; ?scenario=URL runs a script.
+  const args = [];
+  for (const flag of ['level', 'seed']) if (params.has(flag)) args.push('--' + flag, params.get(flag));
+  if (params.has('map')) args.push('--map');
+
+  // The settings of the service the page came from (its key; the service's address is the page's own).
+  async function pageSettings() {
+    try {
+      const answer = await fetch('settings.json', { cache: 'no-cache' });
+      if (!answer.ok) return null;
+      const settings = await answer.json();
+      settings.serviceUrl = new URL('commonserver/service/', location.origin + '/').href;
+      return JSON.stringify(settings);
+    } catch (e) {
+      return null;  // offline, or a page served without settings: the built-in defaults apply
+    }
+  }
+
+  async function scenarioText() {
+    if (!params.has('scenario')) return null;
+    const url = new URL(params.get('scenario'), location.href);
+    if (url.origin !== location.origin) throw new Error('a scenario comes from the page\'s own service');
+    const answer = await fetch(url, { cache: 'no-cache' });
+    if (!answer.ok) throw new Error('no scenario at ' + url.pathname);
+    return answer.text();
+  }
+
+  function mountStorage() {
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    Module.addRunDependency('glim-storage');
+    FS.syncfs(true, (error) => {
+      if (error) console.error('glim: the browser storage could not be read: ' + error);
+      Module.glimStorageReady = true;
+      Module.removeRunDependency('glim-storage');
+    });
+  }
+
+  // Browsers start sound only from a user's gesture: the first touch, click or key resumes it.
+  function startSoundOnGesture() {
+    const resume = () => {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (context && context.state === 'suspended') context.resume();
+      if (context && context.state === 'running') {
+        for (const type of ['touchend', 'mousedown', 'keydown']) document.removeEventListener(type, resume, true);
+      }
+    };
+    for (const type of ['touchend', 'mousedown', 'keydown']) document.addEventListener(type, resume, true);
+  }
+
+  // The browser's back gesture is the game's Back key; the page keeps one entry of its own to go back from.
+  function catchBackGesture() {
+    history.pushState({ glim: true }, '');
+    window.addEventListener('popstate', () => {
+      if (Module._glim_back && Module._glim_back()) history.pushState({ glim: true }, '');
+    });
+  }
+
+  async function start() {
+    const [settings, scenario] = await Promise.all([pageSettings(), scenarioText()]);
+    if (scenario !== null) args.push('--scenario', '/scenario.txt');
+    if (params.has('dumps')) args.push('--dump-dir', '/dumps');
+    window.Module = {
+      canvas: document.getElementById('canvas'),
+      arguments: args,
+      locateFile: (name) => files[name] || name,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      preRun: [() => {
+        mountStorage();
+        if (settings) FS.writeFile('/settings.json', settings);
+        if (scenario !== null) FS.writeFile('/scenario.txt', scenario);
+      }],
+      onRuntimeInitialized: () => show(''),
+      onAbort: (what) => show('The game stopped: ' + what),
+    };
+    window.glimStatus = () => JSON.parse(Module.UTF8ToString(Module._glim_status()));
+    startSoundOnGesture();
+    catchBackGesture();
+    const script = document.createElement('script');
+    script.src = files['glim.js'] || 'glim.js';
+    script.onerror = () => show('The game could not be loaded.');
+    document.body.appendChild(script);
+  }
+
+  if ('serviceWorker' in navigator && !params.has('no-offline')) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('glim: no offline play: ' + e));
+  }
+  start().catch((e) => show(String(e.message || e)));
+})();
