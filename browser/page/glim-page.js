@@ -84,7 +84,11 @@
       onRuntimeInitialized: () => show(''),
       onAbort: (what) => show('The game stopped: ' + what),
     };
-    window.glimStatus = () => JSON.parse(Module.UTF8ToString(Module._glim_status()));
+    // What tests read of the running game (frames, the screen's buttons and cells, the dump).
+    const read = (call) => JSON.parse(Module.UTF8ToString(call()));
+    window.glimStatus = () => read(Module._glim_status);
+    window.glimScreen = () => read(Module._glim_screen);
+    window.glimDump = () => read(Module._glim_dump);
     startSoundOnGesture();
     catchBackGesture();
     const script = document.createElement('script');

@@ -27,6 +27,9 @@ more=(
   daily-present.png "Daily present" colour-blind.png "Colour-blind mode"
   map-friends.png "Map: friends" map-friends-spread.png "Map: friends spread" leaderboard-win.png "Strip: win"
   rate-prompt.png "Rating prompt" handbook.png "Handbook"
+  web-cover.png "Browser: cover" web-loading.png "Browser: loading" web-map.png "Browser: map"
+  web-start-dialog.png "Browser: start dialog" web-target-dialog.png "Browser: target dialog"
+  web-link.png "Browser: a link by touch" web-win.png "Browser: win" web-map-level-2.png "Browser: level 2 open"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi
