@@ -2,7 +2,8 @@
 // player sees it (the screen, its dialogs, the buttons a finger could press and, on a board, the
 // piece of every cell), each point in the canvas's drawing-buffer pixels from its top-left corner
 // and in design units;
-// and the scenario runner's dump of the game.
+// and the scenario runner's dump of the game; and one change of the save record a test can make
+// at a moment of its choosing (a reload in the middle of the save it starts).
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "hosts/headless/HeadlessGame.h"
 #include "hosts/headless/ScenarioDump.h"
 #include "hosts/headless/ScreenReader.h"
+#include "progress/GameDataSaver.h"
 
 namespace {
 
@@ -77,6 +79,13 @@ EMSCRIPTEN_KEEPALIVE const char* glim_screen() {
                   frame.height);
     text += size;
     return text.c_str();
+}
+
+// Sets the leaves and saves the record, as a purchase of leaves does.
+EMSCRIPTEN_KEEPALIVE void glim_set_leaves(int leaves) {
+    GameDataSaver* saver = GameDataSaver::getInstance();
+    saver->setCurYezi(leaves);
+    saver->saveData();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* glim_dump() {

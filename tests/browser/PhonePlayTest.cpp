@@ -1,7 +1,7 @@
 // The game on a phone's screen in the browser, by touch: the cover, the guest's way in through the
 // loading screen to the map, level 1's target dialog, links made with a finger until the level is
-// won, and the map again with level 2 open; then the progress read back after a reload, and after
-// a reload that cut a save short. Each screen is kept as a picture (docs/screens/web-*.png).
+// won, and the map again with level 2 open, as it is again after a reload. Each screen is kept as a
+// picture (docs/screens/web-*.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +151,13 @@ TEST_F(PhonePlay, CoverToAWinByTouchAndBackToTheMap) {
         << js("JSON.stringify(glimScreen())");
     ASSERT_TRUE(waitFor("glimScreen().dialogs.length == 0 || glimScreen().buttons['start.start']", 10));
     keepScreenshot("web-map-level-2.png");
+
+    // The progress is the browser's: after a reload the map opens with level 2 open again.
+    ASSERT_TRUE(waitFor("!Module.glimPersisting", 10));
+    ASSERT_TRUE(openGame("?seed=7"));
+    ASSERT_TRUE(pressUntil("cover.guest", "glimScreen().screen == 'loading'"));
+    ASSERT_TRUE(waitFor("glimScreen().screen == 'map' && glimScreen().open.includes(2)", 30))
+        << js("JSON.stringify(glimScreen())");
 }
 
 }  // namespace
