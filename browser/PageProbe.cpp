@@ -81,11 +81,13 @@ EMSCRIPTEN_KEEPALIVE const char* glim_screen() {
     return text.c_str();
 }
 
-// Sets the leaves and saves the record, as a purchase of leaves does.
+// Sets the leaves, saves the record and uploads it (for a logged-in player), as a purchase of
+// leaves does.
 EMSCRIPTEN_KEEPALIVE void glim_set_leaves(int leaves) {
     GameDataSaver* saver = GameDataSaver::getInstance();
     saver->setCurYezi(leaves);
     saver->saveData();
+    saver->uploadData();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* glim_dump() {
