@@ -1,6 +1,7 @@
-// glim-web: the game in the browser page. The page's loader (page/glim-page.js) has mounted the
-// player's storage at /data, packed the asset tree at /resources and, when the page's service
-// gave it settings, written them to /settings.json; it hands the game's flags as argv.
+// glim-web: the game in the browser page, or a scenario script. The page's loader
+// (page/glim-page.js) has mounted the player's storage at /data, packed the asset tree at
+// /resources and, when the page's service gave it settings, written them to /settings.json; it
+// hands the game's flags as argv.
 #include <emscripten/emscripten.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "browser/PageScenario.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "hosts/sandbox/SandboxHost.h"
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     files.addSearchPath(kResources);
     files.setWritablePath(kPlayerFolder);
     if (isFile(kPageSettings)) setenv("GLIM_SETTINGS", kPageSettings, 1);
+
+    // ?scenario=URL: the loader wrote the script, and --scenario FILE runs it instead of the game.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--scenario") return runPageScenario(argv[i + 1], "#canvas");
 
     std::vector<const char*> gameArgs(argv, argv + argc);
     const std::string refusal =

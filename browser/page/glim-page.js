@@ -26,13 +26,24 @@
     }
   }
 
-  async function scenarioText() {
+  // ?scenario=URL (of the page's own service): the script, and the stage files its `stage N FILE`
+  // lines name, fetched relative to it; they go to /scenario/ for the runner.
+  async function scenarioFiles() {
     if (!params.has('scenario')) return null;
     const url = new URL(params.get('scenario'), location.href);
     if (url.origin !== location.origin) throw new Error('a scenario comes from the page\'s own service');
-    const answer = await fetch(url, { cache: 'no-cache' });
-    if (!answer.ok) throw new Error('no scenario at ' + url.pathname);
-    return answer.text();
+    const get = async (address, binary) => {
+      const answer = await fetch(address, { cache: 'no-cache' });
+      if (!answer.ok) throw new Error('no scenario file at ' + address.pathname);
+      return binary ? new Uint8Array(await answer.arrayBuffer()) : answer.text();
+    };
+    const name = url.pathname.split('/').pop();
+    const files = { [name]: await get(url, false) };
+    for (const line of files[name].split('\n')) {
+      const stage = /^\s*stage\s+\d+\s+([A-Za-z0-9_.\/-]+)\s*$/.exec(line);
+      if (stage && !stage[1].split('/').includes('..')) files[stage[1]] = await get(new URL(stage[1], url), true);
+    }
+    return { name, files };
   }
 
   function mountStorage() {
@@ -67,9 +78,8 @@
   }
 
   async function start() {
-    const [settings, scenario] = await Promise.all([pageSettings(), scenarioText()]);
-    if (scenario !== null) args.push('--scenario', '/scenario.txt');
-    if (params.has('dumps')) args.push('--dump-dir', '/dumps');
+    const [settings, scenario] = await Promise.all([pageSettings(), scenarioFiles()]);
+    if (scenario !== null) args.push('--scenario', '/scenario/' + scenario.name);
     window.Module = {
       canvas: document.getElementById('canvas'),
       arguments: args,
@@ -79,7 +89,16 @@
       preRun: [() => {
         mountStorage();
         if (settings) FS.writeFile('/settings.json', settings);
-        if (scenario !== null) FS.writeFile('/scenario.txt', scenario);
+        if (scenario !== null) {
+          for (const [path, data] of Object.entries(scenario.files)) {
+            let folder = '';
+            for (const part of ('scenario/' + path).split('/').slice(0, -1)) {
+              folder += '/' + part;
+              if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+            }
+            FS.writeFile('/scenario/' + path, data);
+          }
+        }
       }],
       onRuntimeInitialized: () => show(''),
       onAbort: (what) => show('The game stopped: ' + what),

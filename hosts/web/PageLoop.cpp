@@ -95,9 +95,7 @@ void frame() {
 
 }  // namespace
 
-bool runInPage(const PageOptions& options, ApplicationFactory makeApp) {
-    auto page = std::make_unique<Page>();
-    page->options = options;
+bool startWebGL(const std::string& canvas) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -106,12 +104,21 @@ bool runInPage(const PageOptions& options, ApplicationFactory makeApp) {
     attributes.antialias = EM_FALSE;
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
-    page->context = emscripten_webgl_create_context(options.canvas.c_str(), &attributes);
-    if (page->context <= 0) {
-        log("web: no WebGL 1 context on %s", options.canvas.c_str());
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(canvas.c_str(), &attributes);
+    if (context <= 0) {
+        log("web: no WebGL 1 context on %s", canvas.c_str());
         return false;
     }
-    emscripten_webgl_make_context_current(page->context);
+    emscripten_webgl_make_context_current(context);
+    return true;
+}
+
+bool runInPage(const PageOptions& options, ApplicationFactory makeApp) {
+    auto page = std::make_unique<Page>();
+    page->options = options;
+    if (!startWebGL(options.canvas)) return false;
+    page->context = emscripten_webgl_get_current_context();
     page->renderer = std::make_unique<desktop::FrameSkipRenderer>();
     if (!page->renderer->init()) {
         log("web: the WebGL renderer did not start");

@@ -23,6 +23,10 @@ struct PageOptions {
 // loop goes on after main() returns). False (logged) when there is no WebGL or no application.
 bool runInPage(const PageOptions& options, ApplicationFactory makeApp);
 
+// Makes a WebGL 1 context current on `canvas` (runInPage does; runs that draw outside the page's
+// loop, the scenario scripts, call it themselves); false (logged) when the browser gives none.
+bool startWebGL(const std::string& canvas);
+
 // The Back key pressed and released in the running game (the browser's back gesture); false when
 // no game runs.
 bool pressBack();
