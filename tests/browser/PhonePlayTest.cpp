@@ -160,5 +160,19 @@ TEST_F(PhonePlay, CoverToAWinByTouchAndBackToTheMap) {
         << js("JSON.stringify(glimScreen())");
 }
 
+// The browser's back gesture is the game's Back key: on a board it asks whether to leave.
+TEST_F(PhonePlay, TheBackGestureIsTheBackKey) {
+    ASSERT_TRUE(openGame("?level=3"));
+    ASSERT_TRUE(waitFor("glimScreen().screen == 'play' && glimScreen().buttons['target.close']", 30));
+    ASSERT_TRUE(pressUntil("target.close", "!glimScreen().buttons['target.close']"));
+    ASSERT_TRUE(waitFor("glimDump().counters.moving == 0 && !glimDump().locked", 20));
+    js("history.back()");
+    ASSERT_TRUE(waitFor("glimScreen().dialogs.includes('leave')", 10)) << js("JSON.stringify(glimScreen())");
+    // The page keeps its own history entry: a second gesture is the game's again.
+    ASSERT_TRUE(pressUntil("leave.close", "!glimScreen().dialogs.includes('leave')"));
+    js("history.back()");
+    EXPECT_TRUE(waitFor("glimScreen().dialogs.includes('leave')", 10)) << js("JSON.stringify(glimScreen())");
+}
+
 }  // namespace
 }  // namespace webtest
