@@ -67,13 +67,15 @@ extern "C" {
 // The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE int glim_back() { return gx::web::pressBack() ? 1 : 0; }
 
-// Frames run and drawn, and the last frame's CPU time, as JSON (the page's benchmarks).
+// Frames run and drawn, the last frame's work and all frames' work in milliseconds, as JSON (the
+// page's benchmarks).
 EMSCRIPTEN_KEEPALIVE const char* glim_status() {
     static std::string text;
     const gx::web::PageCounts counts = gx::web::pageCounts();
-    char line[160];
-    std::snprintf(line, sizeof line, "{\"frames\":%llu,\"drawn\":%llu,\"frameMillis\":%.3f}", counts.frames,
-                  counts.drawn, counts.frameMillis);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "{\"frames\":%llu,\"drawn\":%llu,\"frameMillis\":%.3f,\"workMillis\":%.3f}", counts.frames,
+                  counts.drawn, counts.frameMillis, counts.workMillis);
     text = line;
     return text.c_str();
 }

@@ -8,10 +8,10 @@
   const message = document.getElementById('message');
   const show = (text) => { message.textContent = text; message.style.display = text ? 'flex' : 'none'; };
 
-  // The game's flags: ?level=N, ?map, ?seed=N as on the desktop; ?scenario=URL runs a script.
+  // The game's flags: ?level=N, ?map, ?drop, ?seed=N as on the desktop; ?scenario=URL runs a script.
   const args = [];
   for (const flag of ['level', 'seed']) if (params.has(flag)) args.push('--' + flag, params.get(flag));
-  if (params.has('map')) args.push('--map');
+  for (const flag of ['map', 'drop']) if (params.has(flag)) args.push('--' + flag);
 
   // The settings of the service the page came from (its key; the service's address is the page's own).
   async function pageSettings() {

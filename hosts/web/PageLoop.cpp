@@ -53,6 +53,12 @@ struct Page {
 
 Page* g_page = nullptr;
 
+// When the first frame was made, in the page's own time (from the start of its loading), for the
+// page's benchmarks.
+// clang-format off
+EM_JS(void, markFirstFrame, (), { Module.glimFirstFrame = performance.now(); });
+// clang-format on
+
 void end() {
     Page* page = g_page;
     emscripten_cancel_main_loop();
@@ -91,6 +97,8 @@ void frame() {
     ++page.counts.frames;
     if (page.renderer->lastFrameDrawn()) ++page.counts.drawn;
     page.counts.frameMillis = static_cast<double>(realMicros() - start) / 1000.0;
+    page.counts.workMillis += page.counts.frameMillis;
+    if (page.counts.frames == 1) markFirstFrame();
 }
 
 }  // namespace

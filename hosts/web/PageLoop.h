@@ -34,7 +34,8 @@ bool pressBack();
 // Frames run and drawn so far (the page's benchmarks read them).
 struct PageCounts {
     unsigned long long frames = 0, drawn = 0;
-    double frameMillis = 0;  // CPU time of the last frame, start to end of its work
+    double frameMillis = 0;  // the last frame's work on the page's thread, start to end
+    double workMillis = 0;   // the same, summed over every frame so far
 };
 PageCounts pageCounts();
 
