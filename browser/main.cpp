@@ -67,15 +67,17 @@ extern "C" {
 // The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE int glim_back() { return gx::web::pressBack() ? 1 : 0; }
 
-// Frames run and drawn, the last frame's work and all frames' work in milliseconds, as JSON (the
-// page's benchmarks).
+// Frames run and drawn, the last frame's work and all frames' work in milliseconds, and whether the
+// game is in the background, as JSON (the page's benchmarks and tests).
 EMSCRIPTEN_KEEPALIVE const char* glim_status() {
     static std::string text;
     const gx::web::PageCounts counts = gx::web::pageCounts();
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "{\"frames\":%llu,\"drawn\":%llu,\"frameMillis\":%.3f,\"workMillis\":%.3f}", counts.frames,
-                  counts.drawn, counts.frameMillis, counts.workMillis);
+    char line[240];
+    std::snprintf(
+        line, sizeof line,
+        "{\"frames\":%llu,\"drawn\":%llu,\"frameMillis\":%.3f,\"workMillis\":%.3f,\"background\":%s}",
+        counts.frames, counts.drawn, counts.frameMillis, counts.workMillis,
+        counts.background ? "true" : "false");
     text = line;
     return text.c_str();
 }

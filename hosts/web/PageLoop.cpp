@@ -177,6 +177,11 @@ bool pressBack() {
     return true;
 }
 
-PageCounts pageCounts() { return g_page ? g_page->counts : PageCounts{}; }
+PageCounts pageCounts() {
+    if (!g_page) return PageCounts{};
+    PageCounts counts = g_page->counts;
+    counts.background = g_page->input->isInBackground();
+    return counts;
+}
 
 }  // namespace gx::web

@@ -31,11 +31,13 @@ bool startWebGL(const std::string& canvas);
 // no game runs.
 bool pressBack();
 
-// Frames run and drawn so far (the page's benchmarks read them).
+// Frames run and drawn so far, and whether the game is in the background (the page's benchmarks
+// and tests read them).
 struct PageCounts {
     unsigned long long frames = 0, drawn = 0;
-    double frameMillis = 0;  // the last frame's work on the page's thread, start to end
-    double workMillis = 0;   // the same, summed over every frame so far
+    double frameMillis = 0;   // the last frame's work on the page's thread, start to end
+    double workMillis = 0;    // the same, summed over every frame so far
+    bool background = false;  // the page is hidden: the game is in the background
 };
 PageCounts pageCounts();
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PageFixture.h"
@@ -172,6 +174,26 @@ TEST_F(PhonePlay, TheBackGestureIsTheBackKey) {
     ASSERT_TRUE(pressUntil("leave.close", "!glimScreen().dialogs.includes('leave')"));
     js("history.back()");
     EXPECT_TRUE(waitFor("glimScreen().dialogs.includes('leave')", 10)) << js("JSON.stringify(glimScreen())");
+}
+
+// The page hidden (another tab in front, as the phone's home button hides it) is the game in the
+// background, and shown again its foreground; frames go on then.
+TEST_F(PhonePlay, AHiddenPageIsTheGameInTheBackground) {
+    ASSERT_TRUE(openGame("?level=3"));
+    ASSERT_TRUE(waitFor("glimScreen().screen == 'play' && !glimStatus().background", 30));
+    // What the game shows just after it heard of each change.
+    js("(window.glimSeen = [], document.addEventListener('visibilitychange', () => "
+       "glimSeen.push(document.visibilityState + ':' + glimStatus().background)), true)");
+    const std::string game = browser().currentWindow();
+    const std::string other = browser().newTab();
+    ASSERT_FALSE(other.empty());
+    ASSERT_TRUE(browser().switchTo(other));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(browser().switchTo(game));
+    ASSERT_TRUE(waitFor("glimSeen.length == 2", 10)) << js("JSON.stringify(glimSeen)");
+    EXPECT_EQ(js("glimSeen.join(' ')"), "\"hidden:true visible:false\"");
+    const std::string frames = js("glimStatus().frames");
+    EXPECT_TRUE(waitFor("glimStatus().frames > " + frames, 10)) << "frames go on in the foreground";
 }
 
 }  // namespace

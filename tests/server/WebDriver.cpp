@@ -198,6 +198,18 @@ bool WebDriver::devtools(const std::string& name, const std::string& params) {
                 .empty();
 }
 
+std::string WebDriver::currentWindow() { return unquote(command("GET", "/window")); }
+
+std::string WebDriver::newTab() {
+    rapidjson::Document d;
+    d.Parse(command("POST", "/window/new", R"({"type":"tab"})").c_str());
+    return d.IsObject() && d.HasMember("handle") && d["handle"].IsString() ? d["handle"].GetString() : "";
+}
+
+bool WebDriver::switchTo(const std::string& window) {
+    return !command("POST", "/window", "{\"handle\":" + jsonString(window) + "}").empty();
+}
+
 std::string WebDriver::consoleLog() {
     std::string value = command("POST", "/se/log", R"({"type":"browser"})");
     rapidjson::Document d;

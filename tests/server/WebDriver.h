@@ -50,6 +50,11 @@ public:
     std::string execute(const std::string& script);
     // A DevTools command (`Input.dispatchTouchEvent`...) with its parameters as JSON text.
     bool devtools(const std::string& command, const std::string& params);
+    // The window (tab) in front, a new tab, and bringing one to the front ("" / false on failure):
+    // the tab left behind is hidden, as a phone's home button hides the page.
+    std::string currentWindow();
+    std::string newTab();
+    bool switchTo(const std::string& window);
     // The console lines the page logged since the last call.
     std::string consoleLog();
     // The page as a PNG file.
