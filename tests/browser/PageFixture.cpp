@@ -2,8 +2,6 @@
 // browser, and touches as DevTools touch events at the canvas's CSS pixels.
 #include "PageFixture.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <unistd.h>
 
 #include <chrono>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include "engine/base/Json.h"
 
 #include <memory>
 #include <string>
