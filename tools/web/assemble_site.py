@@ -24,7 +24,7 @@ def digest(data):
 
 
 def hashed_name(name, data):
-    stem, dot, ext = name.partition(".")
+    stem, dot, ext = name.rpartition(".")
     return f"{stem}.{digest(data)}.{ext}" if dot else f"{name}.{digest(data)}"
 
 
