@@ -126,6 +126,8 @@ TEST_F(PhonePlay, CoverToAWinByTouchAndBackToTheMap) {
     // The canvas fills the phone's screen at its device pixel ratio.
     EXPECT_EQ(js("document.getElementById('canvas').width"), "1071");
     EXPECT_EQ(js("document.getElementById('canvas').height"), "2379");
+    // The game draws through WebGL 1 (a canvas holding a WebGL 2 context would give no "webgl" one).
+    EXPECT_EQ(js("document.getElementById('canvas').getContext('webgl') instanceof WebGLRenderingContext"), "true");
     keepScreenshot("web-cover.png");
 
     ASSERT_TRUE(pressUntil("cover.guest", "glimScreen().screen == 'loading'"));
@@ -149,6 +151,10 @@ TEST_F(PhonePlay, CoverToAWinByTouchAndBackToTheMap) {
     ASSERT_TRUE(waitFor("glimDump().outcome == 'won'", 30)) << js("glimDump().outcome");
     ASSERT_TRUE(waitFor("glimScreen().buttons['win.next']", 30));
     keepScreenshot("web-win.png");
+    // Every program the board and its dialogs use compiled and linked under WebGL 1's GLSL ES 1.00.
+    const std::string lines = log();
+    EXPECT_EQ(lines.find("does not compile"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("does not link"), std::string::npos) << lines;
     ASSERT_TRUE(pressUntil("win.next", "glimScreen().screen == 'map' && glimScreen().open.includes(2)"))
         << js("JSON.stringify(glimScreen())");
     ASSERT_TRUE(waitFor("glimScreen().dialogs.length == 0 || glimScreen().buttons['start.start']", 10));
