@@ -28,6 +28,17 @@
 
   // ?scenario=URL (of the page's own service): the script, and the stage files its `stage N FILE`
   // lines name, fetched relative to it; they go to /scenario/ for the runner.
+  // The sandbox's answers (store, login, ads...) as on the desktop: a sandbox.json beside the page,
+  // when its service has one, replaces the one in the player's storage at each start.
+  async function pageSandbox() {
+    try {
+      const answer = await fetch('sandbox.json', { cache: 'no-cache' });
+      return answer.ok ? await answer.text() : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
   async function scenarioFiles() {
     if (!params.has('scenario')) return null;
     const url = new URL(params.get('scenario'), location.href);
@@ -46,12 +57,13 @@
     return { name, files };
   }
 
-  function mountStorage() {
+  function mountStorage(sandbox) {
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     Module.addRunDependency('glim-storage');
     FS.syncfs(true, (error) => {
       if (error) console.error('glim: the browser storage could not be read: ' + error);
+      if (sandbox !== null) FS.writeFile('/data/sandbox.json', sandbox);
       Module.glimStorageReady = true;
       Module.removeRunDependency('glim-storage');
     });
@@ -78,7 +90,7 @@
   }
 
   async function start() {
-    const [settings, scenario] = await Promise.all([pageSettings(), scenarioFiles()]);
+    const [settings, sandbox, scenario] = await Promise.all([pageSettings(), pageSandbox(), scenarioFiles()]);
     if (scenario !== null) args.push('--scenario', '/scenario/' + scenario.name);
     window.Module = {
       canvas: document.getElementById('canvas'),
@@ -87,7 +99,7 @@
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       preRun: [() => {
-        mountStorage();
+        mountStorage(sandbox);
         if (settings) FS.writeFile('/settings.json', settings);
         if (scenario !== null) {
           for (const [path, data] of Object.entries(scenario.files)) {

@@ -7,11 +7,13 @@
 const VERSION = '/*version*/';
 const CACHE = 'glim-' + VERSION;
 const FILES = [/*files*/];
-const NETWORK_FIRST = ['./', 'index.html', 'settings.json', 'manifest.webmanifest'];
+const NETWORK_FIRST = ['./', 'index.html', 'settings.json', 'sandbox.json', 'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
+  // The settings and sandbox answers are the service's own, and may be missing: kept when fetched.
+  const own = ['settings.json', 'sandbox.json'];
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES.concat(NETWORK_FIRST.filter(
-    (name) => name !== 'settings.json')))).then(() => self.skipWaiting()));
+    (name) => !own.includes(name))))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

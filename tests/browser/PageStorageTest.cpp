@@ -3,9 +3,12 @@
 // the one before or the new one, never a damaged one or none.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "PageFixture.h"
+#include "testkit/Subprocess.h"
 
 namespace webtest {
 namespace {
@@ -47,6 +50,23 @@ TEST_F(PageStorage, ASaveOutlivesAReloadAndAReloadInTheMiddleOfTheNextOne) {
     ASSERT_TRUE(waitFor("Module.glimPersisted > " + std::to_string(now) + " && !Module.glimPersisting", 10));
     ASSERT_TRUE(openGame());
     EXPECT_EQ(leavesAfterLaunch(), "700");
+}
+
+// The sandbox is configured as on the desktop, by a sandbox.json: one beside the page replaces the
+// player's own at each start, and its answers are the sandbox's (here a login that fails).
+TEST_F(PageStorage, ASandboxFileBesideThePageConfiguresTheSandbox) {
+    ASSERT_TRUE(
+        svc::testkit::writeFile(m_site + "/sandbox.json", "{\"login\": \"fail\", \"loginDelayMs\": 10}\n"));
+    ASSERT_TRUE(openGame());
+    ASSERT_TRUE(waitFor("glimScreen().screen == 'cover' && glimScreen().buttons['cover.login']", 30));
+    EXPECT_NE(js("Module.FS.readFile('/data/sandbox.json', {encoding: 'utf8'})").find("fail"),
+              std::string::npos);
+    ASSERT_TRUE(press("cover.login"));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log().find("sandbox login: failing as configured") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(log().find("sandbox login: failing as configured"), std::string::npos);
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST_F(PhonePlay, CoverToAWinByTouchAndBackToTheMap) {
     EXPECT_EQ(js("document.getElementById('canvas').width"), "1071");
     EXPECT_EQ(js("document.getElementById('canvas').height"), "2379");
     // The game draws through WebGL 1 (a canvas holding a WebGL 2 context would give no "webgl" one).
-    EXPECT_EQ(js("document.getElementById('canvas').getContext('webgl') instanceof WebGLRenderingContext"), "true");
+    EXPECT_EQ(js("document.getElementById('canvas').getContext('webgl') instanceof WebGLRenderingContext"),
+              "true");
     keepScreenshot("web-cover.png");
 
     ASSERT_TRUE(pressUntil("cover.guest", "glimScreen().screen == 'loading'"));

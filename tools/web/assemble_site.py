@@ -84,10 +84,10 @@ def main():
         shutil.copyfile(os.path.join(args.page, name), os.path.join(args.out, name))
     keep.update(["index.html", "sw.js", "manifest.webmanifest", "icon.svg", "icon-maskable.svg"])
 
-    # Files of earlier builds go; settings a service wrote into the site stay.
+    # Files of earlier builds go; the settings and sandbox answers put beside the page stay.
     for name in os.listdir(args.out):
         base = name[:-3] if name.endswith((".gz", ".br")) else name
-        if base not in keep and base != "settings.json":
+        if base not in keep and base not in ("settings.json", "sandbox.json"):
             os.remove(os.path.join(args.out, name))
     for name in sorted(keep):
         path = os.path.join(args.out, name)
