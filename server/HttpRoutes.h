@@ -22,6 +22,9 @@ struct HttpRequest {
     std::string contentType;
     bool hasContentType = false;
     std::string cookies;
+    // The two headers a static file's answer depends on ("" when absent).
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
     std::string body;
     // The peer's address, without the port.
     std::string peer;

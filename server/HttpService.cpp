@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "DemoFriends.h"
 #include "ListenSocket.h"
 #include "Log.h"
 #include "Payloads.h"
+#include "WebRoot.h"
 
 namespace svc {
 namespace {
@@ -128,6 +130,24 @@ void HttpService::serveDemoPictures(const std::string& folder) {
         HttpAnswer answer;
         answer.contentType = "image/jpeg";
         answer.body = picture.str();
+        return answer;
+    });
+}
+
+void HttpService::serveWebRoot(const std::string& folder) {
+    auto root = std::make_shared<const WebRoot>(folder);
+    // Every GET no other route takes: exact routes and longer prefixes win over this one.
+    m_routes.addPrefix("GET", "/", [root](const HttpRequest& request) {
+        WebAnswer file = root->get(request.path, request.acceptEncoding, request.ifNoneMatch);
+        HttpAnswer answer;
+        answer.status = file.status;
+        answer.contentType = "application/octet-stream";
+        for (auto& [name, value] : file.headers) {
+            if (name == "Content-Type") answer.contentType = std::move(value);
+            else answer.headers.emplace_back(std::move(name), std::move(value));
+        }
+        // Sent as it stands: the file is already in the form the browser asked for.
+        if (file.status != 304) answer.body = std::move(file.body);
         return answer;
     });
 }

@@ -39,6 +39,8 @@ public:
     void serveDemoPictures(const std::string& folder);
     // Takes play statistics at stats.php (before run()).
     void serveStats(StatsRequests& stats) { m_stats = &stats; }
+    // Hands out the web build in `folder` (WebRoot) for every GET no other route takes (before run()).
+    void serveWebRoot(const std::string& folder);
 
 private:
     void routes();

@@ -235,6 +235,10 @@ HttpRequest HttpSession::takeRequest() {
     }
     if (auto cookie = message.find(http::field::cookie); cookie != message.end())
         request.cookies = std::string(cookie->value());
+    if (auto codings = message.find(http::field::accept_encoding); codings != message.end())
+        request.acceptEncoding = std::string(codings->value());
+    if (auto tag = message.find(http::field::if_none_match); tag != message.end())
+        request.ifNoneMatch = std::string(tag->value());
     request.body = std::move(message.body());
     request.peer = m_peer;
     return request;

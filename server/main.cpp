@@ -34,7 +34,7 @@ void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
             "                   [--demo-friends DIR] [--processes N] [--db-read URL] [--bot-report FILE]\n"
-            "                   [--demo-stats N]\n"
+            "                   [--demo-stats N] [--web-root DIR]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
@@ -48,7 +48,8 @@ void usage() {
             "  --bot-report FILE  the bot's difficulty report the operator page sets the players' win\n"
             "                   rates beside (default: levels.md in the resources beside the program)\n"
             "  --demo-stats N   seeds made-up play statistics of N installs (1-100000) for a\n"
-            "                   demonstration of the operator page; seeding again adds nothing\n");
+            "                   demonstration of the operator page; seeding again adds nothing\n"
+            "  --web-root DIR   serves the game's browser build in DIR (./glim web) at /\n");
 }
 
 // The build puts the bot's report into the resources folder beside bin/.
@@ -74,6 +75,7 @@ struct Options {
     std::string dir = ".";
     std::string demoFolder;
     std::string botReport;
+    std::string webRoot;
     long demoStats = 0;
 };
 
@@ -141,6 +143,7 @@ int serve(const svc::ServiceSettings& settings, const Options& o, int listenFd, 
     svc::AdminPage admin(*store, settings);
     svc::HttpService http(requests, admin, settings, svc::httpLimits(settings, svc::raiseOpenFileLimit()));
     if (!o.demoFolder.empty()) http.serveDemoPictures(o.demoFolder);
+    if (!o.webRoot.empty()) http.serveWebRoot(o.webRoot);
     svc::StatsRequests stats(*statsStore, settings);
     http.serveStats(stats);
     svc::StatsPage statsPage(*statsStore,
@@ -200,6 +203,7 @@ int main(int argc, char** argv) {
         else if (a == "--listen" && hasValue) listen = argv[++i];
         else if (a == "--demo-friends" && hasValue) o.demoFolder = argv[++i];
         else if (a == "--bot-report" && hasValue) o.botReport = argv[++i];
+        else if (a == "--web-root" && hasValue) o.webRoot = argv[++i];
         else if (a == "--demo-stats" && hasValue) {
             char* end = nullptr;
             o.demoStats = strtol(argv[++i], &end, 10);

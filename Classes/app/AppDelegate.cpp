@@ -2,8 +2,6 @@
 // services depend on each other; and the factory the host calls to create the delegate.
 #include "app/AppDelegate.h"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +11,7 @@
 #include "board/LevelConfig.h"
 #include "board/rules/PlatformRandom.h"
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -92,8 +91,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                      gx::ResolutionPolicy::ShowAll);
     director.setAnimationInterval(1.0 / 60);
 
-    // 4: libcurl, all features.
-    curl_global_init(CURL_GLOBAL_ALL);
+    // 4: the HTTP transfers' global state (libcurl's, all features, on the desktop).
+    gx::HttpClient::prepare();
 
     // 5-11: the long-lived services in their launch order (app/Services.cpp). A seeded launch
     // seeds the platform random source as well, so that a recorded play repeats shuffle for shuffle.

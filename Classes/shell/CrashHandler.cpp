@@ -3,7 +3,14 @@
 // functions.
 #include "shell/CrashHandler.h"
 
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define GLIM_HAS_BACKTRACE 1
+#else
+// The browser's C library has neither an unwinder nor alternate signal stacks (a fault in
+// WebAssembly traps into the page, which logs it): a report there goes without a backtrace.
+#define GLIM_HAS_BACKTRACE 0
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -55,7 +62,9 @@ void installAlternateStack() {
     alternate.ss_sp = stack;
     alternate.ss_size = size;
     alternate.ss_flags = 0;
+#if GLIM_HAS_BACKTRACE
     if (sigaltstack(&alternate, nullptr) != 0) gx::log("crash handler: no alternate signal stack");
+#endif
 }
 
 void writeText(int fd, const char* text) {
@@ -110,9 +119,11 @@ void onFatalSignal(int sig) {
             writeText(fd, moved ? g_recordingMoved : g_recording);
             writeText(fd, "\n");
         }
+#if GLIM_HAS_BACKTRACE
         void* frames[64];
         int count = backtrace(frames, 64);
         backtrace_symbols_fd(frames, count, fd);
+#endif
         close(fd);
     }
     // Let the default action end the process with the same signal.
@@ -138,8 +149,10 @@ const std::string& installInto(const std::string& folder) {
     prepareMovedRecording();
 
     // Load the unwinder now: backtrace() may allocate on its first call.
+#if GLIM_HAS_BACKTRACE
     void* warmUp[2];
     backtrace(warmUp, 2);
+#endif
 
     // The alternate stack belongs to the installing thread, the main thread, where the game runs.
     installAlternateStack();

@@ -34,6 +34,9 @@ more=(
   play-menu.png "Slide-out menu" win-dialog-friends.png "Win: friends" share-question.png "Share question"
   handbook-colour-blind.png "Handbook: colour-blind"
   admin-page.png "Operator page" admin-stats.png "Operator: statistics" admin-campaign.png "Operator: 200 installs"
+  web-cover.png "Browser: cover" web-loading.png "Browser: loading" web-map.png "Browser: map"
+  web-start-dialog.png "Browser: start dialog" web-target-dialog.png "Browser: target dialog"
+  web-link.png "Browser: a link by touch" web-win.png "Browser: win" web-map-level-2.png "Browser: level 2 open"
 )
 for ((i = 0; i < ${#more[@]}; i += 2)); do
   if [ -e "docs/screens/${more[i]}" ]; then args+=("docs/screens/${more[i]}" "${more[i + 1]}"); fi

@@ -1,8 +1,7 @@
-// HTTP client: one libcurl easy transfer per worker thread, results queued for the main thread.
-// Workers hold only copies and shared state, so a client that is gone never gets touched.
+// HTTP client: one transfer per worker thread (the backend's, engine/net/curl or engine/net/fetch),
+// results queued for the main thread. Workers hold only copies and shared state, so a client that
+// is gone never gets touched.
 #include "engine/net/HttpClient.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,13 +12,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/scene/Director.h"
 
 namespace gx {
 namespace {
-
-constexpr size_t kMaxBodyBytes = 32u << 20;  // a broken or hostile server cannot fill the memory
-constexpr long kMaxRedirects = 5;
 
 const char* methodName(HttpMethod method) { return method == HttpMethod::Post ? "POST" : "GET"; }
 
@@ -42,36 +39,6 @@ std::string forLog(const std::string& url) {
     auto at = url.rfind('@', end == std::string::npos ? url.size() : end);
     if (at == std::string::npos || at < start) return url;
     return url.substr(0, start) + "***@" + url.substr(at + 1);
-}
-
-void initCurlOnce() {
-    static std::once_flag once;
-    // Never cleaned up: detached workers may still run transfers while the process exits.
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Transfer {
-    std::string body;
-    size_t maxBytes = kMaxBodyBytes;
-    bool tooLarge = false;
-    const std::atomic<bool>* cancelled = nullptr;
-    const std::atomic<bool>* closed = nullptr;
-};
-
-size_t onWrite(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    size_t n = size * count;
-    if (t->body.size() + n > t->maxBytes) {
-        t->tooLarge = true;
-        return 0;  // makes libcurl stop with a write error
-    }
-    t->body.append(data, n);
-    return n;
-}
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    return (t->cancelled->load() || t->closed->load()) ? 1 : 0;
 }
 
 // Transfer workers of every client, for waitForWorkers(). Never destroyed: detached workers may
@@ -97,83 +64,6 @@ struct HttpClient::Shared {
     std::atomic<bool> closed{false};
 };
 
-namespace {
-
-struct Job {
-    HttpRequestId id;
-    HttpRequest request;
-    std::string scheme;
-    int connectMillis;
-    int readMillis;
-};
-
-HttpResponse runTransfer(const Job& job, const std::atomic<bool>& cancelled,
-                         const std::atomic<bool>& closed) {
-    HttpResponse response;
-    response.tag = job.request.tag;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        response.error = "cannot create a transfer";
-        return response;
-    }
-    Transfer transfer;
-    if (job.request.maxBodyBytes > 0) transfer.maxBytes = std::min(job.request.maxBodyBytes, kMaxBodyBytes);
-    transfer.cancelled = &cancelled;
-    transfer.closed = &closed;
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
-    for (const auto& h : job.request.headers) headers = curl_slist_append(headers, h.c_str());
-
-    curl_easy_setopt(curl, CURLOPT_URL, job.request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "glim");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.connectMillis));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.readMillis));
-    if (job.request.lowSpeedSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.request.lowSpeedSeconds));
-    }
-    // Redirects stay on the scheme the caller chose: no https page sends us to plain http,
-    // and nothing leads to file:// or other protocols.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, job.scheme.c_str());
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, job.scheme.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (job.request.method == HttpMethod::Post) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.request.body.size()));
-        curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, job.request.body.c_str());
-    }
-
-    CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.statusCode);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
-
-    if (code == CURLE_OK) {
-        response.completed = true;
-        response.succeeded = response.statusCode >= 200 && response.statusCode < 300;
-        response.body = std::move(transfer.body);
-        if (!response.succeeded) response.error = "HTTP status " + std::to_string(response.statusCode);
-    } else if (transfer.tooLarge) {
-        response.error = "answer larger than " + std::to_string(transfer.maxBytes) + " bytes";
-    } else {
-        response.error = errorText[0] ? errorText : curl_easy_strerror(code);
-        response.statusCode = 0;  // a redirect cut short leaves the 3xx here; there is no answer
-    }
-    return response;
-}
-
-}  // namespace
-
 HttpClient& HttpClient::getInstance() {
     static HttpClient& instance = []() -> HttpClient& {
         // Never destroyed: detached workers and the Director's scheduler may refer to it until exit.
@@ -196,7 +86,9 @@ void HttpClient::followDirector() {
     m_polledByDirector = true;
 }
 
-HttpClient::HttpClient() : m_shared(std::make_shared<Shared>()) { initCurlOnce(); }
+void HttpClient::prepare() { startTransfers(); }
+
+HttpClient::HttpClient() : m_shared(std::make_shared<Shared>()) { startTransfers(); }
 
 HttpClient::~HttpClient() { shutdown(); }
 
@@ -209,11 +101,12 @@ void HttpClient::setTimeoutForRead(float seconds) {
 }
 
 HttpResponse HttpClient::perform(const HttpRequest& request) {
-    initCurlOnce();
+    startTransfers();
     static const HttpClient defaults;
-    Job job{0, request, schemeOf(request.url),
-            request.connectTimeoutMillis > 0 ? request.connectTimeoutMillis : defaults.m_connectTimeoutMillis,
-            request.readTimeoutMillis > 0 ? request.readTimeoutMillis : defaults.m_readTimeoutMillis};
+    HttpTransferJob job{
+        0, request, schemeOf(request.url),
+        request.connectTimeoutMillis > 0 ? request.connectTimeoutMillis : defaults.m_connectTimeoutMillis,
+        request.readTimeoutMillis > 0 ? request.readTimeoutMillis : defaults.m_readTimeoutMillis};
     HttpResponse response;
     if (job.scheme.empty()) {
         response.tag = request.tag;
@@ -240,7 +133,7 @@ HttpRequestId HttpClient::send(HttpRequest request, Callback callback, const voi
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_pending[id] = Pending{std::move(callback), owner, cancelled};
 
-    Job job{id, std::move(request), "", 0, 0};
+    HttpTransferJob job{id, std::move(request), "", 0, 0};
     job.scheme = schemeOf(job.request.url);
     job.connectMillis =
         job.request.connectTimeoutMillis > 0 ? job.request.connectTimeoutMillis : m_connectTimeoutMillis;

@@ -1,5 +1,6 @@
-// The engine's asynchronous HTTP client on libcurl: each request runs on a worker thread of its
-// own and its callback runs on the main thread, in poll(), which the frame loop calls once a frame.
+// The engine's asynchronous HTTP client (libcurl, or the browser's fetch): each request runs on a
+// worker thread of its own and its callback runs on the main thread, in poll(), which the frame
+// loop calls once a frame.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,9 @@ public:
 
     // The process-wide client the game uses.
     static HttpClient& getInstance();
+    // Readies the transfer backend once per process (libcurl's global state on the desktop), before
+    // any thread that could send starts; later calls do nothing.
+    static void prepare();
 
     HttpClient();
     // Cancels every pending callback (see shutdown()).

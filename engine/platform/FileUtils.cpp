@@ -247,6 +247,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view da
     }
     forgetLookupsOf(path);
     if (durable) syncFolderOf(path);
+    if (m_afterWrite) m_afterWrite(path);
     return true;
 }
 
@@ -277,7 +278,10 @@ bool FileUtils::keepCopy(const std::string& path, const std::string& copy) const
         log("copy %s: cannot replace the old copy (%s)", copy.c_str(), std::strerror(errno));
         return false;
     }
-    if (::link(path.c_str(), copy.c_str()) == 0) return true;
+    if (::link(path.c_str(), copy.c_str()) == 0) {
+        if (m_afterWrite) m_afterWrite(copy);
+        return true;
+    }
     if (errno == ENOENT) return false;
     // A file system without hard links: the bytes themselves, written as any other file.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -309,6 +313,7 @@ bool FileUtils::renameIfFree(const std::string& path, const std::string& to) con
     }
     forgetLookupsOf(path);
     if (!isThrowaway(path)) syncFolderOf(path);
+    if (m_afterWrite) m_afterWrite(to);
     return true;
 }
 

@@ -81,6 +81,11 @@ public:
     void markThrowaway(const std::string& folder);
     void unmarkThrowaway(const std::string& folder);
     bool isThrowaway(const std::string& path) const;
+    // Called with the path after each atomic write that succeeded (the browser host copies its
+    // file system to the browser's storage then); none by default.
+    void setAfterWriteHook(std::function<void(const std::string& path)> hook) {
+        m_afterWrite = std::move(hook);
+    }
 
     // Test hook: called before each step of an atomic write; returning true makes that step fail.
     enum class WriteStep { Open, Write, Sync, Rename };
@@ -103,6 +108,7 @@ private:
     mutable bool m_writableMade = false;   // the folder was created (or found) once: no stat per save
     std::vector<std::string> m_throwaway;  // absolute folders ending in '/'
     std::function<bool(WriteStep)> m_faultHook;
+    std::function<void(const std::string&)> m_afterWrite;
 };
 
 }  // namespace gx

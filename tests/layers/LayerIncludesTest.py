@@ -27,7 +27,9 @@ FILE_LAYERS = [
     ("hosts/sandbox/", "sandbox"),
     ("hosts/window/", "window"),
     ("hosts/headless/", "headless"),
+    ("hosts/web/", "web"),
     ("desktop/app/", "desktop"),
+    ("browser/", "browser"),
     ("desktop/demo/", "demo"),
     ("tools/", "tools"),
     ("bench/", "bench"),
@@ -47,6 +49,7 @@ INCLUDE_LAYERS = [
     ("hosts/sandbox/", "sandbox"),
     ("hosts/window/", "window"),
     ("hosts/headless/", "headless"),
+    ("hosts/web/", "web"),
 ]
 
 GAME = {"engine", "shell", "host", "progress", "online", "board", "levelfile", "screens", "app"}
@@ -68,6 +71,8 @@ ALLOWED = {
     "headless": GAME | {"sandbox"},
     "desktop": GAME | {"sandbox", "window", "headless"},
     "demo": {"engine", "window"},
+    "web": {"engine", "window"},
+    "browser": GAME | {"sandbox", "headless", "web", "window"},
     "tools": GAME | {"sandbox", "headless", "window"},
     "bench": GAME | {"sandbox", "headless", "window"},
 }

@@ -63,13 +63,15 @@ std::string chromedriverBinary() {
     return set && *set ? set : onPath("chromedriver");
 }
 
-bool WebDriver::start(std::string& error) {
+bool WebDriver::start(const BrowserOptions& options, std::string& error) {
     std::string chromium = chromiumBinary(), driver = chromedriverBinary();
     if (chromium.empty() || driver.empty()) {
         error = "chromium and chromedriver are needed (Debian's chromium and chromium-driver; ./glim setup)";
         return false;
     }
-    m_profile = svc::testkit::makeTempDir("glim-chromium");
+    m_ownProfile = options.profile.empty();
+    m_profile = m_ownProfile ? svc::testkit::makeTempDir("glim-chromium") : options.profile;
+    std::filesystem::create_directories(m_profile);
     int port = svc::testkit::freePort();
     m_driver =
         svc::testkit::spawn({driver, "--port=" + std::to_string(port)}, m_profile + "/chromedriver.log");
@@ -81,15 +83,27 @@ bool WebDriver::start(std::string& error) {
     m_client->set_read_timeout(60);
     // The closed network refuses chromium's own connections; these switches keep it from trying.
     std::string args =
-        "\"--headless\",\"--disable-gpu\",\"--no-first-run\",\"--disable-background-networking\","
+        std::string(options.webgl
+                        ? "\"--headless\",\"--enable-unsafe-swiftshader\",\"--use-angle=swiftshader\","
+                        : "\"--headless\",\"--disable-gpu\",") +
+        "\"--no-first-run\",\"--disable-background-networking\","
         "\"--disable-component-update\",\"--disable-sync\",\"--disable-quic\","
-        "\"--disable-dev-shm-usage\",\"--window-size=900,1250\",\"--user-data-dir=" +
-        m_profile + "/profile\"";
+        "\"--disable-dev-shm-usage\",\"--window-size=" +
+        std::to_string(options.width) + "," + std::to_string(options.height) +
+        "\",\"--user-data-dir=" + m_profile + "/profile\"";
+    for (const std::string& extra : options.extraArgs) args += "," + jsonString(extra);
     // Chromium will not start as root inside its sandbox; the tests' users are not root.
     if (svc::testkit::isRoot()) args += ",\"--no-sandbox\"";
+    std::string mobile;
+    if (options.pixelRatio > 0) {
+        mobile = R"(,"mobileEmulation":{"deviceMetrics":{"width":)" + std::to_string(options.width) +
+                 R"(,"height":)" + std::to_string(options.height) + R"(,"pixelRatio":)" +
+                 std::to_string(options.pixelRatio) + R"(,"touch":true,"mobile":true}})";
+    }
     std::string caps =
-        R"({"capabilities":{"alwaysMatch":{"browserName":"chrome","goog:chromeOptions":{"binary":)" +
-        jsonString(chromium) + R"(,"args":[)" + args + "]}}}}";
+        R"({"capabilities":{"alwaysMatch":{"browserName":"chrome","goog:loggingPrefs":{"browser":"ALL"},)"
+        R"("goog:chromeOptions":{"binary":)" +
+        jsonString(chromium) + R"(,"args":[)" + args + "]" + mobile + "}}}}";
     auto r = m_client->Post("/session", caps, "application/json");
     rapidjson::Document d;
     if (r) d.Parse(r->body.c_str());
@@ -113,7 +127,7 @@ void WebDriver::quit() {
         svc::testkit::waitFor(m_driver);
         m_driver = -1;
     }
-    svc::testkit::removeTree(m_profile);
+    if (m_ownProfile) svc::testkit::removeTree(m_profile);
     m_profile.clear();
 }
 
@@ -172,6 +186,40 @@ std::string WebDriver::text(const std::string& element) {
 
 std::string WebDriver::property(const std::string& element, const std::string& name) {
     return unquote(command("GET", "/element/" + element + "/property/" + name));
+}
+
+std::string WebDriver::execute(const std::string& script) {
+    return command("POST", "/execute/sync", "{\"script\":" + jsonString(script) + ",\"args\":[]}");
+}
+
+bool WebDriver::devtools(const std::string& name, const std::string& params) {
+    return !command("POST", "/goog/cdp/execute",
+                    "{\"cmd\":" + jsonString(name) + ",\"params\":" + params + "}")
+                .empty();
+}
+
+std::string WebDriver::currentWindow() { return unquote(command("GET", "/window")); }
+
+std::string WebDriver::newTab() {
+    rapidjson::Document d;
+    d.Parse(command("POST", "/window/new", R"({"type":"tab"})").c_str());
+    return d.IsObject() && d.HasMember("handle") && d["handle"].IsString() ? d["handle"].GetString() : "";
+}
+
+bool WebDriver::switchTo(const std::string& window) {
+    return !command("POST", "/window", "{\"handle\":" + jsonString(window) + "}").empty();
+}
+
+std::string WebDriver::consoleLog() {
+    std::string value = command("POST", "/se/log", R"({"type":"browser"})");
+    rapidjson::Document d;
+    d.Parse(value.c_str());
+    std::string lines;
+    if (!d.IsArray()) return lines;
+    for (const auto& entry : d.GetArray())
+        if (entry.IsObject() && entry.HasMember("message") && entry["message"].IsString())
+            lines += std::string(entry["message"].GetString()) + "\n";
+    return lines;
 }
 
 bool WebDriver::screenshot(const std::string& path) {

@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 # Our own code; the build folders and anything fetched by a package manager stay out.
-FOLDERS = ["engine", "Classes", "hosts", "desktop", "server", "tools", "bench", "tests"]
+FOLDERS = ["engine", "Classes", "hosts", "desktop", "browser", "server", "tools", "bench", "tests"]
 SKIP = ("build", "node_modules", ".git")
 
 
