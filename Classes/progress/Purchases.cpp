@@ -19,7 +19,7 @@ PurchaseJournal& journal() { return GameDataSaver::getInstance()->getPurchaseJou
 bool request(const std::string& productId) {
     GameDataSaver* saver = GameDataSaver::getInstance();
     const int64_t id = journal().open(productId);
-    saver->saveData();
+    saver->saveDataWithCopy();
     if (!saver->getLastSaveWritten()) {
         // Asked without a journal on disk, an answer after a restart could not be credited.
         gx::log("store: %s not asked for: the record holding the request could not be saved",
