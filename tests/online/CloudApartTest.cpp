@@ -152,4 +152,32 @@ TEST_F(CloudApart, ToolsSpentTwiceShowNoneAndAPurchasePaysTheDebtFirst) {
     }
 }
 
+TEST_F(CloudApart, APurchaseAnsweredAtTheNextStartIsCountedOnceWhateverMetMeanwhile) {
+    // The store answers the first install's purchase only at its next start; meanwhile the second
+    // buys and uploads. The next start goes online before the answer, or after it offline.
+    const std::string hold = "file sandbox.json raw eyJzdG9yZUhvbGRVbnRpbFJlc3RhcnQiOiB0cnVlfQo=\nrestart\n";
+    int before = 0;  // the account's leaves from the rounds before
+    for (bool onlineFirst : {true, false}) {
+        SCOPED_TRACE(onlineFirst ? "online at the answer" : "offline at the answer");
+        const int a = onlineFirst ? 2 : 4, b = a + 1;
+        rapidjson::Document asked =
+            play(a, hold + "reach 40\n" + kOnline + "purchase coconut1\nwait 2\nonline\n");
+        EXPECT_EQ(leaves(asked), before);
+        EXPECT_EQ(asked["store"]["waiting"].GetInt(), 1);
+        EXPECT_EQ(
+            leaves(play(b, std::string("reach 40\n") + kOnline + "purchase coconut2\nwait 2\nonline\n")),
+            before + 550);
+        rapidjson::Document answered =
+            play(a, onlineFirst ? std::string(kOnline) + "wait 2\nonline\n" : "wait 2\n");
+        EXPECT_EQ(answered["store"]["waiting"].GetInt(), 0);
+        for (int i : {a, b, a}) play(i, kOnline);
+        const int total = before + 750;
+        for (int i : {a, b}) EXPECT_EQ(leaves(play(i, "")), total) << "install " << i;
+        rapidjson::Document s = served();
+        ASSERT_TRUE(s.IsObject() && s.HasMember(kPlayer));
+        EXPECT_EQ(s[kPlayer]["yezi"].GetInt(), total);
+        before = total;
+    }
+}
+
 }  // namespace
