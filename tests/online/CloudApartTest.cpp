@@ -4,7 +4,11 @@
 // nothing and shows as what it is. Each install is a glim-scenario process on a folder of its own.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
 #include <stdlib.h>
+
+#include <chrono>
+#include <thread>
 
 #include <sstream>
 
@@ -178,6 +182,46 @@ TEST_F(CloudApart, APurchaseAnsweredAtTheNextStartIsCountedOnceWhateverMetMeanwh
         EXPECT_EQ(s[kPlayer]["yezi"].GetInt(), total);
         before = total;
     }
+}
+
+TEST_F(CloudApart, AWinKilledInItsPayoutReachesTheServiceAndTheOtherInstallAtTheNextStart) {
+    play(0, std::string("reach 40\n") + kOnline);
+    // Level 41 is won with the first link and eight moves left for the payout; the run (offline,
+    // so that nothing of the win reached the service) is killed in the payout's middle.
+    const std::string stage =
+        "stage 41\nmoves 9\ntarget green 2\nstars 100 2000 3000\nspawn yellow 25 orange 25 pink 25 blue 25\n"
+        "grid\n  Y O P Y\n  O P Y O\n  P Y O P\n  G G P Y\nend\nendstage\n";
+    std::string payoutDumps;
+    for (int i = 0; i < 30; ++i) payoutDumps += "wait 0.1\ndump\n";
+    const std::string file = m_work + "/payout.scn";
+    ASSERT_TRUE(writeFile(file, std::string(kStages) + stage +
+                                    "seed 11\nlevel 41\nstart\nwait 1\ndrag 0,0 0,1\n" + payoutDumps +
+                                    "wait 30\n"));
+    const std::string log = m_work + "/payout.log";
+    const pid_t pid = spawn({GLIM_SCENARIO_BINARY, "--data", m_work + "/install0/", file}, log);
+    ASSERT_GT(pid, 0);
+    bool passed = false;
+    for (int i = 0; i < 3000 && !passed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        passed = readFile(log).find("\"levelPassed\":true") != std::string::npos;
+    }
+    ::kill(pid, SIGKILL);
+    waitFor(pid);
+    ASSERT_TRUE(passed) << readFile(log);
+    ASSERT_EQ(readFile(log).find("\"outcome\":\"won\""), std::string::npos) << "killed after the payout";
+
+    rapidjson::Document first = play(0, std::string(kOnline) + "wait 1\nonline\n");
+    EXPECT_EQ(first["progress"]["curStageID"].GetInt(), 42);
+    rapidjson::Document s = served();
+    ASSERT_TRUE(s.IsObject() && s.HasMember(kPlayer));
+    EXPECT_EQ(s[kPlayer]["maxlevel"].GetInt(), 42);
+    EXPECT_GE(s[kPlayer]["totalstars"].GetInt(), 39 + 1) << "the stars of reach 40 and of the win";
+    ASSERT_GE(s[kPlayer]["scores"].Size(), 41u);
+    EXPECT_GT(s[kPlayer]["scores"][40].GetInt(), 0);
+    // The other install takes its won levels from the best scores (those `reach` made have none).
+    rapidjson::Document second = play(1, std::string(kOnline) + "wait 1\nonline\nlevel 41\n");
+    EXPECT_TRUE(second["progress"]["completed"].GetBool()) << "the other install has the level won";
+    EXPECT_GT(second["progress"]["bestScore"].GetInt(), 0);
 }
 
 }  // namespace
