@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "app/GameHostCallbacks.h"
 #include "engine/base/Clock.h"
@@ -153,6 +155,21 @@ TEST_F(SandboxStoreTest, ADeclinedPurchaseNeverReportedDoesNotLetALaterOrderCoun
     purchases::request("coconut1");
     advance(100);
     EXPECT_EQ(leaves(), 200) << "the order's id tells the repeat from the declined request";
+}
+
+TEST_F(SandboxStoreTest, ADamagedStoreFileIsKeptAsideRatherThanWrittenOver) {
+    // Cut short while it held a purchase for the next start.
+    const std::string damaged = "{\"nextOrder\":3,\"held\":[{\"product\":\"coconut1\",\"ord";
+    const std::string file = folder + SandboxSettings::kHeldFileName;
+    { std::ofstream(file) << damaged; }
+    start(store());
+    ASSERT_TRUE(purchases::request("coconut2"));
+    advance(200);
+    EXPECT_EQ(leaves(), 550) << "the store goes on";
+    std::ifstream kept(file + ".unreadable");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), damaged) << "the held purchase stays where it can be mended";
 }
 
 TEST_F(SandboxStoreTest, ALateReportIsStillCreditedAndFiveMovesWithNoOfferAreKept) {
