@@ -322,7 +322,12 @@ void GameDataSaver::loadData() {
     } else if (loaded.origin == savefiles::Origin::Missing) {
         // First start (or the file was removed): nothing to read, the defaults stay.
         gx::log("loadData: %s is missing or empty; the defaults stay", kFileName);
+    } else if (loaded.origin == savefiles::Origin::Unreadable && !loadedOnce) {
+        // Neither the file nor its copy could be read: what the store answers now for the lost
+        // journal's requests is still the player's.
+        purchaseJournal.setLost(true);
     }
+    loadedOnce = true;
     // Whatever the record came from, it never shows fewer stars than the levels hold.
     saveconsistency::keepTotalsWithProgress(*this);
 }

@@ -221,6 +221,7 @@ private:
     std::map<std::string, float> productPrices;
     PurchaseJournal purchaseJournal;
     bool lastSaveWritten = true;
+    bool loadedOnce = false;  // the launch's load is done (later ones are returns to the foreground)
     LeafLedger ledger;
     // saveData() without counting a change (the daily state from the service's clock).
     void writeRecord();
