@@ -224,4 +224,23 @@ TEST_F(CloudApart, AWinKilledInItsPayoutReachesTheServiceAndTheOtherInstallAtThe
     EXPECT_GT(second["progress"]["bestScore"].GetInt(), 0);
 }
 
+TEST_F(CloudApart, BothCopiesOfTheSaveDamagedTheServiceBringsTheLeavesBackAndLosesNothing) {
+    play(0,
+         std::string("reach 40\n") + kOnline + "purchase coconut1\nwait 2\nonline\nstock 5 3 3 3\nonline\n");
+    for (const char* name : {"gamedata.json", "gamedata.json.last-good"})
+        ASSERT_TRUE(writeFile(m_work + "/install0/" + name, "GS1:damaged"));
+    rapidjson::Document offline = play(0, "");
+    EXPECT_EQ(leaves(offline), 0) << "started from the defaults";
+    rapidjson::Document back = play(0, std::string(kOnline) + "wait 1\nonline\n");
+    EXPECT_EQ(leaves(back), 200);
+    EXPECT_EQ(hammers(back), 5);
+    rapidjson::Document s = served();
+    ASSERT_TRUE(s.IsObject() && s.HasMember(kPlayer));
+    EXPECT_EQ(s[kPlayer]["yezi"].GetInt(), 200) << "the defaults never lowered the service's copy";
+    EXPECT_EQ(s[kPlayer]["hammer"].GetInt(), 5);
+    // And the install goes on counting from there.
+    play(0, std::string(kOnline) + kRefill + "online\n");
+    EXPECT_EQ(served()[kPlayer]["yezi"].GetInt(), 150);
+}
+
 }  // namespace
