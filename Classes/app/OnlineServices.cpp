@@ -159,7 +159,9 @@ void startCloudData(bool online) {
     UserData* user = UserData::getInstance();
     user->setRecordSource(&recordSource());
     user->init();
-    if (!user->getFacebookId().empty()) user->loadData();
+    // A load that uploads: a change of the last run whose upload never went out (the game killed
+    // right after a win) reaches the service now, even when the service holds no entry yet.
+    if (!user->getFacebookId().empty()) user->saveDatas();
     if (online) GameDataSaver::getInstance()->requestSwitches(RequestUtil::getInstance()->getBaseUrl());
 }
 void stopCloudData() { UserData::resetInstance(); }

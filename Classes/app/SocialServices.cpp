@@ -78,7 +78,8 @@ void onFacebookLogin(bool success) {
         MapControl::getInstance()->setFirstLogin(true);
         data->setFacebookId(player->getFacebookId());
         data->setFacebookName(player->getFacebookName());
-        data->loadData();
+        // Uploading when the service lacks anything of the merge, or holds no entry for the player.
+        data->saveDatas();
     }
     UsersManager::getInstance()->loadScores();
 }

@@ -53,9 +53,12 @@ StatsTransport::Result StatsSender::poll() {
         gx::log("statistics: batch %s not delivered; it is sent again later", m_batchId.c_str());
         return Result::Failed;
     }
-    if (load->status >= 400 && load->status < 500) {
-        // A refusal is final: sending the same batch again would be refused again and hold back
-        // every report behind it.
+    // A refusal of the batch itself is final: sending it again would be refused again and hold
+    // back every report behind it. Anything else (too slow, too many, the service busy or away)
+    // passes, and the batch goes again later with its id.
+    const bool refused = load->status == 400 || load->status == 403 || load->status == 404 ||
+                         load->status == 405 || load->status == 413 || load->status == 415;
+    if (refused) {
         gx::log("statistics: the service refused batch %s (status %ld); it is dropped", m_batchId.c_str(),
                 load->status);
         return Result::Taken;

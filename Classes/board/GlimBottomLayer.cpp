@@ -2,6 +2,8 @@
 // arming a tool on the board, the resting look, and spending a tool.
 #include "board/GlimBottomLayer.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -239,8 +241,11 @@ void GlimBottomLayer::showToolCount(int index) {
     if (!rules::isToolIndex(index)) return;
     gx::LabelAtlas* label = toolCountLabels[static_cast<size_t>(index)];
     if (!label) return;
+    // The badge's digits have no minus sign: a count below zero (tools used twice on two installs)
+    // is none to use, and says so.
     char text[16];
-    std::snprintf(text, sizeof text, "%d", toolcounts::get(*GameDataSaver::getInstance(), index));
+    std::snprintf(text, sizeof text, "%d",
+                  std::max(0, toolcounts::get(*GameDataSaver::getInstance(), index)));
     label->setString(text);
     centre(label);
 }

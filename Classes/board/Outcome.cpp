@@ -169,9 +169,9 @@ void GlimPlayingScene2::recordWin() {
     // The win dialog writes the files again as it shows; a bare board without dialogs writes
     // them here.
     if (BoardDialogs::installed()) return;
+    MapControl::saveLevelData();  // first, as saveWinProgress writes them
     GameDataSaver::getInstance()->saveData();
     GameDataSaver::getInstance()->uploadData();
-    MapControl::saveLevelData();
 }
 
 void GlimPlayingScene2::placePayoutBombs(int count) {

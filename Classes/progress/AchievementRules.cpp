@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "progress/GameDataSaver.h"
+#include "progress/ToolCounts.h"
 
 namespace achievements {
 namespace {
@@ -98,7 +99,7 @@ int collect(GameDataSaver& saver, int index) {
     if (!a || !a->getAchieve() || a->getReward()) return 0;
     a->setReward(true);
     const int leaves = kRules[index].reward;
-    saver.setCurYezi(saver.getCurYezi() + leaves);
+    saver.setCurYezi(toolcounts::added(saver.getCurYezi(), leaves));
     return leaves;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "progress/GameDataSaver.h"
+#include "progress/ToolCounts.h"
 
 namespace dailybonus {
 
@@ -34,19 +35,19 @@ bool collect(GameDataSaver& saver) {
     saver.setHasDailyReward(false);
     switch (saver.getDailyCount()) {
         case 1:
-            saver.setCurHammer(saver.getCurHammer() + 1);
+            saver.setCurHammer(toolcounts::added(saver.getCurHammer(), 1));
             break;
         case 2:
-            saver.setCurBigMouth(saver.getCurBigMouth() + 1);
+            saver.setCurBigMouth(toolcounts::added(saver.getCurBigMouth(), 1));
             break;
         case 3:
-            saver.setCurYezi(saver.getCurYezi() + 50);
+            saver.setCurYezi(toolcounts::added(saver.getCurYezi(), 50));
             break;
         case 4:
-            saver.setCurBomb(saver.getCurBomb() + 1);
+            saver.setCurBomb(toolcounts::added(saver.getCurBomb(), 1));
             break;
         case 5:
-            saver.setCurYezi(saver.getCurYezi() + 100);
+            saver.setCurYezi(toolcounts::added(saver.getCurYezi(), 100));
             break;
         default:
             gx::log("daily bonus: day %d is outside the cycle; nothing given", saver.getDailyCount());

@@ -307,6 +307,13 @@ void GameDataSaver::saveData() {
     writeRecord();
 }
 
+void GameDataSaver::saveDataWithCopy() {
+    saveData();
+    if (!lastSaveWritten) return;
+    writeRecord();
+    lastSaveWritten = true;
+}
+
 void GameDataSaver::writeRecord() {
     recordTime = gx::WallClock::get().nowSeconds();
     if (const int64_t service = LivesTimer::serviceNow(*this)) livesServiceTime = service;
@@ -329,7 +336,12 @@ void GameDataSaver::loadData() {
     } else if (loaded.origin == savefiles::Origin::Missing) {
         // First start (or the file was removed): nothing to read, the defaults stay.
         gx::log("loadData: %s is missing or empty; the defaults stay", kFileName);
+    } else if (loaded.origin == savefiles::Origin::Unreadable && !loadedOnce) {
+        // Neither the file nor its copy could be read: what the store answers now for the lost
+        // journal's requests is still the player's.
+        purchaseJournal.setLost(true);
     }
+    loadedOnce = true;
     // Whatever the record came from, it never shows fewer stars than the levels hold.
     saveconsistency::keepTotalsWithProgress(*this);
 }
@@ -470,21 +482,22 @@ void GameDataSaver::verifyPurchase(const std::string& productId) {
     hasPurchased = true;
     auto amount = productAmounts.find(productId);
     if (amount == productAmounts.end()) {
-        if (firstPurchase) {
-            saveData();
-            uploadData();
-        }
+        // A product this version does not sell (an older version's, or a store's mistake): no
+        // amount to credit, yet its request is settled and must stay so on disk.
+        gx::log("verifyPurchase: %s is no product of this game; nothing credited", productId.c_str());
+        saveDataWithCopy();
+        if (firstPurchase) uploadData();
         return;
     }
     if (productId == "fivemoves") {
         gx::NotificationCenter::getInstance().postNotification("buyMovesScucess");
-        saveData();
+        saveDataWithCopy();
         uploadData();
         Analytics::pay(0.99, 1, "5", 1, 0.99);
         return;
     }
     setCurYezi(saturatingAdd(getCurYezi(), amount->second));
-    saveData();
+    saveDataWithCopy();
     uploadData();
     auto price = productPrices.find(productId);
     if (price != productPrices.end()) Analytics::pay(price->second, 1, amount->second);
@@ -503,7 +516,7 @@ void GameDataSaver::getFreeCrystal(const std::string& reward) {
         return;
     }
     curYezi = saturatingAdd(curYezi, amount);
-    saveData();
+    saveDataWithCopy();
     uploadData();
     gx::NotificationCenter::getInstance().postNotification("onUserDataDownload");
 }

@@ -55,6 +55,10 @@ public:
     virtual void loadData();
     // Writes the whole record; a failed write leaves the previous file as it was.
     virtual void saveData();
+    // saveData(), then once more when it was written, so that the last good copy (the file before
+    // the latest save) holds this state too: what the player paid for outlives a damaged newest
+    // file. getLastSaveWritten() tells the first write.
+    void saveDataWithCopy();
     // Makes up the lives earned while the game was not counting (called by loadData()).
     virtual void updateData();
     // Sends the cloud copy when a social identity is known.
@@ -221,6 +225,7 @@ private:
     std::map<std::string, float> productPrices;
     PurchaseJournal purchaseJournal;
     bool lastSaveWritten = true;
+    bool loadedOnce = false;  // the launch's load is done (later ones are returns to the foreground)
     LeafLedger ledger;
     // saveData() without counting a change (the daily state from the service's clock).
     void writeRecord();

@@ -94,7 +94,10 @@ void saveWinProgress() {
         if (saver->getCurLives() >= GameDataSaver::kMaxLives)
             saver->setDisplayTime(GameDataSaver::kLifeSeconds);
     }
+    // The level first: a start after a kill between the two writes then finds the level won
+    // (the record's star total follows the levels as it loads), where the other order would lose
+    // the win to a record that counts it.
+    MapControl::saveLevelData();
     saver->saveData();
     saver->uploadData();
-    MapControl::saveLevelData();
 }

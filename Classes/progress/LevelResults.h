@@ -42,5 +42,5 @@ void uploadBestScore(int level);
 
 // When a win is decided and again when its dialog shows: gives back the life charged on entry,
 // once per entry (at most 5; back at 5 the countdown starts again from 1800 s), then writes the
-// save record, uploads it, and writes the level progress.
+// level progress, then the save record, and uploads it.
 void saveWinProgress();

@@ -17,6 +17,7 @@ RefillResult buyRefill(GameDataSaver& saver, double analyticsPrice) {
     // Paid for: never taken back when the service's clock later shows the device's ran ahead.
     saver.livesRun().unverifiedSeconds = 0;
     saver.livesRun().unverifiedLives = 0;
+    saver.livesRun().lastCreditOpen = false;
     saver.saveData();
     saver.uploadData();
     Analytics::buy("6", 1, analyticsPrice);

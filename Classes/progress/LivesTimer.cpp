@@ -111,11 +111,25 @@ void LivesTimer::makeUpTimeAway(GameDataSaver& saver) {
         }
     }
     const int before = saver.getCurLives();
+    const uint64_t savesBefore = saver.getSaveCount();
     const int64_t counted = catchUp(saver, elapsed);
     if (service == 0 && stamp > 0) {
         LivesRunState& run = saver.livesRun();
+        // Read again from the file the last catch-up counted from (nothing saved since): this one
+        // counts the same time away again, from the same lives, and replaces that one's credit.
+        // Added to it, the service's clock would later take back lives that were earned.
+        if (run.lastCreditOpen && run.lastCreditSaveCount == savesBefore) {
+            run.unverifiedSeconds = saturatingSub(run.unverifiedSeconds, run.lastCreditSeconds);
+            run.unverifiedLives -= run.lastCreditLives;
+        }
+        const int gained = saver.getCurLives() - before;
         run.unverifiedSeconds = saturatingAdd(run.unverifiedSeconds, counted);
-        run.unverifiedLives += saver.getCurLives() - before;
+        run.unverifiedLives += gained;
+        // A catch-up that saved moved the file's start to now: the next one counts on from there.
+        run.lastCreditOpen = saver.getSaveCount() == savesBefore;
+        run.lastCreditSaveCount = savesBefore;
+        run.lastCreditSeconds = counted;
+        run.lastCreditLives = gained;
     }
 }
 
@@ -127,6 +141,7 @@ void LivesTimer::serviceClockArrived(GameDataSaver& saver) {
     const int lives = run.unverifiedLives;
     run.unverifiedSeconds = 0;
     run.unverifiedLives = 0;
+    run.lastCreditOpen = false;
     if (credited <= 0 || stamp <= 0) return;
     const int64_t allowed = std::max<int64_t>(0, saturatingSub(saver.getServiceTime(), stamp));
     const int64_t excess = saturatingSub(credited, allowed);

@@ -15,6 +15,12 @@ struct LivesRunState {
     // lives it made up: checked against the service's clock when that arrives.
     int64_t unverifiedSeconds = 0;
     int unverifiedLives = 0;
+    // The newest catch-up's share of those, while the file it counted from is still the newest
+    // save (a return to the foreground reads that file again and counts from the same start).
+    bool lastCreditOpen = false;
+    uint64_t lastCreditSaveCount = 0;
+    int64_t lastCreditSeconds = 0;
+    int lastCreditLives = 0;
     // The wall-clock second the service's time arrived (0: not in this run).
     int64_t serviceTimeAt = 0;
 };

@@ -49,6 +49,15 @@ PurchaseJournal::Answer PurchaseJournal::settle(const std::string& product, cons
     auto it =
         std::find_if(m_open.begin(), m_open.end(), [&](const Request& r) { return r.product == product; });
     if (it == m_open.end()) {
+        if (m_lost && !orderId.empty() && orderId.size() <= kMaxIdLength) {
+            gx::log(
+                "store: %s order %s settles no request of this journal, which was lost with the "
+                "save files; credited by its order id",
+                product.c_str(), orderId.c_str());
+            m_settledOrders.push_back(orderId);
+            if (m_settledOrders.size() > kMaxSettledOrders) m_settledOrders.pop_front();
+            return Answer::Credit;
+        }
         gx::log(
             "store: %s reported with no purchase of it waiting; a repeat or a purchase never asked for, "
             "not credited",
@@ -92,7 +101,11 @@ bool PurchaseJournal::empty() const {
     return m_open.empty() && m_settledOrders.empty() && m_movesCredit == 0;
 }
 
-void PurchaseJournal::clear() { *this = PurchaseJournal(); }
+void PurchaseJournal::clear() {
+    const bool lost = m_lost;
+    *this = PurchaseJournal();
+    m_lost = lost;
+}
 
 void PurchaseJournal::write(rapidjson::Writer<rapidjson::StringBuffer>& w) const {
     if (empty()) return;

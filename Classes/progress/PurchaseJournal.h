@@ -52,6 +52,11 @@ public:
     bool empty() const;
     void clear();
 
+    // The record this run started from lost its journal (its file and the file's copy were both
+    // unreadable): an answer carrying a store's order id that settles no open request may be one
+    // the lost journal waited for, and is credited by its order id (once) instead of refused.
+    void setLost(bool lost) { m_lost = lost; }
+
     // The member written into the save document (nothing when empty).
     void write(rapidjson::Writer<rapidjson::StringBuffer>& w) const;
     // Replaces the journal with the save document's member; a document without it has none. A
@@ -63,4 +68,5 @@ private:
     std::deque<std::string> m_settledOrders;
     int64_t m_nextId = 1;
     int m_movesCredit = 0;
+    bool m_lost = false;
 };

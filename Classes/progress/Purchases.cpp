@@ -19,7 +19,7 @@ PurchaseJournal& journal() { return GameDataSaver::getInstance()->getPurchaseJou
 bool request(const std::string& productId) {
     GameDataSaver* saver = GameDataSaver::getInstance();
     const int64_t id = journal().open(productId);
-    saver->saveData();
+    saver->saveDataWithCopy();
     if (!saver->getLastSaveWritten()) {
         // Asked without a journal on disk, an answer after a restart could not be credited.
         gx::log("store: %s not asked for: the record holding the request could not be saved",
@@ -58,8 +58,11 @@ bool useMovesCredit() {
 
 bool buyThreeTools(GameDataSaver& saver, int toolIndex, int price) {
     if (toolIndex < 0 || toolIndex >= toolcounts::kTools) return false;
-    if (saver.getCurYezi() - price < 0) return false;
-    toolcounts::set(saver, toolIndex, 3);
+    if (price < 0 || saver.getCurYezi() < price) return false;
+    // A count below zero is tools used on two installs apart from one stock: the three bought
+    // pay that back first, or the merge would hand out the ones used twice for nothing.
+    const int count = toolcounts::get(saver, toolIndex);
+    toolcounts::set(saver, toolIndex, count < 0 ? count + 3 : 3);
     Analytics::buy(std::to_string(toolIndex + 1), 1, price);
     saver.setCurYezi(saver.getCurYezi() - price);
     saver.saveData();

@@ -31,8 +31,8 @@ void keepMovesCredit();
 bool useMovesCredit();
 
 // The confirmation's purchase: with at least `price` leaves, the tool's count becomes 3 (not 3
-// more), the purchase is reported, the leaves drop by `price`, and the record is saved and
-// uploaded. With too few leaves nothing changes and it returns false.
+// more; from below zero, 3 more), the purchase is reported, the leaves drop by `price`, and the record is
+// saved and uploaded. With too few leaves nothing changes and it returns false.
 bool buyThreeTools(GameDataSaver& saver, int toolIndex, int price);
 
 }  // namespace purchases

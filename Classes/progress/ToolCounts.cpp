@@ -1,6 +1,10 @@
 // Tool counts by index, mapped onto the record's named accessors.
 #include "progress/ToolCounts.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "progress/GameDataSaver.h"
 
 namespace toolcounts {
@@ -37,6 +41,10 @@ void set(GameDataSaver& saver, int index, int value) {
         default:
             break;
     }
+}
+
+int added(int count, int amount) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{count} + amount, INT_MIN, INT_MAX));
 }
 
 }  // namespace toolcounts

@@ -14,4 +14,8 @@ int get(const GameDataSaver& saver, int index);
 // 0-3 changes nothing. The caller saves.
 void set(GameDataSaver& saver, int index, int value);
 
+// `count` + `amount`, held at the ends of int: a damaged record or cloud copy may hold counts at
+// the very top, and a present or a reward on top of one must not wrap it round to a debt.
+int added(int count, int amount);
+
 }  // namespace toolcounts

@@ -126,8 +126,10 @@ void GlimMapTopLayer::setLiveNum(int n) {
 }
 
 void GlimMapTopLayer::setYeziNum(int n) {
-    m_leavesLabel->setString(std::to_string(n));
-    m_leavesLabel->setScale(n < 10000 ? 1.0f : n < 100000 ? 0.8f : 0.65f);
+    const std::string text = std::to_string(n);
+    // By the text's length, so that a count below zero (its sign takes a digit's room) fits too.
+    m_leavesLabel->setString(text);
+    m_leavesLabel->setScale(text.size() <= 4 ? 1.0f : text.size() == 5 ? 0.8f : 0.65f);
     LayoutUtil::layoutParentLeft(m_leavesLabel, kLeavesLeft, 2);
 }
 

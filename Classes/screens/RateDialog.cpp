@@ -10,6 +10,7 @@
 #include "engine/nodes/Sprite.h"
 #include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
+#include "progress/ToolCounts.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
 #include "shell/host/HostCalls.h"
@@ -73,7 +74,7 @@ void RateDialog::rateCallback(gx::Ref* /*sender*/) {
     if (m_closed) return;
     AudioUtil::playSound(screenkit::kClick);
     GameDataSaver* saver = GameDataSaver::getInstance();
-    saver->setCurYezi(saver->getCurYezi() + 100);
+    saver->setCurYezi(toolcounts::added(saver->getCurYezi(), 100));
     saver->setHasRated(true);
     saver->saveData();
     saver->uploadData();

@@ -85,7 +85,7 @@ void ToolPurchaseDialog::buyAckCallback() {
     if (m_closed) return;
     AudioUtil::playSound(screenkit::kClick);
     auto* saver = GameDataSaver::getInstance();
-    if (saver->getCurYezi() - kOffers[m_index].price < 0) {
+    if (saver->getCurYezi() < kOffers[m_index].price) {
         StorePanel::open(getParent(), 150, false);
         return;
     }

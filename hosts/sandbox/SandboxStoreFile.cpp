@@ -65,7 +65,15 @@ SandboxStoreFile SandboxStoreFile::load(const std::string& path) {
     auto& files = gx::FileUtils::getInstance();
     if (!files.isFileExist(path)) return file;
     if (!file.apply(files.getStringFromFile(path))) {
-        gx::log("%s: %s is not a JSON object; the store holds nothing", kFile, path.c_str());
+        // The store's next write would put an empty file in its place and lose the purchases it
+        // held for good: the damaged one is kept beside it, to be mended by hand.
+        std::string aside;
+        for (int n = 1; n <= 100 && aside.empty(); ++n) {
+            const std::string name = path + ".unreadable" + (n == 1 ? "" : "." + std::to_string(n));
+            if (files.renameIfFree(path, name)) aside = name;
+        }
+        gx::log("%s: %s is not a JSON object; the store holds nothing (the file is %s)", kFile, path.c_str(),
+                aside.empty() ? "left in place" : ("kept as " + aside).c_str());
         return SandboxStoreFile();
     }
     return file;

@@ -92,8 +92,11 @@ TEST(StatsCampaign, TheOperatorPageDrawsWhatTwoHundredInstallsPlayed) {
     ASSERT_TRUE(browser.open(service.origin() + "/admin")) << browser.lastError();
     ASSERT_TRUE(browser.type(browser.find("#token"), token));
     ASSERT_TRUE(browser.click(browser.find("#login")));
-    ASSERT_TRUE(browser.open(service.origin() + "/admin?game=com.game.glim&gone=0#statistics"));
+    // Signed in (the page after the sign-in is there) before the next page is asked for.
     ASSERT_FALSE(browser.find("#statistics").empty()) << browser.lastError();
+    ASSERT_TRUE(browser.open(service.origin() + "/admin?game=com.game.glim&gone=0#statistics"));
+    ASSERT_FALSE(browser.find("#stats-gone[value='0']").empty())
+        << "not the page asked for: " << browser.lastError();
     for (const auto& [level, p] : played) {
         const std::string x = "[data-x='" + std::to_string(level) + "']";
         auto y = [](double v) { return "[data-y='" + svc::figureText(v) + "']"; };
@@ -116,7 +119,8 @@ TEST(StatsCampaign, TheOperatorPageDrawsWhatTwoHundredInstallsPlayed) {
     EXPECT_TRUE(browser.screenshot(shot)) << browser.lastError();
     printf("operator page after the campaign: %s\n", shot.c_str());
     service.stop();
-    std::filesystem::remove_all(work);
+    if (HasFailure()) printf("the service's folder and log: %s\n", work.c_str());
+    else std::filesystem::remove_all(work);
 }
 
 }  // namespace

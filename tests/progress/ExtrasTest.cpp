@@ -2,6 +2,8 @@
 // driven by the switch document's clock, and the advertising checks in front of the host.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ProgressFixture.h"
 #include "engine/net/HttpRequest.h"
 #include "progress/AchievementRules.h"
@@ -163,6 +165,26 @@ TEST_F(ExtrasTest, EachDayGivesItsPresentAndABadDayGivesNothing) {
     at(int64_t{30000} * dailybonus::kDaySeconds);
     EXPECT_GE(saver()->getDailyCount(), 1);
     EXPECT_LE(saver()->getDailyCount(), 5);
+}
+
+TEST_F(ExtrasTest, PresentsAndRewardsOnCountsAtTheTopStayThere) {
+    // Counts a damaged record or cloud copy can hold: a present must not wrap them round to a debt.
+    saver()->init();
+    for (int day = 1; day <= 5; ++day) {
+        saver()->setCurHammer(INT_MAX), saver()->setCurBigMouth(INT_MAX), saver()->setCurBomb(INT_MAX);
+        saver()->setCurYezi(INT_MAX - 10);
+        saver()->setDailyCount(day);
+        saver()->setHasDailyReward(true);
+        ASSERT_TRUE(dailybonus::collect(*saver()));
+        EXPECT_EQ(saver()->getCurHammer(), INT_MAX) << day;
+        EXPECT_EQ(saver()->getCurBigMouth(), INT_MAX) << day;
+        EXPECT_EQ(saver()->getCurBomb(), INT_MAX) << day;
+        EXPECT_GE(saver()->getCurYezi(), INT_MAX - 10) << day;
+    }
+    saver()->getAchievements()[11]->setAchieve(true);
+    saver()->setCurYezi(INT_MAX);
+    EXPECT_EQ(achievements::collect(*saver(), 11), 20);
+    EXPECT_EQ(saver()->getCurYezi(), INT_MAX);
 }
 
 TEST_F(ExtrasTest, APlayerWhoPaidGetsNoAdvertisement) {

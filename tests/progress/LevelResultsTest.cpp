@@ -98,6 +98,44 @@ TEST_F(LevelResultsTest, TheWinDialogGivesTheLifeBackAndWritesBothFiles) {
     EXPECT_NE(savedJson().find("\"curLives\":5"), std::string::npos);
 }
 
+TEST_F(LevelResultsTest, AKillBetweenTheWinsTwoFilesNeverLosesTheLevel) {
+    // What a kill leaves at each write of the win's saves is the folder as it is when that write
+    // begins: each such folder, read by a fresh start, has the level won or shows no win at all.
+    spendLifeOnLevelEntry();
+    LevelWinStats win;
+    win.level = 1, win.stars = 2, win.totalPoints = 4000;
+    recordLevelWin(win);
+    std::vector<std::filesystem::path> kills;
+    gx::FileUtils::getInstance().setWriteFaultHook([&](gx::FileUtils::WriteStep step) {
+        if (step != gx::FileUtils::WriteStep::Open) return false;
+        const std::filesystem::path at = folder.string() + "-kill" + std::to_string(kills.size());
+        std::filesystem::remove_all(at);
+        std::filesystem::create_directories(at);
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.is_regular_file()) std::filesystem::copy_file(f.path(), at / f.path().filename());
+        kills.push_back(at);
+        return false;
+    });
+    saveWinProgress();
+    gx::FileUtils::getInstance().setWriteFaultHook(nullptr);
+    ASSERT_GE(kills.size(), 2u);
+    for (const auto& at : kills) {
+        SCOPED_TRACE(at.filename().string());
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove_all(f.path());
+        for (const auto& f : std::filesystem::directory_iterator(at))
+            std::filesystem::copy_file(f.path(), folder / f.path().filename());
+        std::filesystem::remove_all(at);
+        GameDataSaver::resetInstance();
+        MapControl::resetInstance();
+        MapControl::getInstance()->init();
+        GameDataSaver::getInstance()->init();
+        const bool won = MapControl::getInstance()->getComplete()[0];
+        const bool counted = savedJson().find("\"totalStars\":2") != std::string::npos;
+        EXPECT_TRUE(won || !counted) << "the record counts the win's stars, the level is not won";
+    }
+}
+
 TEST_F(LevelResultsTest, CountersAtTheEdgesOfIntStopThereInsteadOfWrapping) {
     // Values a damaged or hand-edited save can hold; a wrapped sum is undefined behaviour.
     auto* saver = GameDataSaver::getInstance();

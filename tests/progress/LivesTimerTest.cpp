@@ -108,6 +108,39 @@ TEST_F(LivesTimerTest, ARefillBoughtBeforeTheServiceAnswersIsNeverTakenBack) {
     EXPECT_EQ(saver()->getCurLives(), 5);
 }
 
+TEST_F(LivesTimerTest, TheForegroundBeforeTheServiceAnswersCountsTheTimeAwayOnce) {
+    // Honest clocks and time away; the game goes to the background and back (twice) before the
+    // service's clock arrives: what the start made up stays, whether its catch-up saved or not.
+    const struct {
+        int lives;
+        int64_t away;
+        int expectLives;
+        int64_t expectLeft;
+    } cases[] = {
+        {3, 3601, 5, 1800},  // filled up: the catch-up saves nothing
+        {2, 3601, 4, 1799},  // two lives: saved
+        {4, 600, 4, 1200},   // part of the countdown: saved nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lives << " lives, " << c.away << " s away");
+        deviceAt(kTrueStart);
+        relaunch();
+        serviceSays(kTrueStart);
+        saver()->setCurLives(c.lives);
+        saver()->setDisplayTime(1800);
+        saver()->saveData();
+        deviceAt(kTrueStart + c.away);
+        relaunch();
+        EXPECT_EQ(saver()->getCurLives(), c.expectLives);
+        saver()->loadData();  // the returns to the foreground
+        saver()->loadData();
+        serviceSays(kTrueStart + c.away);
+        EXPECT_EQ(saver()->getCurLives(), c.expectLives)
+            << "lives the service's clock allows were taken back";
+        EXPECT_EQ(saver()->getDisplayTime(), c.expectLeft);
+    }
+}
+
 TEST_F(LivesTimerTest, TakingBackWhatTheCatchUpCountedLeavesWhatTheAllowedTimeGives) {
     // From every start, crediting `elapsed` and taking back all but `allowed` must equal
     // crediting `allowed` alone (in lives and in the countdown).

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "app/GameHostCallbacks.h"
 #include "engine/base/Clock.h"
@@ -153,6 +155,50 @@ TEST_F(SandboxStoreTest, ADeclinedPurchaseNeverReportedDoesNotLetALaterOrderCoun
     purchases::request("coconut1");
     advance(100);
     EXPECT_EQ(leaves(), 200) << "the order's id tells the repeat from the declined request";
+}
+
+TEST_F(SandboxStoreTest, APurchaseDeliveredAgainAfterBothSaveFilesWereDamagedIsStillCreditedOnce) {
+    for (bool orderIds : {true, false}) {
+        SCOPED_TRACE(orderIds ? "with order ids" : "without order ids");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const SandboxSettings holding = store([&](SandboxSettings& s) {
+            s.storeHoldUntilRestart = true;
+            s.storeOrderIds = orderIds;
+            s.storeReports = 2;
+        });
+        start(holding);
+        ASSERT_TRUE(purchases::request("coconut1"));
+        advance(10'000);
+        stop();
+        for (const std::string& name : {std::string(GameDataSaver::kFileName),
+                                        std::string(GameDataSaver::kFileName) + savefiles::kLastGoodSuffix}) {
+            std::ofstream(folder + name) << "GS1:damaged";
+        }
+        start(holding);
+        advance(200);
+        // An order id names the purchase: paid for, it is credited once. Without one nothing tells
+        // it from a repeat, and it is refused as before.
+        EXPECT_EQ(leaves(), orderIds ? 200 : 0);
+        start(holding);
+        advance(10'000);
+        EXPECT_EQ(leaves(), orderIds ? 200 : 0) << "credited once, saved";
+    }
+}
+
+TEST_F(SandboxStoreTest, ADamagedStoreFileIsKeptAsideRatherThanWrittenOver) {
+    // Cut short while it held a purchase for the next start.
+    const std::string damaged = "{\"nextOrder\":3,\"held\":[{\"product\":\"coconut1\",\"ord";
+    const std::string file = folder + SandboxSettings::kHeldFileName;
+    { std::ofstream(file) << damaged; }
+    start(store());
+    ASSERT_TRUE(purchases::request("coconut2"));
+    advance(200);
+    EXPECT_EQ(leaves(), 550) << "the store goes on";
+    std::ifstream kept(file + ".unreadable");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), damaged) << "the held purchase stays where it can be mended";
 }
 
 TEST_F(SandboxStoreTest, ALateReportIsStillCreditedAndFiveMovesWithNoOfferAreKept) {
