@@ -99,7 +99,7 @@ for port in "${ports[@]}"; do
     "http://127.0.0.1:$port/commonserver/service/$request.php" -- "$dir/bodies.txt" > "$dir/wrk$port.txt" &
   loads+=($!)
 done
-if [ -n "${rport:-}" ]; then
+if [ -n "${rport:-}" ] && [ "$request" != loadscore ]; then
   # Bytes of WAL the replica has still to replay, and the age of the last commit it replayed.
   sleep 0.5
   while kill -0 "${loads[0]}" 2>/dev/null; do

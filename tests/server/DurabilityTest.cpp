@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <random>
@@ -300,7 +301,8 @@ TEST_P(KillUnderLoad, NoAcknowledgedWriteIsLost) {
         const Progress& p = progress[static_cast<size_t>(w)];
         auto d = post("loaddata.php", loadDataForm(kGame, player));
         ASSERT_TRUE(d);
-        int stored = counterIn(d->body, player);
+        // No document at all counts as 0: a writer whose saves were never answered may have none.
+        int stored = std::max(0, counterIn(d->body, player));
         // The stored document is the last one acknowledged, or a later one that was written but not
         // answered before a kill.
         EXPECT_GE(stored, p.lastAckedDocument) << player;
