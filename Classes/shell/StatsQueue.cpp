@@ -2,6 +2,8 @@
 // way, and the bound that drops the oldest reports first.
 #include "shell/StatsQueue.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -14,6 +16,11 @@ namespace {
 constexpr size_t kMaxEventChars = 24;
 constexpr size_t kMaxSubjectChars = 64;
 constexpr size_t kInstallChars = 32;
+constexpr double kMaxValue = 1e9;
+constexpr int kValueDecimals = 6;
+
+// A value kept to six decimals: fifteen digits at most, which the reader takes back exactly.
+double toMicros(double value) { return std::round(value * 1e6) / 1e6; }
 
 std::string newInstallId() {
     std::random_device random;
@@ -56,8 +63,12 @@ bool readReport(const rapidjson::Value& v, StatsReport& out) {
     out.millis = v[0].GetInt64();
     out.event = v[1].GetString();
     out.subject = v[2].GetString();
+    // Prices and payments: what the queue writes (six decimals at most, up to a billion) reads back
+    // as the same text, which a value of any size or precision would not.
+    const double value = v[4].GetDouble();
+    if (!std::isfinite(value) || value < 0 || value > kMaxValue) return false;
     out.amount = v[3].GetInt();
-    out.value = v[4].GetDouble();
+    out.value = toMicros(value);
     return true;
 }
 
@@ -122,6 +133,7 @@ bool StatsQueue::parse(const std::string& text) {
 std::string StatsQueue::toJson() const {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.SetMaxDecimalPlaces(kValueDecimals);
     w.StartObject();
     w.Key("install");
     w.String(m_install.c_str());
@@ -156,6 +168,8 @@ void StatsQueue::trim() {
 }
 
 void StatsQueue::add(StatsReport report) {
+    if (!std::isfinite(report.value) || report.value < 0) report.value = 0;
+    report.value = toMicros(std::min(report.value, kMaxValue));
     if (report.event.size() > kMaxEventChars) report.event.resize(kMaxEventChars);
     if (report.subject.size() > kMaxSubjectChars) report.subject.resize(kMaxSubjectChars);
     m_waiting.push_back(std::move(report));
