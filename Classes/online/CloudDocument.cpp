@@ -160,8 +160,17 @@ void read(const rapidjson::Value& entry, CloudRecord& copy) {
         if (ledger->IsObject() && shallow(*ledger, 6)) {
             rapidjson::StringBuffer buffer;
             rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-            ledger->Accept(w);
-            copy.ledger.assign(buffer.GetString(), buffer.GetSize());
+            // Kept only when the copy reads back: a number near the largest double can be written
+            // in a form that reads back as too large, and the document written with it would not
+            // read at all.
+            rapidjson::Document back;
+            if (ledger->Accept(w) &&
+                gx::parseJson(std::string_view(buffer.GetString(), buffer.GetSize()), back) &&
+                back.IsObject()) {
+                copy.ledger.assign(buffer.GetString(), buffer.GetSize());
+            } else {
+                gx::log("cloud document: \"ledger\" does not read back as written; read as absent");
+            }
         } else {
             gx::log("cloud document: \"ledger\" is not an object of a few levels; read as absent");
         }
