@@ -86,6 +86,8 @@ Answer GameRequests::saveData(const FormFields& form) {
             break;
         case CountsCheck::TooLong:
             return refuse(400, "data is too long once its counts are brought into 0-2147483647");
+        case CountsCheck::Unwritable:
+            return refuse(400, "data cannot be written again with its counts brought into 0-2147483647");
     }
     if (!m_store.saveDocument(*game, *player, document, static_cast<int64_t>(::time(nullptr))))
         return storageFailed();

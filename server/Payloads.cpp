@@ -142,7 +142,11 @@ CountsCheck clampCloudCounts(std::string& document) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     if (!doc.Accept(w) || buffer.GetSize() > kMaxDocumentBytes) return CountsCheck::TooLong;
-    document.assign(buffer.GetString(), buffer.GetSize());
+    // Escapes the reader takes (a lone surrogate, say) can come out as bytes no text holds: such a
+    // document cannot be written back, and the sender's form of it is not what the game reads.
+    const std::string_view written(buffer.GetString(), buffer.GetSize());
+    if (!isStorableText(written, kMaxDocumentBytes)) return CountsCheck::Unwritable;
+    document.assign(written);
     return CountsCheck::Clamped;
 }
 

@@ -32,7 +32,7 @@ DocumentCheck checkCloudDocument(std::string_view text, std::string_view player)
 // Every other member stays as it is; the text is only rewritten when something changed. TooLong
 // (the document left as it was) when the rewritten text would pass kMaxDocumentBytes, which only a
 // document written to that end can do (numbers such as 1e5 come out longer).
-enum class CountsCheck { Unchanged, Clamped, TooLong };
+enum class CountsCheck { Unchanged, Clamped, TooLong, Unwritable };
 CountsCheck clampCloudCounts(std::string& document);
 
 // A scores object: member names are level numbers 1-100 in plain decimal, values whole numbers from
