@@ -16,20 +16,7 @@ bool StatsSender::ready() const { return !online::isOffline(); }
 
 std::string StatsSender::body(const std::string& gameId, const std::string& key, const std::string& install,
                               const StatsBatch& batch) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartArray();
-    for (const StatsReport& r : batch.reports) {
-        w.StartArray();
-        w.Int64(r.millis);
-        w.String(r.event.c_str());
-        w.String(r.subject.c_str());
-        w.Int(r.amount);
-        w.Double(r.value);
-        w.EndArray();
-    }
-    w.EndArray();
-    const std::string data = buffer.GetString();
+    const std::string data = statsReportsJson(batch.reports);
     return formBody({{"game", gameId},
                      {"install", install},
                      {"batch", batch.id},

@@ -74,6 +74,16 @@ bool readReport(const rapidjson::Value& v, StatsReport& out) {
 
 }  // namespace
 
+std::string statsReportsJson(const std::vector<StatsReport>& reports) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.SetMaxDecimalPlaces(kValueDecimals);
+    w.StartArray();
+    for (const StatsReport& r : reports) writeReport(w, r);
+    w.EndArray();
+    return buffer.GetString();
+}
+
 void StatsQueue::load() {
     m_loaded = true;
     m_waiting.clear();

@@ -18,6 +18,10 @@ struct StatsReport {
     double value = 0;  // a price or a payment
 };
 
+// Reports as the JSON array the queue file and the service both take: [millis, event, subject,
+// amount, value] each.
+std::string statsReportsJson(const std::vector<StatsReport>& reports);
+
 struct StatsBatch {
     std::string id;
     std::vector<StatsReport> reports;
