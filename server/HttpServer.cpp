@@ -30,7 +30,7 @@ constexpr int kMaxRefusing = 1024;
 
 struct HttpServer::State {
     State(const HttpRoutes& r, const HttpLimits& l)
-        : limits(l), handlers(l.handlerThreads, std::max(1, l.ioThreads)), shared(r, limits, handlers) {
+        : limits(l), handlers(l.handlerThreads, l.lookingHandlers), shared(r, limits, handlers) {
         const int threads = std::max(1, limits.ioThreads);
         for (int i = 0; i < threads; ++i) {
             contexts.push_back(std::make_unique<net::io_context>(1));

@@ -26,6 +26,8 @@ struct HttpLimits {
     int maxConnections = 16'384;
     int ioThreads = 4;
     int handlerThreads = 128;
+    // Idle handler threads that may keep looking for work at once before they sleep.
+    int lookingHandlers = 4;
 };
 
 class HttpServer {

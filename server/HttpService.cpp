@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Cpus.h"
 #include "DemoFriends.h"
 #include "ListenSocket.h"
 #include "Log.h"
@@ -54,7 +55,13 @@ HttpLimits httpLimits(const ServiceSettings& settings, long openFiles) {
     limits.headerTimeout = std::chrono::seconds(settings.headerTimeoutSeconds);
     limits.idleTimeout = std::chrono::seconds(settings.idleTimeoutSeconds);
     limits.bodyTimeout = std::chrono::seconds(settings.bodyTimeoutSeconds);
-    limits.ioThreads = settings.ioThreads;
+    const int cpus = usableCpus();
+    limits.ioThreads = std::min(settings.ioThreads, cpus);
+    // A handler looking for work takes a CPU: one is always left to the I/O threads.
+    limits.lookingHandlers = std::min(limits.ioThreads, cpus - 1);
+    if (limits.ioThreads < settings.ioThreads)
+        logLine("%d I/O threads (ioThreads is %d, but the process may run on only %d CPUs)", limits.ioThreads,
+                settings.ioThreads, cpus);
     limits.handlerThreads = settings.threads;
     const long room = openFiles - kReservedFiles - settings.dbConnections - settings.threads;
     limits.maxConnections = static_cast<int>(std::max(1L, std::min<long>(settings.maxConnections, room)));

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Cpus.h"
 #include "ListenSocket.h"
 #include "Log.h"
 
@@ -38,7 +39,7 @@ std::string describeStatus(int status) {
     return "status " + std::to_string(status);
 }
 
-pid_t forkWorker(Worker& worker, const std::vector<Worker>& all, int readyFd, int readyRead,
+pid_t forkWorker(Worker& worker, const std::vector<Worker>& all, int readyFd, int readyRead, bool pinCpus,
                  const ServeProcess& serve) {
     const pid_t parent = ::getpid();
     fflush(stdout);
@@ -61,6 +62,13 @@ pid_t forkWorker(Worker& worker, const std::vector<Worker>& all, int readyFd, in
         if (other.listenFd != worker.listenFd) ::close(other.listenFd);
     }
     if (readyRead >= 0) ::close(readyRead);
+    if (pinCpus) {
+        std::string error;
+        const std::string cpus =
+            keepToShare(static_cast<int>(&worker - all.data()), static_cast<int>(all.size()), error);
+        if (cpus.empty()) logLine("%s", error.c_str());
+        else logLine("service process %d keeps to CPUs %s", static_cast<int>(::getpid()), cpus.c_str());
+    }
     const int status = serve(worker.listenFd, readyFd);
     flushLog();
     _exit(status);
@@ -117,7 +125,7 @@ int stopAll(std::vector<Worker>& workers) {
 }  // namespace
 
 int superviseProcesses(const std::string& address, int port, int processes, const std::string& basePath,
-                       const ServeProcess& serve) {
+                       bool pinCpus, const ServeProcess& serve) {
     std::string error;
     int probe = openListener(address, port, false, error);
     if (probe < 0) {
@@ -148,7 +156,7 @@ int superviseProcesses(const std::string& address, int port, int processes, cons
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     for (Worker& w : workers) {
-        if (forkWorker(w, workers, ready[1], ready[0], serve) < 0) {
+        if (forkWorker(w, workers, ready[1], ready[0], pinCpus, serve) < 0) {
             logLine("cannot start a service process: %s", strerror(errno));
             stopAll(workers);
             return 1;
@@ -182,7 +190,7 @@ int superviseProcesses(const std::string& address, int port, int processes, cons
             // One that dies at once is not started again in a tight loop.
             if (Clock::now() - w.started < std::chrono::seconds(1))
                 std::this_thread::sleep_for(std::chrono::seconds(1));
-            if (forkWorker(w, workers, -1, -1, serve) < 0)
+            if (forkWorker(w, workers, -1, -1, pinCpus, serve) < 0)
                 logLine("cannot start a service process: %s", strerror(errno));
         }
     }

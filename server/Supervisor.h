@@ -14,8 +14,9 @@ using ServeProcess = std::function<int(int listenFd, int readyFd)>;
 
 // Runs `processes` processes of `serve` on `address`:`port` (0: any free port) until SIGTERM or
 // SIGINT; the supervisor's exit status. Logs "listening on http://ADDRESS:PORT<basePath>" once every
-// process is ready.
+// process is ready. With `pinCpus` each process keeps to its own even share of the CPUs the
+// supervisor may run on, so that the processes do not push one another from CPU to CPU.
 int superviseProcesses(const std::string& address, int port, int processes, const std::string& basePath,
-                       const ServeProcess& serve);
+                       bool pinCpus, const ServeProcess& serve);
 
 }  // namespace svc

@@ -34,7 +34,7 @@ void usage() {
     fprintf(stderr,
             "usage: glim-server [--dir DIR] [--settings FILE] [--port N] [--db URL] [--listen ADDRESS]\n"
             "                   [--demo-friends DIR] [--processes N] [--db-read URL] [--bot-report FILE]\n"
-            "                   [--demo-stats N] [--web-root DIR]\n"
+            "                   [--demo-stats N] [--web-root DIR] [--pin-cpus]\n"
             "  --dir DIR        the service's folder: settings.json and the SQLite file (default: .)\n"
             "  --settings FILE  the settings file (default: DIR/settings.json, created when missing)\n"
             "  --port N         the port to listen on (0: any free port; default: the settings' port)\n"
@@ -44,6 +44,8 @@ void usage() {
             "                   scores) and hands out their portraits of DIR under demo/\n"
             "  --processes N    N service processes on one port, each with its own database connections\n"
             "                   (PostgreSQL only; default 1)\n"
+            "  --pin-cpus       each of the --processes keeps to its own even share of the CPUs the\n"
+            "                   service may run on (all, or those taskset gives it)\n"
             "  --db-read URL    a streaming replica of the PostgreSQL --db for reads of best scores\n"
             "  --bot-report FILE  the bot's difficulty report the operator page sets the players' win\n"
             "                   rates beside (default: levels.md in the resources beside the program)\n"
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
     std::string settingsPath, db, dbRead, listen;
     int port = -1;
     int processes = 1;
+    bool pinCpus = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
         else if (a == "--demo-friends" && hasValue) o.demoFolder = argv[++i];
         else if (a == "--bot-report" && hasValue) o.botReport = argv[++i];
         else if (a == "--web-root" && hasValue) o.webRoot = argv[++i];
+        else if (a == "--pin-cpus") pinCpus = true;
         else if (a == "--demo-stats" && hasValue) {
             char* end = nullptr;
             o.demoStats = strtol(argv[++i], &end, 10);
@@ -263,6 +267,6 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     svc::raiseOpenFileLimit();
     return svc::superviseProcesses(
-        settings.listen, settings.port, processes, svc::kBasePath,
+        settings.listen, settings.port, processes, svc::kBasePath, pinCpus,
         [&](int listenFd, int readyFd) { return serve(settings, o, listenFd, readyFd); });
 }

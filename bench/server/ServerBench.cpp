@@ -7,6 +7,8 @@
 //   close      reads with a new connection per request, as the game's client makes them: p99.
 //   hold       --idle connections that never send and --slow senders that add a header line a
 //              second, held open while a normal client reads at --connections: its p99 and failures.
+//   scale      PostgreSQL reads and score writes with one process kept to one CPU, then with
+//              --processes processes each kept to a CPU of its own, wrk and PostgreSQL on other CPUs.
 // Everything runs on loopback and every run is bounded in time.
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -58,7 +61,7 @@ double millis(const std::string& text) {
 
 // Runs wrk and reads its summary.
 Figures runWrk(const std::string& url, const std::string& bodies, int seconds, int connections,
-               const std::string& log, bool newConnections = false) {
+               const std::string& log, bool newConnections = false, const std::string& cpus = "") {
     std::vector<std::string> args = {"wrk",
                                      "-t",
                                      "4",
@@ -76,6 +79,7 @@ Figures runWrk(const std::string& url, const std::string& bodies, int seconds, i
         if (newConnections) args.insert(args.end(), {"-H", "Connection: close"});
         args.push_back(url);
     }
+    if (!cpus.empty()) args.insert(args.begin(), {"taskset", "-c", cpus});
     std::string out = capture(args, log);
     Figures f;
     size_t at = out.find("Requests/sec:");
@@ -192,12 +196,12 @@ struct Options {
     int seconds = 10;
     int connections = 100;
     int repeat = 3;
-    int processes = 1;
+    int processes = 4;
     int idle = 10'000;
     int slow = 1'000;
     // Longer than the service's 10 s head deadline, so that slow senders are cut and replaced.
     int holdSeconds = 15;
-    std::set<std::string> modes = {"keepalive", "close", "hold"};
+    std::set<std::string> modes = {"keepalive", "close", "hold", "scale"};
     std::string outPath;
 };
 
@@ -209,10 +213,11 @@ void usage(FILE* to) {
         "  --seconds N      length of each wrk run (default 10)\n"
         "  --connections N  the normal client's connections (default 100)\n"
         "  --repeat N       service-and-nginx pairs per keep-alive figure; the median is kept (default 3)\n"
-        "  --processes N    also measure PostgreSQL with N service processes on one port (default 1: not)\n"
+        "  --processes N    also measure PostgreSQL with N service processes on one port, and how they\n"
+        "                   scale (default 4; 1: not)\n"
         "  --idle N         connections that never send, in the hold mode (default 10000)\n"
         "  --slow N         slow senders, one header line a second, in the hold mode (default 1000)\n"
-        "  --modes LIST     any of keepalive,close,hold (default all three)\n"
+        "  --modes LIST     any of keepalive,close,hold,scale (default all four)\n"
         "  --out FILE       writes the tables into FILE between the lines <!-- bench-server --> and\n"
         "                   <!-- /bench-server --> when it has them, else as the whole file\n");
 }
@@ -247,7 +252,7 @@ bool parseOptions(int argc, char** argv, Options& o, bool& help) {
             o.modes.clear();
             std::stringstream list(v);
             for (std::string mode; std::getline(list, mode, ',');) {
-                if (mode != "keepalive" && mode != "close" && mode != "hold") return false;
+                if (mode != "keepalive" && mode != "close" && mode != "hold" && mode != "scale") return false;
                 o.modes.insert(mode);
             }
         } else {
@@ -294,6 +299,92 @@ HoldRow hold(const std::string& what, const ServiceProcess& service, const std::
             what.c_str(), row.client.perSecond, row.client.p99Millis, row.client.errors, row.idleOpen,
             row.slowOpen);
     return row;
+}
+
+struct ScaleRow {
+    std::string what;
+    Figures one;
+    Figures many;
+};
+
+// A taskset list of `count` CPUs from `from`.
+std::string cpuList(int from, int count) {
+    return count == 1 ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(from + count - 1);
+}
+
+// The median of `repeat` runs by rate, with the most errors any run had.
+Figures medianRun(int repeat, const std::function<Figures()>& once) {
+    std::vector<Figures> runs;
+    for (int i = 0; i < repeat; ++i) runs.push_back(once());
+    std::sort(runs.begin(), runs.end(),
+              [](const Figures& a, const Figures& b) { return a.perSecond < b.perSecond; });
+    Figures median = runs[runs.size() / 2];
+    for (const Figures& f : runs) {
+        median.errors = std::max(median.errors, f.errors);
+        median.ok = median.ok && f.ok;
+    }
+    return median;
+}
+
+constexpr int kWrkCpus = 4;
+
+// Reads and score writes on PostgreSQL with one process kept to CPU 0, then with `o.processes`
+// processes each kept to one CPU of 0..processes-1; wrk keeps to the next four CPUs and
+// PostgreSQL's backends to the rest, so that the service's share of the machine is all that
+// changes. Empty when the machine has too few CPUs.
+std::vector<ScaleRow> scale(PgCluster& cluster, const Options& o, const std::string& key,
+                            const std::string& work, const std::string& readBodies,
+                            const std::string& scoreBodies, const std::string& log, bool& failed) {
+    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+    const int n = o.processes;
+    if (n + kWrkCpus + 2 > cpus) {
+        fprintf(stderr, "   scale: %d processes need %d CPUs; this machine has %d\n", n, n + kWrkCpus + 2,
+                cpus);
+        return {};
+    }
+    // The backends the postmaster forks from now on inherit its CPUs.
+    std::string pid = readFile(cluster.folder() + "/data/postmaster.pid");
+    pid = pid.substr(0, pid.find('\n'));
+    if (run({"taskset", "-a", "-p", "-c", cpuList(n + kWrkCpus, cpus - n - kWrkCpus), pid}, log) != 0)
+        fprintf(stderr, "   scale: could not keep PostgreSQL to its CPUs; see %s\n", log.c_str());
+    const std::string wrkCpus = cpuList(n, kWrkCpus);
+    std::vector<ScaleRow> rows = {{"loadscore.php (read), PostgreSQL", {}, {}},
+                                  {"savescore.php (score write), PostgreSQL", {}, {}}};
+    for (int processes : {1, n}) {
+        ServiceProcess service;
+        ServiceConfig config;
+        config.binary = GLIM_SERVER_BINARY;
+        config.folder = work + "/scale-" + std::to_string(processes);
+        config.key = key;
+        config.db = cluster.createDatabase("scale" + std::to_string(processes));
+        config.threads = 128;
+        config.extraSettings = ",\"dbConnections\":32";
+        config.cpus = cpuList(0, processes);
+        if (processes > 1) config.extraArgs = {"--processes", std::to_string(processes), "--pin-cpus"};
+        std::string error;
+        if (!service.start(config, error)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            failed = true;
+            return {};
+        }
+        if (!seed(service, key)) fprintf(stderr, "seeding the scale run had failures\n");
+        const std::pair<std::string, const std::string*> requests[] = {{"loadscore.php", &readBodies},
+                                                                       {"savescore.php", &scoreBodies}};
+        for (size_t r = 0; r < 2; ++r) {
+            Figures f = medianRun(o.repeat, [&] {
+                return runWrk(service.baseUrl() + requests[r].first, *requests[r].second, o.seconds,
+                              o.connections, log, false, wrkCpus);
+            });
+            fprintf(stderr, "   scale: %s with %d processes on CPUs %s: %.0f/s\n", requests[r].first.c_str(),
+                    processes, config.cpus.c_str(), f.perSecond);
+            (processes == 1 ? rows[r].one : rows[r].many) = f;
+        }
+        if (service.stop() != 0) {
+            fprintf(stderr, "the scale run did not stop cleanly; see %s\n", service.logPath().c_str());
+            failed = true;
+        }
+    }
+    return rows;
 }
 
 // Replaces the part of `path` between the markers, or the whole file when it has none.
@@ -446,6 +537,10 @@ int main(int argc, char** argv) {
     }
     kill(nginx, SIGTERM);
     waitFor(nginx);
+    // Last: it keeps PostgreSQL to a few CPUs.
+    std::vector<ScaleRow> scaleRows;
+    if (o.modes.count("scale") && o.processes > 1)
+        scaleRows = scale(cluster, o, key, work, readBodies, scoreBodies, log, failed);
     cluster.stop();
 
     std::string tables;
@@ -501,6 +596,28 @@ int main(int argc, char** argv) {
             o.idle, o.slow, o.holdSeconds, o.connections);
         tables += line;
     }
+    if (!scaleRows.empty()) {
+        snprintf(
+            line, sizeof line,
+            "%s| each process on a CPU of its own | 1 process | %d processes | %d processes / 1 | errors |\n"
+            "|---|---:|---:|---:|---:|\n",
+            tables.empty() ? "" : "\n", o.processes, o.processes);
+        tables += line;
+        for (const auto& r : scaleRows) {
+            snprintf(line, sizeof line, "| %s | %.0f | %.0f | %.2f | %ld |\n", r.what.c_str(),
+                     r.one.perSecond, r.many.perSecond,
+                     r.one.perSecond > 0 ? r.many.perSecond / r.one.perSecond : 0.0,
+                     r.one.errors + r.many.errors);
+            tables += line;
+        }
+        snprintf(line, sizeof line,
+                 "\n%d kept-alive connections, %d s per run, the median of %d runs; the service on CPUs %s, "
+                 "wrk -t4 on CPUs %s, PostgreSQL on the other %u.\n",
+                 o.connections, o.seconds, o.repeat, cpuList(0, o.processes).c_str(),
+                 cpuList(o.processes, kWrkCpus).c_str(),
+                 std::thread::hardware_concurrency() - static_cast<unsigned>(o.processes + kWrkCpus));
+        tables += line;
+    }
     printf("%s", tables.c_str());
     if (!o.outPath.empty() && !writeTables(o.outPath, tables)) {
         fprintf(stderr, "cannot write %s\n", o.outPath.c_str());
@@ -509,6 +626,8 @@ int main(int argc, char** argv) {
     for (const auto& r : rows) failed = failed || !r.service.ok || r.service.errors > 0;
     for (const auto& r : closeRows) failed = failed || !r.service.ok || r.service.errors > 0;
     for (const auto& r : holdRows) failed = failed || !r.client.ok || r.client.errors > 0;
+    for (const auto& r : scaleRows)
+        failed = failed || !r.one.ok || !r.many.ok || r.one.errors + r.many.errors > 0;
     removeTree(work);
     return failed ? 1 : 0;
 }

@@ -32,6 +32,8 @@ bool ServiceProcess::launch(const ServiceConfig& config, std::string& error, boo
     m_log = config.folder + "/service-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".log";
     std::vector<std::string> args = {config.binary, "--dir", config.folder, "--port", "0"};
     args.insert(args.end(), config.extraArgs.begin(), config.extraArgs.end());
+    // taskset execs the service in its own process, so the pid stays the service's.
+    if (!config.cpus.empty()) args.insert(args.begin(), {"taskset", "-c", config.cpus});
     m_pid = spawn(args, m_log);
     if (m_pid < 0) {
         error = "cannot start " + config.binary;

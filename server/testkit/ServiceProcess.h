@@ -18,6 +18,7 @@ struct ServiceConfig {
     int threads = 32;
     std::string extraSettings;           // more JSON members, as text starting with ','
     std::vector<std::string> extraArgs;  // more command-line options
+    std::string cpus;                    // a taskset CPU list the service keeps to ("": any)
 };
 
 class ServiceProcess {

@@ -1,13 +1,18 @@
 // Several service processes on one port (--processes): all of them serve, one killed is replaced
 // while the others go on, SIGTERM stops them all, a second service cannot take the same port, and
-// SQLite, whose service must be its file's one writer, refuses more than one process.
+// SQLite, whose service must be its file's one writer, refuses more than one process; with
+// --pin-cpus each process keeps to CPUs of its own.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <thread>
 
+#include "Cpus.h"
 #include "Digest.h"
 #include "ServiceFixture.h"
 #include "testkit/GameForms.h"
@@ -104,6 +109,77 @@ TEST(Processes, SeveralServeOnePortAndADeadOneIsReplaced) {
     EXPECT_EQ(service.stop(), 0);
     for (pid_t pid : servingProcesses(service))
         EXPECT_NE(::kill(pid, 0), 0) << "process " << pid << " outlived its supervisor";
+    if (!::testing::Test::HasFailure()) svc::testkit::removeTree(folder);
+}
+
+TEST(Processes, CpuSharesAreEvenAndCoverEveryCpu) {
+    using V = std::vector<int>;
+    const struct {
+        V cpus;
+        int count;
+        std::vector<V> shares;
+    } cases[] = {
+        {{0, 1, 2, 3}, 1, {{0, 1, 2, 3}}},
+        {{0, 1, 2, 3, 4, 5, 6}, 3, {{0, 1}, {2, 3}, {4, 5, 6}}},
+        {{1, 3, 5, 8}, 4, {{1}, {3}, {5}, {8}}},
+        // Fewer CPUs than processes: one each, round the list.
+        {{2, 6}, 5, {{2}, {6}, {2}, {6}, {2}}},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.count; ++i) EXPECT_EQ(svc::shareOf(c.cpus, i, c.count), c.shares[i]) << i;
+    }
+    EXPECT_TRUE(svc::shareOf({0, 1}, 2, 2).empty());
+    EXPECT_TRUE(svc::shareOf({}, 0, 1).empty());
+}
+
+// The CPUs every thread of `pid` may run on, as /proc lists them ("3", "0-2,7"), one entry a thread.
+std::set<std::string> threadCpus(pid_t pid) {
+    std::set<std::string> lists;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(tasks.c_str());
+    if (!dir) return lists;
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string status = svc::testkit::readFile(tasks + "/" + e->d_name + "/status");
+        const size_t at = status.find("Cpus_allowed_list:");
+        if (at == std::string::npos) continue;
+        const size_t from = status.find_first_not_of(" \t", at + 18);
+        lists.insert(status.substr(from, status.find('\n', from) - from));
+    }
+    ::closedir(dir);
+    return lists;
+}
+
+TEST(Processes, PinnedProcessesKeepToCpusOfTheirOwn) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    }
+    if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
+    const std::string db = freshDatabase(Backend::Postgres);
+    ASSERT_FALSE(db.empty());
+    const std::string folder = svc::testkit::makeTempDir("glim-processes");
+    svc::testkit::ServiceConfig c = configFor(folder, db, 2);
+    c.extraArgs.push_back("--pin-cpus");
+    c.cpus = std::to_string(cpus[0]) + "," + std::to_string(cpus[1]);
+    svc::testkit::ServiceProcess service;
+    std::string error;
+    ASSERT_TRUE(service.start(c, error)) << error;
+    const std::vector<pid_t> pids = servingProcesses(service);
+    ASSERT_EQ(pids.size(), 2u) << svc::testkit::readFile(service.logPath());
+    std::set<std::string> seen;
+    for (pid_t pid : pids) {
+        const std::set<std::string> lists = threadCpus(pid);
+        ASSERT_EQ(lists.size(), 1u) << "every thread of process " << pid << " keeps to the same CPU";
+        seen.insert(*lists.begin());
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{std::to_string(cpus[0]), std::to_string(cpus[1])}));
+    // One CPU each: one I/O thread each.
+    EXPECT_NE(svc::testkit::readFile(service.logPath()).find("1 I/O threads (ioThreads is 4"),
+              std::string::npos);
+    EXPECT_EQ(service.stop(), 0);
     if (!::testing::Test::HasFailure()) svc::testkit::removeTree(folder);
 }
 
