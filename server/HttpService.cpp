@@ -48,20 +48,20 @@ bool isFormBody(const HttpRequest& request) {
 
 }  // namespace
 
-HttpLimits httpLimits(const ServiceSettings& settings, long openFiles) {
+HttpLimits httpLimits(const ServiceSettings& settings, long openFiles, int sharingProcesses) {
     HttpLimits limits;
     limits.maxHeaderBytes = static_cast<size_t>(settings.maxHeaderBytes);
     limits.maxBodyBytes = settings.maxBodyBytes;
     limits.headerTimeout = std::chrono::seconds(settings.headerTimeoutSeconds);
     limits.idleTimeout = std::chrono::seconds(settings.idleTimeoutSeconds);
     limits.bodyTimeout = std::chrono::seconds(settings.bodyTimeoutSeconds);
-    const int cpus = usableCpus();
+    const int cpus = std::max(1, usableCpus() / std::max(1, sharingProcesses));
     limits.ioThreads = std::min(settings.ioThreads, cpus);
     // A handler looking for work takes a CPU: one is always left to the I/O threads.
     limits.lookingHandlers = std::min(limits.ioThreads, cpus - 1);
     if (limits.ioThreads < settings.ioThreads)
-        logLine("%d I/O threads (ioThreads is %d, but the process may run on only %d CPUs)", limits.ioThreads,
-                settings.ioThreads, cpus);
+        logLine("%d I/O threads (ioThreads is %d, but the process has a share of only %d CPU%s)",
+                limits.ioThreads, settings.ioThreads, cpus, cpus == 1 ? "" : "s");
     limits.handlerThreads = settings.threads;
     const long room = openFiles - kReservedFiles - settings.dbConnections - settings.threads;
     limits.maxConnections = static_cast<int>(std::max(1L, std::min<long>(settings.maxConnections, room)));

@@ -18,8 +18,10 @@ namespace svc {
 inline constexpr const char* kBasePath = "/commonserver/service/";
 
 // The server's limits from the settings; `openFiles` (the process's limit on open files) caps the
-// connections, with room left for the database and the log.
-HttpLimits httpLimits(const ServiceSettings& settings, long openFiles);
+// connections, with room left for the database and the log. The threads are sized to the CPUs the
+// process may run on, shared evenly with the other `sharingProcesses` - 1 processes of the service
+// that run on the same CPUs.
+HttpLimits httpLimits(const ServiceSettings& settings, long openFiles, int sharingProcesses = 1);
 
 class HttpService {
 public:

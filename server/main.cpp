@@ -79,6 +79,8 @@ struct Options {
     std::string botReport;
     std::string webRoot;
     long demoStats = 0;
+    // Processes of this service that share this one's CPUs (1 when each keeps to its own).
+    int sharingProcesses = 1;
 };
 
 // One service process: its store, its routes and its server, on `listenFd` (or, when it is -1, on
@@ -143,7 +145,8 @@ int serve(const svc::ServiceSettings& settings, const Options& o, int listenFd, 
 
     svc::GameRequests requests(*store, settings);
     svc::AdminPage admin(*store, settings);
-    svc::HttpService http(requests, admin, settings, svc::httpLimits(settings, svc::raiseOpenFileLimit()));
+    svc::HttpService http(requests, admin, settings,
+                          svc::httpLimits(settings, svc::raiseOpenFileLimit(), o.sharingProcesses));
     if (!o.demoFolder.empty()) http.serveDemoPictures(o.demoFolder);
     if (!o.webRoot.empty()) http.serveWebRoot(o.webRoot);
     svc::StatsRequests stats(*statsStore, settings);
@@ -266,6 +269,7 @@ int main(int argc, char** argv) {
     }
     signal(SIGPIPE, SIG_IGN);
     svc::raiseOpenFileLimit();
+    if (!pinCpus) o.sharingProcesses = processes;
     return svc::superviseProcesses(
         settings.listen, settings.port, processes, svc::kBasePath, pinCpus,
         [&](int listenFd, int readyFd) { return serve(settings, o, listenFd, readyFd); });

@@ -177,7 +177,8 @@ TEST(Processes, PinnedProcessesKeepToCpusOfTheirOwn) {
     }
     EXPECT_EQ(seen, (std::set<std::string>{std::to_string(cpus[0]), std::to_string(cpus[1])}));
     // One CPU each: one I/O thread each.
-    EXPECT_NE(svc::testkit::readFile(service.logPath()).find("1 I/O threads (ioThreads is 4"),
+    EXPECT_NE(svc::testkit::readFile(service.logPath())
+                  .find("1 I/O threads (ioThreads is 4, but the process has a share of only 1 CPU)"),
               std::string::npos);
     EXPECT_EQ(service.stop(), 0);
     if (!::testing::Test::HasFailure()) svc::testkit::removeTree(folder);
