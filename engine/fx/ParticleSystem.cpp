@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/nodes/NodeDraw.h"
@@ -20,6 +21,30 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// A board bursts the same few particle files at every clear: each is read and parsed once. Only
+// files that parse are kept, so that one that was missing is looked for again.
+const ParticleConfig* parsedParticleFile(const std::string& particleFile) {
+    static std::unordered_map<std::string, ParticleConfig> parsed;
+    auto known = parsed.find(particleFile);
+    if (known != parsed.end()) return &known->second;
+    std::string text = FileUtils::getInstance().getStringFromFile(particleFile);
+    if (text.empty()) {
+        log("particles: %s is missing or empty; the emitter stays empty", particleFile.c_str());
+        return nullptr;
+    }
+    ParticleConfig config;
+    if (!parseParticleConfig(text, config, particleFile)) {
+        log("particles: %s unusable; the emitter stays empty", particleFile.c_str());
+        return nullptr;
+    }
+    // The texture's place is settled once too: beside the file first, then from the resource root.
+    const std::string folder = folderOf(particleFile);
+    if (!config.texture.empty() && !folder.empty() &&
+        FileUtils::getInstance().isFileExist(folder + config.texture))
+        config.texture = folder + config.texture;
+    return &parsed.emplace(particleFile, std::move(config)).first->second;
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem() { setAnchorPoint({0.5f, 0.5f}); }
@@ -28,16 +53,9 @@ ParticleSystem::~ParticleSystem() { releaseAndNull(m_texture); }
 
 ParticleSystem* ParticleSystem::create(const std::string& particleFile) {
     auto* system = new ParticleSystem();
-    std::string text = FileUtils::getInstance().getStringFromFile(particleFile);
-    ParticleConfig config;
-    bool ok = false;
-    if (text.empty()) {
-        log("particles: %s is missing or empty; the emitter stays empty", particleFile.c_str());
-    } else {
-        ok = parseParticleConfig(text, config, particleFile);
-        if (!ok) log("particles: %s unusable; the emitter stays empty", particleFile.c_str());
-    }
-    system->initWithConfig(config, folderOf(particleFile));
+    const ParticleConfig* parsed = parsedParticleFile(particleFile);
+    const bool ok = parsed != nullptr;
+    system->initWithConfig(ok ? *parsed : ParticleConfig{}, "");
     if (!ok) {
         system->m_emitter.stop();
         system->config().autoRemove = false;  // an empty emitter stays harmlessly where it was put
