@@ -20,6 +20,7 @@
 #include "screens/StartDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
+#include "shell/PreloadLists.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -86,12 +87,13 @@ void GlimMapScene::onEnterTransitionDidFinish() {
     gx::Layer::onEnterTransitionDidFinish();
     if (!GameDataSaver::getInstance()->getHasPurchased()) AdBannerHelperJNI::showAd("bottom");
     if (!gx::AudioEngine::getInstance().isBackgroundMusicPlaying()) AudioUtil::playMusic(kCoverMusic, true);
-    // The loading screen read every background, postcard and board picture so that the first
-    // frames come at once; what the map does not show now goes again (the map loads its rows as
-    // they scroll into view, a board its picture when it opens). A frame later, once the screen
-    // before has let go of its own pictures too.
+    // The loading screen read every background, postcard and board picture, and every board
+    // animation, so that the first frames come at once; what the map does not show now goes again
+    // (the map loads its rows as they scroll into view, a board its picture and its animations
+    // when it opens). A frame later, once the screen before has let go of its own too.
     scheduleOnce(
         [](float) {
+            preload::letGoOfUnusedExports();
             if (gx::TextureCache* cache = gx::Director::getInstance().getTextureCache())
                 cache->removeUnusedTextures();
         },
