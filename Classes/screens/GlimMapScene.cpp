@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/platform/Memory.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -96,6 +97,8 @@ void GlimMapScene::onEnterTransitionDidFinish() {
             preload::letGoOfUnusedExports();
             if (gx::TextureCache* cache = gx::Director::getInstance().getTextureCache())
                 cache->removeUnusedTextures();
+            // What went leaves free pages scattered through the heap, too small to go back alone.
+            gx::returnFreeMemoryToTheSystem();
         },
         0, "dropUnusedPictures");
 }
