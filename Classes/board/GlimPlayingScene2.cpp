@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "progress/MapControl.h"
 #include "shell/AudioUtil.h"
+#include "shell/PreloadLists.h"
 #include "shell/Screen.h"
 
 namespace {
@@ -53,6 +54,14 @@ bool GlimPlayingScene2::init() {
     if (!gx::Layer::init()) return false;
     // A new board starts with no dialog listed: those of the screen it replaces go with it.
     MapControl::getInstance()->getDialogStack().clear();
+    // The map lets the board's animations go. They come back one a frame as the board fades in,
+    // rather than all in the frame that builds it or on the player's first link (an animation
+    // asked for sooner loads the rest at once).
+    schedule(
+        [this](float) {
+            if (!preload::loadNextAnimationExport()) unschedule("loadAnimations");
+        },
+        "loadAnimations");
     const gx::Size window = windowSize();
     const gx::Vec2 fit = Screen::fitScales(window);
 

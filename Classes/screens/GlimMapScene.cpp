@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/platform/Memory.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +21,7 @@
 #include "screens/StartDialog.h"
 #include "shell/AudioUtil.h"
 #include "shell/LayoutUtil.h"
+#include "shell/PreloadLists.h"
 #include "shell/host/HostCalls.h"
 
 namespace {
@@ -86,14 +88,17 @@ void GlimMapScene::onEnterTransitionDidFinish() {
     gx::Layer::onEnterTransitionDidFinish();
     if (!GameDataSaver::getInstance()->getHasPurchased()) AdBannerHelperJNI::showAd("bottom");
     if (!gx::AudioEngine::getInstance().isBackgroundMusicPlaying()) AudioUtil::playMusic(kCoverMusic, true);
-    // The loading screen read every background, postcard and board picture so that the first
-    // frames come at once; what the map does not show now goes again (the map loads its rows as
-    // they scroll into view, a board its picture when it opens). A frame later, once the screen
-    // before has let go of its own pictures too.
+    // The loading screen read every background, postcard and board picture, and every board
+    // animation, so that the first frames come at once; what the map does not show now goes again
+    // (the map loads its rows as they scroll into view, a board its picture and its animations
+    // when it opens). A frame later, once the screen before has let go of its own too.
     scheduleOnce(
         [](float) {
+            preload::letGoOfUnusedExports();
             if (gx::TextureCache* cache = gx::Director::getInstance().getTextureCache())
                 cache->removeUnusedTextures();
+            // What went leaves free pages scattered through the heap, too small to go back alone.
+            gx::returnFreeMemoryToTheSystem();
         },
         0, "dropUnusedPictures");
 }

@@ -81,15 +81,33 @@ const std::vector<std::string>& animationExports() {
 
 namespace {
 bool g_exportsLoaded = false;
-}
+size_t g_nextExport = 0;  // of animationExports(): the one loadNextAnimationExport() loads next
+}  // namespace
 
-void forgetLoadedExports() { g_exportsLoaded = false; }
+void forgetLoadedExports() {
+    g_exportsLoaded = false;
+    g_nextExport = 0;
+}
 
 void ensureAnimationExportsLoaded() {
     if (g_exportsLoaded) return;
     g_exportsLoaded = true;
     auto& data = gx::ArmatureDataManager::getInstance();
     for (const auto& base : animationExports()) data.addArmatureFileInfo(base);
+}
+
+bool loadNextAnimationExport() {
+    if (g_exportsLoaded) return false;
+    const auto& exports = animationExports();
+    if (g_nextExport < exports.size())
+        gx::ArmatureDataManager::getInstance().addArmatureFileInfo(exports[g_nextExport++]);
+    if (g_nextExport < exports.size()) return true;
+    g_exportsLoaded = true;
+    return false;
+}
+
+void letGoOfUnusedExports() {
+    if (gx::ArmatureDataManager::getInstance().removeUnusedArmatureFileInfo() > 0) forgetLoadedExports();
 }
 
 }  // namespace preload

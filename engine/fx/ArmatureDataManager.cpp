@@ -28,7 +28,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& base) {
 }
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& plist, const std::string& xml) {
-    if (m_armaturesOfFile.count(xml)) return true;
+    if (m_files.count(xml)) return true;
     if (!SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist)) {
         log("armature: sprite sheet %s not loaded; its bones will show nothing", plist.c_str());
     }
@@ -39,9 +39,14 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& plist, const st
     }
     std::vector<ArmatureData> armatures;
     if (!parseArmatureFile(text, xml, armatures)) return false;
-    auto& names = m_armaturesOfFile[xml];
+    LoadedFile& file = m_files[xml];
+    file.sheet = plist;
     for (auto& a : armatures) {
-        names.insert(a.name);
+        // A name an earlier export gave is this one's now: forgetting the earlier export later
+        // must not take this armature with it.
+        for (auto& [path, other] : m_files)
+            if (path != xml) other.names.erase(a.name);
+        file.names.insert(a.name);
         std::string name = a.name;
         m_armatures[name] = std::make_shared<const ArmatureData>(std::move(a));
     }
@@ -49,15 +54,41 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& plist, const st
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& xml) {
-    auto it = m_armaturesOfFile.find(xml);
-    if (it == m_armaturesOfFile.end()) return;
-    for (const auto& name : it->second) m_armatures.erase(name);
-    m_armaturesOfFile.erase(it);
+    auto it = m_files.find(xml);
+    if (it == m_files.end()) return;
+    for (const auto& name : it->second.names) m_armatures.erase(name);
+    m_files.erase(it);
+}
+
+bool ArmatureDataManager::isInUse(const LoadedFile& file) const {
+    for (const std::string& name : file.names) {
+        auto it = m_armatures.find(name);
+        if (it != m_armatures.end() && it->second.use_count() > 1) return true;
+    }
+    return false;
+}
+
+int ArmatureDataManager::removeUnusedArmatureFileInfo() {
+    std::set<std::string> sheets;
+    int removed = 0;
+    for (auto it = m_files.begin(); it != m_files.end();) {
+        if (isInUse(it->second)) {
+            ++it;
+            continue;
+        }
+        for (const std::string& name : it->second.names) m_armatures.erase(name);
+        sheets.insert(it->second.sheet);
+        it = m_files.erase(it);
+        ++removed;
+    }
+    for (const auto& [path, file] : m_files) sheets.erase(file.sheet);
+    for (const std::string& sheet : sheets) SpriteFrameCache::getInstance().removeSpriteFramesFromFile(sheet);
+    return removed;
 }
 
 void ArmatureDataManager::clear() {
     m_armatures.clear();
-    m_armaturesOfFile.clear();
+    m_files.clear();
 }
 
 std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(const std::string& name) const {

@@ -22,6 +22,12 @@ public:
     bool addArmatureFileInfo(const std::string& plist, const std::string& xml);
     // Forgets the armatures of one animation-data file (armatures already made keep theirs).
     void removeArmatureFileInfo(const std::string& xml);
+    // Forgets every export none of whose armatures is alive, with its sheet's frames (unless
+    // another export still loaded names that sheet); the sheet's texture is then held by nothing
+    // of the manager's and goes with the texture cache's next sweep of unused textures. An export
+    // with a live armature stays whole, so an armature never looks for a frame that went. Returns
+    // how many exports went; adding one again loads it afresh.
+    int removeUnusedArmatureFileInfo();
     void clear();
 
     // An armature by its name; a name with folders ("export/greyblack") also finds an armature
@@ -31,8 +37,15 @@ public:
 private:
     ArmatureDataManager() = default;
 
+    struct LoadedFile {
+        std::string sheet;            // the sprite sheet's path as it was added
+        std::set<std::string> names;  // of its armatures still listed under that name
+    };
+    // Whether an armature of `file` is held beyond this manager (a live armature node).
+    bool isInUse(const LoadedFile& file) const;
+
     std::map<std::string, std::shared_ptr<const ArmatureData>> m_armatures;
-    std::map<std::string, std::set<std::string>> m_armaturesOfFile;  // xml path -> names
+    std::map<std::string, LoadedFile> m_files;  // by animation-data path
 };
 
 }  // namespace gx

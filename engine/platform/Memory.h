@@ -10,4 +10,9 @@ namespace gx {
 // Called once by the Director; harmless to call again.
 void returnLargeBlocksToTheSystem();
 
+// Hands the heap's free pages back to the system (the C library keeps them for later requests
+// otherwise). It walks the whole heap: for a screen that has just let go of much, once it has
+// settled, never every frame. Does nothing where the C library cannot (the browser's).
+void returnFreeMemoryToTheSystem();
+
 }  // namespace gx

@@ -1,9 +1,11 @@
 // Armature nodes from an export on disk: loading by base name or by both paths, bone sprites and
-// the content box, playing once or looped at a speed scale, events, and unknown names.
+// the content box, playing once or looped at a speed scale, events, unknown names, and letting go
+// of the exports no live armature plays.
 #include "engine/fx/Armature.h"
 
 #include "FxFixture.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
 
 namespace gx::test {
 namespace {
@@ -128,6 +130,68 @@ TEST_F(ArmatureTest, UnknownNamesGiveAnEmptyNode) {
     a->getAnimation()->setSpeedScale(1.2f);
     clock.advance(1);
     EXPECT_FALSE(a->getAnimation()->isPlaying());
+}
+
+// A second export on a sheet of its own.
+const char* kDotSheet = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+  <key>texture</key><string>dots.png</string>
+  <key>frames</key><dict>
+    <key>dot.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>
+      <key>w</key><integer>8</integer><key>h</key><integer>8</integer></dict>
+  </dict></dict></plist>)";
+const char* kDotData = R"(<animations version="1"><armature name="dot">
+    <bone name="d" frame="dot.png"/><movement name="play" frames="12" fps="24" loop="1"/>
+  </armature></animations>)";
+
+TEST_F(ArmatureTest, AnExportNoLiveArmaturePlaysGoesWithItsSheetAndLoadsAgainWhenAdded) {
+    auto& manager = ArmatureDataManager::getInstance();
+    TextureCache& textures = *Director::getInstance().getTextureCache();
+    writePicture("dots.png", 8, 8);
+    write("dots.plist", kDotSheet);
+    write("dots.xml", kDotData);
+    ASSERT_TRUE(manager.addArmatureFileInfo(folder + "dots"));
+    Armature::create("dot");  // made and dropped within the frame
+    Armature* star = Armature::create("xingxing");
+    scene->addChild(star);
+    star->getAnimation()->play("play");
+    clock.runFrames(1);
+
+    EXPECT_EQ(manager.removeUnusedArmatureFileInfo(), 1);
+    EXPECT_EQ(manager.getArmatureData("dot"), nullptr);
+    EXPECT_FALSE(SpriteFrameCache::getInstance().isSpriteFramesWithFileLoaded(folder + "dots.plist"));
+    textures.removeUnusedTextures();
+    EXPECT_EQ(textures.getTextureForKey(folder + "dots.png"), nullptr);
+    // The live armature's export stays whole: its bones still find the pictures they switch to.
+    EXPECT_NE(manager.getArmatureData("greyblack"), nullptr);
+    EXPECT_NE(textures.getTextureForKey(folder + "stars.png"), nullptr);
+    clock.advance(0.5f);
+    EXPECT_EQ(star->getBoneSprite("spark")->getContentSize(), Size(40, 20));
+
+    star->removeFromParent();
+    clock.runFrames(1);
+    EXPECT_EQ(manager.removeUnusedArmatureFileInfo(), 1);
+    EXPECT_EQ(manager.getArmatureData("xingxing"), nullptr);
+    EXPECT_EQ(manager.removeUnusedArmatureFileInfo(), 0);
+    ASSERT_TRUE(manager.addArmatureFileInfo(folder + "xingxing2"));
+    EXPECT_EQ(Armature::create("xingxing")->getContentSize(), Size(55, 20));
+}
+
+TEST_F(ArmatureTest, LettingGoOfAnExportKeepsTheSheetAndTheNamesAnotherExportStillHas) {
+    // A later export on the same sheet gives "greyblack" again: the name is its own now.
+    auto& manager = ArmatureDataManager::getInstance();
+    write("more.xml", R"(<animations version="1"><armature name="greyblack">
+        <bone name="b" frame="star.png"/><movement name="play" frames="12" fps="24" loop="1"/>
+      </armature></animations>)");
+    ASSERT_TRUE(manager.addArmatureFileInfo(folder + "xingxing2.plist", folder + "more.xml"));
+    Armature* bomb = Armature::create("greyblack");
+    scene->addChild(bomb);
+    clock.runFrames(1);
+
+    EXPECT_EQ(manager.removeUnusedArmatureFileInfo(), 1);  // xingxing2.xml: nothing of it plays
+    EXPECT_EQ(manager.getArmatureData("xingxing"), nullptr);
+    EXPECT_NE(manager.getArmatureData("greyblack"), nullptr);
+    EXPECT_TRUE(SpriteFrameCache::getInstance().isSpriteFramesWithFileLoaded(folder + "xingxing2.plist"));
+    EXPECT_EQ(bomb->getBoneSprite("b")->getContentSize(), Size(40, 20));
 }
 
 }  // namespace
