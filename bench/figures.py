@@ -119,9 +119,11 @@ def main():
     row('the map left alone (its decorations rest after 30 s without a touch; the benchmark shortens the wait)',
         idle_figure('map'), 'next to nothing')
 
-    maps = benchmark(os.path.join(bench, 'map_bench'), '.', display)
-    frame = next(r for n, r in maps.items() if 'MapFrame' in n)
-    resident = next(r for n, r in maps.items() if 'MapResident' in n)
+    # Each in a process of its own: the memory is the map's as a player reaches it, not after the
+    # frame benchmark's thousands of frames.
+    map_bench = os.path.join(bench, 'map_bench')
+    frame = next(iter(benchmark(map_bench, 'MapFrame', display).values()))
+    resident = next(iter(benchmark(map_bench, 'MapResident', display).values()))
     unit = {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1e3}[frame['time_unit']]
     row('the map scrolled to its middle, everything moving, through OpenGL at 540 × 960 (`map_bench`)',
         '%.2f ms CPU a frame, %d draw calls' % (frame['cpu_time'] * unit, frame['draw_calls']),
