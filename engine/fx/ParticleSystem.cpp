@@ -21,13 +21,15 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// A board bursts the same few particle files at every clear: each is read and parsed once. Only
-// files that parse are kept, so that one that was missing is looked for again.
+// A board bursts the same few particle files at every clear: each is read and parsed once, kept
+// by the file it was found as (another resource folder is another file). Only files that parse are
+// kept, so that one that was missing is looked for again.
 const ParticleConfig* parsedParticleFile(const std::string& particleFile) {
     static std::unordered_map<std::string, ParticleConfig> parsed;
-    auto known = parsed.find(particleFile);
+    const std::string found = FileUtils::getInstance().fullPathForFilename(particleFile);
+    auto known = parsed.find(found);
     if (known != parsed.end()) return &known->second;
-    std::string text = FileUtils::getInstance().getStringFromFile(particleFile);
+    std::string text = found.empty() ? "" : FileUtils::getInstance().getStringFromFile(found);
     if (text.empty()) {
         log("particles: %s is missing or empty; the emitter stays empty", particleFile.c_str());
         return nullptr;
@@ -42,7 +44,7 @@ const ParticleConfig* parsedParticleFile(const std::string& particleFile) {
     if (!config.texture.empty() && !folder.empty() &&
         FileUtils::getInstance().isFileExist(folder + config.texture))
         config.texture = folder + config.texture;
-    return &parsed.emplace(particleFile, std::move(config)).first->second;
+    return &parsed.emplace(found, std::move(config)).first->second;
 }
 
 }  // namespace

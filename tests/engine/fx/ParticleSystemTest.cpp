@@ -1,5 +1,6 @@
 // Particle system nodes: loading from a file with its texture, emission over virtual time,
-// particles that follow the emitter or stay behind, self-removal, bad files, and the snow.
+// particles that follow the emitter or stay behind, self-removal, bad files (and a missing one that
+// turns up), and the snow.
 #include "engine/fx/ParticleSystem.h"
 
 #include "FxFixture.h"
@@ -90,6 +91,12 @@ TEST_F(ParticleSystemTest, MissingOrDamagedFilesGiveAnEmptyHarmlessEmitter) {
         EXPECT_EQ(p->getParent(), scene) << path;
         EXPECT_TRUE(renderer.frame.empty()) << path;
     }
+    // A file that was missing is looked for again once it is there.
+    writePicture("dot.png", 8, 8);
+    ParticleSystem* found = ParticleSystem::create(write("absent.plist", particleFile("")));
+    scene->addChild(found);
+    clock.advance(1);
+    EXPECT_GT(found->getParticleCount(), 0u);
 }
 
 TEST_F(ParticleSystemTest, SnowFallsFromAWideLineAndFollowsItsEmitter) {
