@@ -106,6 +106,10 @@ void GlimMapScene::onEnterTransitionDidFinish() {
             gx::returnFreeMemoryToTheSystem();
         },
         0, "dropUnusedPictures");
+    // The map's first frames still free blocks they used to open it, after the pass above; once
+    // it has settled their pages go back too (0.2-0.3 MB for a walk of the heap of under 0.1 ms).
+    // A player who leaves sooner only skips this pass: the pictures went with the first.
+    scheduleOnce([](float) { gx::returnFreeMemoryToTheSystem(); }, 0.5f, "returnSettledMemory");
 }
 
 void GlimMapScene::onExit() {
