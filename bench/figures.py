@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The game's headline figures from one run: the bot's speed on one core and on every core, the
 levels report's wall time, the CPU of a board and of the map left alone, and the map's draw calls,
-frame time and memory. Prints a table and, with --out, writes it into that file between the lines
-<!-- figures --> and <!-- /figures -->.
+frame time and memory (as a player first reaches it, and as they come back to it from a board).
+Prints a table and, with --out, writes it into that file between the lines <!-- figures --> and
+<!-- /figures -->.
 
 Each figure comes from a benchmark or a program that a developer can run alone; this only runs them
 one after another and reads their output, so that the figures side by side were taken together.
@@ -119,17 +120,20 @@ def main():
     row('the map left alone (its decorations rest after 30 s without a touch; the benchmark shortens the wait)',
         idle_figure('map'), 'next to nothing')
 
-    # Each in a process of its own: the memory is the map's as a player reaches it, not after the
-    # frame benchmark's thousands of frames.
+    # Each in a process of its own: the memory is the map's as a player reaches it (or comes back
+    # to it), not after the frame benchmark's thousands of frames or the other case's board.
     map_bench = os.path.join(bench, 'map_bench')
     frame = next(iter(benchmark(map_bench, 'MapFrame', display).values()))
-    resident = next(iter(benchmark(map_bench, 'MapResident', display).values()))
+    resident = next(iter(benchmark(map_bench, 'MapResident_AfterTheLoadingScreen', display).values()))
+    back = next(iter(benchmark(map_bench, 'MapResident_AfterABoard', display).values()))
     unit = {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1e3}[frame['time_unit']]
     row('the map scrolled to its middle, everything moving, through OpenGL at 540 × 960 (`map_bench`)',
         '%.2f ms CPU a frame, %d draw calls' % (frame['cpu_time'] * unit, frame['draw_calls']),
         '≤ 2 ms, ≤ 20 draw calls')
     row('the map as a player reaches it, after the loading screen (`map_bench`, resident memory)',
         '%.1f MB, of which textures %.1f MB' % (resident['resident_mb'], resident['texture_mb']), '≤ 120 MB')
+    row('the map after a board, level 2 played to its win and Back to the map (`map_bench`, resident memory)',
+        '%.1f MB, of which textures %.1f MB' % (back['resident_mb'], back['texture_mb']), '≤ 120 MB')
 
     table = '| figure | measured | goal |\n|---|---|---|\n' + '\n'.join(rows) + '\n\n'
     table += ('Measured %s UTC by `./glim figures` on %d cores (load average %.1f before, %.1f after).\n'

@@ -5,6 +5,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Memory.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -97,10 +98,18 @@ void GlimMapScene::onEnterTransitionDidFinish() {
             preload::letGoOfUnusedExports();
             if (gx::TextureCache* cache = gx::Director::getInstance().getTextureCache())
                 cache->removeUnusedTextures();
+            // Each font size a screen wrote in is open with its shaping and glyph caches, about
+            // 0.2 MB a size, and a board writes in sizes the map does not. The map opens its own
+            // again as its labels next change; a retry goes board to board and keeps them.
+            gx::clearFontCache();
             // What went leaves free pages scattered through the heap, too small to go back alone.
             gx::returnFreeMemoryToTheSystem();
         },
         0, "dropUnusedPictures");
+    // The map's first frames still free blocks they used to open it, after the pass above; once
+    // it has settled their pages go back too (0.2-0.3 MB for a walk of the heap of under 0.1 ms).
+    // A player who leaves sooner only skips this pass: the pictures went with the first.
+    scheduleOnce([](float) { gx::returnFreeMemoryToTheSystem(); }, 0.5f, "returnSettledMemory");
 }
 
 void GlimMapScene::onExit() {

@@ -2,16 +2,19 @@
 // animations, the birds' flights, the snow, the lives countdown): CPU time to update, build and
 // submit the frame (the calling thread's time; the GPU's share is finished outside the timed
 // region) and draw calls per frame. And the map as a player reaches it (cover, guest, the loading
-// screen's preload, the map): the process's resident memory and the live textures' bytes there.
-// Each figure is held to its budget, and a line says plainly when one is over.
+// screen's preload, the map) and as they come back to it from a board they played: the process's
+// resident memory and the live textures' bytes there, each case in a process of its own
+// (--benchmark_filter). Each figure is held to its budget, and a line says plainly when one is over.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
+#include "Autoplay.h"
 #include "engine/base/Log.h"
 #include "engine/render/gl/GLHeaders.h"
 #include "engine/render/gl/GLRenderTarget.h"
@@ -127,6 +130,42 @@ void BM_MapFrame_ScrolledToTheMiddle_GL(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame_ScrolledToTheMiddle_GL)->Unit(benchmark::kMillisecond);
 
+// The map's figures once it has settled: resident memory, the live textures' bytes and the
+// draw calls of its last frame, the memory held to its budget.
+void reportTheMap(benchmark::State& state, gx::gl::GLRenderer& renderer) {
+    const double resident = residentMb();
+    state.counters["resident_mb"] = resident;
+    state.counters["texture_mb"] = static_cast<double>(renderer.getLiveTextureBytes()) / 1e6;
+    state.counters["draw_calls"] = renderer.getLastFrameDrawCalls();
+    checkBudget(state, "resident memory on the map", resident, kResidentBudgetMb, " MB");
+}
+
+// Frames one at a time, each finished before the next as a window's swap would: queued frames
+// would otherwise pile up in the software renderer and count as the screen's memory.
+void finishedFrames(scenario::HeadlessGame& game, int count) {
+    for (int frame = 0; frame < count; ++frame) {
+        game.frames(1);
+        glFinish();
+    }
+}
+
+// The frames the map is given to settle in: on a first visit the loading screen's preload (one
+// asset a frame) comes first.
+constexpr int kSettleFrames = 240;
+
+// Cover, guest, the loading screen and the map as a player first reaches them; false (the state
+// skipped) when the cover has no guest button.
+bool reachTheMap(benchmark::State& state, scenario::HeadlessGame& game) {
+    game.openCover();
+    std::string error;
+    if (!game.press("cover.guest", error)) {
+        state.SkipWithError(("the cover's guest button: " + error).c_str());
+        return false;
+    }
+    finishedFrames(game, kSettleFrames);
+    return true;
+}
+
 void BM_MapResident_AfterTheLoadingScreen_GL(benchmark::State& state) {
     gx::setLogEnabled(false);
     GlSetup gl;
@@ -137,31 +176,70 @@ void BM_MapResident_AfterTheLoadingScreen_GL(benchmark::State& state) {
         useCanvas(gl.renderer.get());
         gl.target.bind();
         for (auto _ : state) {
-            game.openCover();
-            std::string error;
-            if (!game.press("cover.guest", error)) {
-                state.SkipWithError(("the cover's guest button: " + error).c_str());
-                break;
-            }
-            // The preload, one asset a frame, then the map settles. Each frame is finished before
-            // the next as a window's swap would: queued frames would otherwise pile up in the
-            // software renderer and count as the map's memory.
-            for (int frame = 0; frame < 240; ++frame) {
-                game.frames(1);
-                glFinish();
-            }
-            glFinish();
+            if (!reachTheMap(state, game)) break;
         }
-        const double resident = residentMb();
-        state.counters["resident_mb"] = resident;
-        state.counters["texture_mb"] = static_cast<double>(gl.renderer->getLiveTextureBytes()) / 1e6;
-        state.counters["draw_calls"] = gl.renderer->getLastFrameDrawCalls();
-        checkBudget(state, "resident memory on the map", resident, kResidentBudgetMb, " MB");
+        reportTheMap(state, *gl.renderer);
         director.setRenderer(nullptr);
     }
     gx::gl::GLRenderTarget::bindDefault();
 }
 BENCHMARK(BM_MapResident_AfterTheLoadingScreen_GL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The level a player opens from the map: the one after the first, which has no lesson cover.
+constexpr int kBoardLevel = 2;
+
+// The start dialog of a level picked on the map, its button, the board through its fade, played
+// by the greedy bot to its outcome, and the outcome's way back to the map at once: the Back key
+// on the win dialog, the back button on the lose dialog ("next" would open the next level's start
+// dialog on the map, and the figure would be the dialog's as well). Every frame finished, as on
+// the map.
+bool playALevelFromTheMap(benchmark::State& state, scenario::HeadlessGame& game) {
+    std::string error;
+    game.setFrameHook([](float) { glFinish(); });
+    const bool played = [&] {
+        if (!game.press("level." + std::to_string(kBoardLevel), error)) return false;
+        game.wait(1);
+        if (!game.press("start.start", error)) return false;
+        game.wait(1);
+        if (!game.start(error)) return false;
+        autoplay::PlayResult result;
+        std::mt19937 choice(1);
+        autoplay::playBoard(
+            game, autoplay::Policy::Greedy, [&choice] { return static_cast<uint32_t>(choice()); }, false,
+            result);
+        game.wait(4);  // the outcome's dialog comes in
+        if (!result.won) return game.press("lose.back", error);
+        game.keyBack();
+        return true;
+    }();
+    game.setFrameHook(nullptr);
+    if (!played) state.SkipWithError(("a level from the map: " + error).c_str());
+    return played;
+}
+
+void BM_MapResident_AfterABoard_GL(benchmark::State& state) {
+    gx::setLogEnabled(false);
+    GlSetup gl;
+    if (!gl.open(state)) return;
+    {
+        scenario::HeadlessGame game;
+        gx::Director& director = gx::Director::getInstance();
+        useCanvas(gl.renderer.get());
+        gl.target.bind();
+        // A player who has won the first level, so that the next one is open on the map.
+        game.complete(1, 1, 3);
+        for (auto _ : state) {
+            if (!reachTheMap(state, game) || !playALevelFromTheMap(state, game)) break;
+            finishedFrames(game, kSettleFrames);
+            if (game.dumpState().screen != "map")
+                state.SkipWithError("the board did not lead back to the map");
+        }
+        reportTheMap(state, *gl.renderer);
+        director.setRenderer(nullptr);
+    }
+    gx::gl::GLRenderTarget::bindDefault();
+}
+BENCHMARK(BM_MapResident_AfterABoard_GL)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -159,6 +159,12 @@ Image rasterizeText(const std::string& text, const TextStyle& style) {
 
 void setFallbackFont(const std::string& path) { cache().fallback = path; }
 
+size_t openFontCount() {
+    size_t open = 0;
+    for (const auto& entry : cache().fonts) open += entry.second ? 1 : 0;
+    return open;
+}
+
 void clearFontCache() { cache().clear(); }
 
 }  // namespace gx

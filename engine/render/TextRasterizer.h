@@ -2,6 +2,7 @@
 // alignment, line height) into white-on-transparent pictures that labels tint. Works headless.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,11 @@ Image rasterizeText(const std::string& text, const TextStyle& style);
 // The font used when a label's own font cannot be opened (default: the system's Comfortaa Bold).
 void setFallbackFont(const std::string& path);
 
-// Closes every cached font (tests; end of the program).
+// Fonts open now, one per file and size asked for (a font that could not be opened not counted).
+size_t openFontCount();
+
+// Closes every cached font with its shaping and glyph caches (a screen letting go of what the
+// screens before it wrote in; tests; the end of the program). The next text opens its font again.
 void clearFontCache();
 
 }  // namespace gx

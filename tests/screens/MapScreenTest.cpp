@@ -7,10 +7,12 @@
 #include "engine/fx/ArmatureAnimation.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/ScrollView.h"
 #include "progress/AchievementRules.h"
+#include "progress/GameDataSaver.h"
 #include "progress/MapControl.h"
 #include "screens/AvatarItem.h"
 #include "screens/GlimMapLayer.h"
@@ -202,6 +204,22 @@ TEST_F(MapScreenTest, TheHeadBarsCountsStandClearOfTheirPlusButtonsAndTheLivesSi
             << n;
         EXPECT_LT(inside.getMaxX(), windowBox(findNamed(bar, "map.refill")).getMinX());
     }
+}
+
+// A board writes in sizes the map does not, each open font holding its shaping and glyph caches;
+// the map closes them a frame after it opens and opens its own again as its labels change.
+TEST_F(MapScreenTest, AFrameAfterItOpensTheMapClosesTheFontsOfTheScreensBeforeAndStillWrites) {
+    for (float size : {26.0f, 41.0f, 60.0f}) gx::layoutText("120", gx::TextStyle{"fonts/HAMRFAT.TTF", size});
+    ASSERT_GE(gx::openFontCount(), 3u);
+    GlimMapScene* map = run(GlimMapScene::create());
+    frames(2);
+    EXPECT_EQ(gx::openFontCount(), 0u);
+
+    GameDataSaver::getInstance()->setCurLives(3);
+    map->getTopLayer()->updateMapTopLayer();
+    frames(1);
+    EXPECT_NE(map->getTopLayer()->countdownText(), "FULL");
+    EXPECT_EQ(gx::openFontCount(), 1u);  // the countdown's
 }
 
 TEST_F(MapScreenTest, APortraitThatCannotBeReadFallsBackToTheDefaultOne) {
