@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -166,23 +167,27 @@ bool reachTheMap(benchmark::State& state, scenario::HeadlessGame& game) {
     return true;
 }
 
-void BM_MapResident_AfterTheLoadingScreen_GL(benchmark::State& state) {
+// A game through OpenGL, `walk` taking it to the map (false: the state skipped), then the map's
+// figures.
+void measureTheMap(benchmark::State& state,
+                   const std::function<bool(benchmark::State&, scenario::HeadlessGame&)>& walk) {
     gx::setLogEnabled(false);
     GlSetup gl;
     if (!gl.open(state)) return;
     {
         scenario::HeadlessGame game;
-        gx::Director& director = gx::Director::getInstance();
         useCanvas(gl.renderer.get());
         gl.target.bind();
         for (auto _ : state) {
-            if (!reachTheMap(state, game)) break;
+            if (!walk(state, game)) break;
         }
         reportTheMap(state, *gl.renderer);
-        director.setRenderer(nullptr);
+        gx::Director::getInstance().setRenderer(nullptr);
     }
     gx::gl::GLRenderTarget::bindDefault();
 }
+
+void BM_MapResident_AfterTheLoadingScreen_GL(benchmark::State& state) { measureTheMap(state, reachTheMap); }
 BENCHMARK(BM_MapResident_AfterTheLoadingScreen_GL)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The level a player opens from the map: the one after the first, which has no lesson cover.
@@ -218,26 +223,14 @@ bool playALevelFromTheMap(benchmark::State& state, scenario::HeadlessGame& game)
 }
 
 void BM_MapResident_AfterABoard_GL(benchmark::State& state) {
-    gx::setLogEnabled(false);
-    GlSetup gl;
-    if (!gl.open(state)) return;
-    {
-        scenario::HeadlessGame game;
-        gx::Director& director = gx::Director::getInstance();
-        useCanvas(gl.renderer.get());
-        gl.target.bind();
+    measureTheMap(state, [](benchmark::State& st, scenario::HeadlessGame& game) {
         // A player who has won the first level, so that the next one is open on the map.
         game.complete(1, 1, 3);
-        for (auto _ : state) {
-            if (!reachTheMap(state, game) || !playALevelFromTheMap(state, game)) break;
-            finishedFrames(game, kSettleFrames);
-            if (game.dumpState().screen != "map")
-                state.SkipWithError("the board did not lead back to the map");
-        }
-        reportTheMap(state, *gl.renderer);
-        director.setRenderer(nullptr);
-    }
-    gx::gl::GLRenderTarget::bindDefault();
+        if (!reachTheMap(st, game) || !playALevelFromTheMap(st, game)) return false;
+        finishedFrames(game, kSettleFrames);
+        if (game.dumpState().screen != "map") st.SkipWithError("the board did not lead back to the map");
+        return true;
+    });
 }
 BENCHMARK(BM_MapResident_AfterABoard_GL)->Iterations(1)->Unit(benchmark::kMillisecond);
 

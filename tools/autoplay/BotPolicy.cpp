@@ -24,6 +24,21 @@ struct Search {
 
     int advance(int r, int c) const { return targetGain(b, r, c); }
 
+    // The cells a link can start from: linkable, beside a partner of their colour.
+    std::vector<std::pair<int, int>> linkStarts() const {
+        std::vector<std::pair<int, int>> starts;
+        for (int r = 0; r < b.rows; ++r)
+            for (int c = 0; c < b.cols; ++c) {
+                if (!linkable(r, c)) continue;
+                for (const auto& d : kDirs)
+                    if (same(r, c, r + d[0], c + d[1])) {
+                        starts.push_back({r, c});
+                        break;
+                    }
+            }
+        return starts;
+    }
+
     // Longest-by-(advance, length) simple path from every start, within a budget of expansions.
     Link bestPath() {
         Link best;
@@ -181,16 +196,7 @@ bool chance(const std::function<uint32_t()>& random32, double p) {
 Link chooseCasualLink(const BotBoard& board, const CasualEye& eye,
                       const std::function<uint32_t()>& random32) {
     Search s(board);
-    std::vector<std::pair<int, int>> starts;
-    for (int r = 0; r < board.rows; ++r)
-        for (int c = 0; c < board.cols; ++c) {
-            if (!s.linkable(r, c)) continue;
-            for (const auto& d : kDirs)
-                if (s.same(r, c, r + d[0], c + d[1])) {
-                    starts.push_back({r, c});
-                    break;
-                }
-        }
+    const std::vector<std::pair<int, int>> starts = s.linkStarts();
     if (starts.empty()) return {};
 
     Link best;
@@ -240,16 +246,7 @@ Link chooseLink(const BotBoard& board, Policy policy, const std::function<uint32
         return s.bestPath();
     }
     // Random: a random start that has a partner, then a random walk that may stop at each step.
-    std::vector<std::pair<int, int>> starts;
-    for (int r = 0; r < board.rows; ++r)
-        for (int c = 0; c < board.cols; ++c) {
-            if (!s.linkable(r, c)) continue;
-            for (const auto& d : kDirs)
-                if (s.same(r, c, r + d[0], c + d[1])) {
-                    starts.push_back({r, c});
-                    break;
-                }
-        }
+    const std::vector<std::pair<int, int>> starts = s.linkStarts();
     if (starts.empty()) return {};
     Link path{starts[random32() % starts.size()]};
     std::vector<char> used(board.cells.size(), 0);
