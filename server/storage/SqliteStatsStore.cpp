@@ -4,15 +4,11 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <future>
-#include <mutex>
-#include <thread>
 
 #include "Log.h"
 #include "storage/ConnectionPool.h"
 #include "storage/StatsStore.h"
+#include "storage/WriterThread.h"
 
 namespace svc {
 namespace {
@@ -158,35 +154,19 @@ public:
               return c.open(m_path, error) && c.prepareAll(error);
           }) {}
 
-    ~SqliteStatsStore() override {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
-        m_ready.notify_all();
-        if (m_thread.joinable()) m_thread.join();
-    }
-
     bool start(std::string& error) {
         m_writer = std::make_unique<Connection>();
         if (!m_writer->open(m_path, error) || !migrate(*m_writer, error) || !m_writer->prepareAll(error))
             return false;
-        m_thread = std::thread([this] { writeLoop(); });
+        m_writes.start();
         return true;
     }
 
     std::string describe() const override { return "sqlite " + m_path; }
 
     bool storeBatch(const StatsBatch& batch, int64_t now, bool& duplicate) override {
-        Job job{&batch, now, false, {}};
-        std::future<bool> done = job.done.get_future();
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_stopping) return false;
-            m_queue.push_back(&job);
-        }
-        m_ready.notify_one();
-        bool ok = done.get();
+        Job job{&batch, now};
+        const bool ok = m_writes.submit(job);
         duplicate = job.duplicate;
         return ok;
     }
@@ -206,32 +186,8 @@ private:
     struct Job {
         const StatsBatch* batch;
         int64_t now;
-        bool duplicate;
-        std::promise<bool> done;
+        bool duplicate = false;
     };
-
-    void writeLoop() {
-        std::vector<Job*> group;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_ready.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-                if (m_queue.empty()) return;
-                while (!m_queue.empty() && group.size() < kMaxGroup) {
-                    group.push_back(m_queue.front());
-                    m_queue.pop_front();
-                }
-            }
-            if (!commit(group)) {
-                // One failing batch must not take the others with it.
-                for (Job* job : group) {
-                    std::vector<Job*> one{job};
-                    if (!commit(one)) job->done.set_value(false);
-                }
-            }
-            group.clear();
-        }
-    }
 
     bool commit(std::vector<Job*>& jobs) {
         Connection& c = *m_writer;
@@ -246,18 +202,13 @@ private:
             c.exec("ROLLBACK");
             return false;
         }
-        for (Job* job : jobs) job->done.set_value(true);
         return true;
     }
 
     std::string m_path;
     ConnectionPool<Connection> m_readers;
     std::unique_ptr<Connection> m_writer;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<Job*> m_queue;
-    bool m_stopping = false;
+    WriterThread<Job> m_writes{kMaxGroup, [this](std::vector<Job*>& jobs) { return commit(jobs); }};
 };
 
 }  // namespace

@@ -8,12 +8,7 @@
 #include <unistd.h>
 
 #include <array>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <future>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "Json.h"
@@ -22,6 +17,7 @@
 #include "storage/ConnectionPool.h"
 #include "storage/Schema.h"
 #include "storage/ScoresCache.h"
+#include "storage/WriterThread.h"
 
 namespace svc {
 namespace {
@@ -195,12 +191,7 @@ public:
           m_cache(cacheEntries) {}
 
     ~SqliteStore() override {
-        {
-            std::lock_guard<std::mutex> lock(m_writeMutex);
-            m_stopping = true;
-        }
-        m_writeReady.notify_all();
-        if (m_writerThread.joinable()) m_writerThread.join();
+        m_writes.stop();
         if (m_lockFd >= 0) ::close(m_lockFd);
     }
 
@@ -215,7 +206,7 @@ public:
         m_writer = std::make_unique<Connection>();
         if (!m_writer->open(m_path, error) || !migrate(*m_writer, error) || !m_writer->prepareAll(error))
             return false;
-        m_writerThread = std::thread([this] { writeLoop(); });
+        m_writes.start();
         return true;
     }
 
@@ -354,7 +345,6 @@ private:
         Work work;
         // Runs once the job's transaction is committed, before the job is answered.
         std::function<void()> committed;
-        std::promise<bool> done;
     };
 
     bool read(const Work& work) {
@@ -367,38 +357,8 @@ private:
 
     // Queues `work` for the writer and waits until its batch is committed (true) or has failed.
     bool write(Work work, std::function<void()> committed = nullptr) {
-        Job job{std::move(work), std::move(committed), {}};
-        std::future<bool> done = job.done.get_future();
-        {
-            std::lock_guard<std::mutex> lock(m_writeMutex);
-            if (m_stopping) return false;
-            m_queue.push_back(&job);
-        }
-        m_writeReady.notify_one();
-        return done.get();
-    }
-
-    void writeLoop() {
-        std::vector<Job*> batch;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(m_writeMutex);
-                m_writeReady.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-                if (m_queue.empty()) return;  // stopping, and nothing left to write
-                while (!m_queue.empty() && batch.size() < kMaxBatch) {
-                    batch.push_back(m_queue.front());
-                    m_queue.pop_front();
-                }
-            }
-            if (!commit(batch)) {
-                // One failing job must not take the others with it: each gets a transaction of its own.
-                for (Job* job : batch) {
-                    std::vector<Job*> one{job};
-                    if (!commit(one)) job->done.set_value(false);
-                }
-            }
-            batch.clear();
-        }
+        Job job{std::move(work), std::move(committed)};
+        return m_writes.submit(job);
     }
 
     // Runs the jobs in one transaction; on success answers them all, on failure answers none.
@@ -417,7 +377,6 @@ private:
         }
         for (Job* job : jobs) {
             if (job->committed) job->committed();
-            job->done.set_value(true);
         }
         return true;
     }
@@ -428,11 +387,7 @@ private:
     ScoresCache m_cache;
 
     std::unique_ptr<Connection> m_writer;
-    std::thread m_writerThread;
-    std::mutex m_writeMutex;
-    std::condition_variable m_writeReady;
-    std::deque<Job*> m_queue;
-    bool m_stopping = false;
+    WriterThread<Job> m_writes{kMaxBatch, [this](std::vector<Job*>& jobs) { return commit(jobs); }};
 };
 
 }  // namespace
